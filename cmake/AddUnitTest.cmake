@@ -1,0 +1,51 @@
+# add_unit_test(NAME <TestX> SOURCES <files...> LIBS <targets...>
+#               [GUI] [TRAY] [PEN] [LABELS <labels...>] [TIMEOUT <s>])
+#
+# One QtTest executable registered with CTest. Every test gets a home and a runtime
+# directory of its own, so settings, autostart files and sockets never leak between
+# tests or into the user's account.
+#   GUI   runs on an X display of its own (Xvfb, started by tests/support/with-display.sh),
+#         so GUI tests can run side by side without fighting over focus and pointer;
+#         without GUI the test uses Qt's offscreen platform.
+#   TRAY  additionally starts a system-tray host on that display.
+#   PEN   attaches the test process to a virtual pen with no device plugged in.
+function(add_unit_test)
+  cmake_parse_arguments(T "GUI;TRAY;PEN" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vorn_testsupport Qt5::Test)
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+
+  set(home ${CMAKE_BINARY_DIR}/tests/home/${T_NAME})
+  set(env
+    "HOME=${home}"
+    "XDG_CONFIG_HOME=${home}/.config"
+    "XDG_RUNTIME_DIR=${home}/run"
+    "VORN_TEST_HOME=${home}"
+    "VORN_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+  set(cmd $<TARGET_FILE:${T_NAME}>)
+  set(wrap ${CMAKE_SOURCE_DIR}/tests/support/with-display.sh --home ${home})
+  if(T_TRAY)
+    list(APPEND wrap --tray)
+  endif()
+  if(T_GUI OR T_TRAY)
+    set(cmd ${wrap} -- ${cmd})
+  else()
+    set(cmd ${CMAKE_SOURCE_DIR}/tests/support/with-display.sh --home ${home} --no-display -- ${cmd})
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  if(T_PEN)
+    list(APPEND env
+      "LD_PRELOAD=$<TARGET_FILE:vornpen_hid>"
+      "VORNPEN_SOCKET=${home}/run/vornpen.sock"
+      "VORNPEN_DEVICES=none")
+    add_dependencies(${T_NAME} vornpen_hid)
+  endif()
+  add_test(NAME ${T_NAME} COMMAND ${cmd})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
+  if(T_LABELS)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()
