@@ -1,5 +1,5 @@
 # add_unit_test(NAME <TestX> SOURCES <files...> LIBS <targets...>
-#               [GUI] [TRAY] [PEN] [LABELS <labels...>] [TIMEOUT <s>])
+#               [GUI] [TRAY] [SOUND] [COMPOSITOR] [PEN] [LABELS <labels...>] [TIMEOUT <s>])
 #
 # One QtTest executable registered with CTest. Every test gets a home and a runtime
 # directory of its own, so settings, autostart files and sockets never leak between
@@ -7,10 +7,11 @@
 #   GUI   runs on an X display of its own (Xvfb, started by tests/support/with-display.sh),
 #         so GUI tests can run side by side without fighting over focus and pointer;
 #         without GUI the test uses Qt's offscreen platform.
-#   TRAY  additionally starts a system-tray host on that display.
+#   TRAY  additionally starts a system-tray host on that display, COMPOSITOR a compositing
+#         manager; SOUND starts a PulseAudio server with a null sink.
 #   PEN   attaches the test process to a virtual pen with no device plugged in.
 function(add_unit_test)
-  cmake_parse_arguments(T "GUI;TRAY;PEN" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "GUI;TRAY;SOUND;COMPOSITOR;PEN" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vorn_testsupport Qt5::Test)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
@@ -24,10 +25,13 @@ function(add_unit_test)
     "VORN_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
   set(cmd $<TARGET_FILE:${T_NAME}>)
   set(wrap ${CMAKE_SOURCE_DIR}/tests/support/with-display.sh --home ${home})
-  if(T_TRAY)
-    list(APPEND wrap --tray)
-  endif()
-  if(T_GUI OR T_TRAY)
+  foreach(opt TRAY SOUND COMPOSITOR)
+    if(T_${opt})
+      string(TOLOWER ${opt} flag)
+      list(APPEND wrap --${flag})
+    endif()
+  endforeach()
+  if(T_GUI OR T_TRAY OR T_COMPOSITOR)
     set(cmd ${wrap} -- ${cmd})
   else()
     set(cmd ${CMAKE_SOURCE_DIR}/tests/support/with-display.sh --home ${home} --no-display -- ${cmd})

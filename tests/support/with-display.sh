@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Runs one test with a fresh home and, unless --no-display, on an X display of its own.
-#   with-display.sh --home DIR [--no-display] [--tray] [--screen WxHxD] -- COMMAND...
+#   with-display.sh --home DIR [--no-display] [--tray] [--sound] [--compositor] [--screen WxHxD] -- COMMAND...
+#   --tray: a system-tray host; --sound: a PulseAudio server with a null sink; --compositor: xcompmgr
 set -euo pipefail
-home="" display=1 tray=0 screen="1920x1080x24"
+home="" display=1 tray=0 sound=0 compositor=0 screen="1920x1080x24"
 while [ $# -gt 0 ]; do
   case "$1" in
     --home) home="$2"; shift 2 ;;
     --no-display) display=0; shift ;;
     --tray) tray=1; shift ;;
+    --sound) sound=1; shift ;;
+    --compositor) compositor=1; shift ;;
     --screen) screen="$2"; shift 2 ;;
     --) shift; break ;;
     *) echo "with-display.sh: unknown option $1" >&2; exit 2 ;;
@@ -38,6 +41,20 @@ if [ "$display" = 1 ]; then
       sleep 0.1
     done
   fi
+fi
+
+if [ "$display" = 1 ] && [ "$compositor" = 1 ]; then
+  xcompmgr >"$home/xcompmgr.log" 2>&1 &
+  pids+=($!)
+fi
+
+export HOME="$home" XDG_RUNTIME_DIR="$home/run"
+if [ "$sound" = 1 ]; then
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
+    --load="module-null-sink sink_name=vorn_null" --load="module-native-protocol-unix" \
+    >"$home/pulseaudio.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do [ -S "$home/run/pulse/native" ] && break; sleep 0.1; done
 fi
 
 cd "$home"
