@@ -1,0 +1,127 @@
+#include "device/CommandThread.h"
+
+#include <condition_variable>
+#include <mutex>
+
+#include <QList>
+
+#include "device/WaitClock.h"
+
+namespace {
+// While frames are queued the loop looks this often whether the awaited command is gone.
+constexpr int QueuedPollMs = 10;
+} // namespace
+
+class CommandThreadPrivate
+{
+public:
+    CommandThreadPrivate(CommandThread* owner, FrameWriter writer, WaitClock* clock)
+        : writer(std::move(writer)), clock(clock), owner(owner)
+    {
+    }
+
+    QList<QByteArray> queue;
+    CommandThread::HasPendingCallback hasPendingCallback;
+    CommandThread::AddPendingCallback addPendingCallback;
+    std::mutex mutex;
+    std::condition_variable wakeup;
+    FrameWriter writer;
+    WaitClock* clock;
+    unsigned wakeups = 0; // changed under mutex by every wake-up of the sending loop
+    CommandThread* owner;
+
+    void sendNext();
+};
+
+// mutex held
+void CommandThreadPrivate::sendNext()
+{
+    if (hasPendingCallback && hasPendingCallback())
+        return;
+    // Empty byte arrays are never sent; they stay behind in the queue.
+    for (int i = 0; i < queue.size(); ++i) {
+        if (queue.at(i).isEmpty())
+            continue;
+        const QByteArray frame = queue.at(i);
+        if (addPendingCallback)
+            addPendingCallback(frame);
+        writer(frame);
+        queue.removeAt(i);
+        return;
+    }
+}
+
+CommandThread::CommandThread(QObject* parent, FrameWriter writer, WaitClock* clock)
+    : QThread(parent),
+      d(new CommandThreadPrivate(this, writer ? std::move(writer) : transportFrameWriter(),
+                                 clock ? clock : WaitClock::system()))
+{
+    d->clock->threadStarting();
+    start();
+}
+
+CommandThread::~CommandThread()
+{
+    requestInterruption();
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        ++d->wakeups;
+    }
+    d->clock->wake(d->wakeup);
+    wait();
+    {
+        // Pairs with the sending loop's last unlock, so its last use of the state is
+        // ordered before the state goes.
+        std::lock_guard<std::mutex> lock(d->mutex);
+    }
+    delete d;
+}
+
+void CommandThread::setHasPendingCallback(HasPendingCallback callback)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->hasPendingCallback = std::move(callback);
+}
+
+void CommandThread::setAddPendingCallback(AddPendingCallback callback)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->addPendingCallback = std::move(callback);
+}
+
+void CommandThread::enqueue(QByteArray frame)
+{
+    bool wasEmpty;
+    {
+        // Whether the loop needs waking is decided under the lock: a loop that found the
+        // queue empty is asleep without limit and only this wake-up gets it going.
+        std::lock_guard<std::mutex> lock(d->mutex);
+        wasEmpty = d->queue.isEmpty();
+        d->queue.append(frame);
+        if (wasEmpty)
+            ++d->wakeups;
+    }
+    if (wasEmpty)
+        d->clock->wake(d->wakeup);
+}
+
+void CommandThread::clearQueue()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->queue.clear();
+}
+
+void CommandThread::run()
+{
+    WaitClock* const clock = d->clock;
+    while (!isInterruptionRequested()) {
+        std::unique_lock<std::mutex> lock(d->mutex);
+        const unsigned seen = d->wakeups;
+        clock->wait(lock, d->wakeup, d->queue.isEmpty() ? -1 : QueuedPollMs,
+                    [this, seen] { return d->wakeups != seen || isInterruptionRequested(); });
+        if (isInterruptionRequested())
+            break;
+        d->sendNext();
+    }
+    clock->threadFinished();
+}

@@ -1,0 +1,129 @@
+#include "device/CommandTimerOutThread.h"
+
+#include <condition_variable>
+#include <mutex>
+
+#include <QList>
+
+#include "device/PendingCommand.h"
+#include "device/WaitClock.h"
+
+namespace {
+constexpr int TickMs = 1000;
+constexpr int MaxResends = 2; // three transmissions in all
+} // namespace
+
+class CommandTimerOutThreadPrivate
+{
+public:
+    CommandTimerOutThreadPrivate(CommandTimerOutThread* owner, FrameWriter writer, WaitClock* clock)
+        : writer(std::move(writer)), clock(clock), owner(owner)
+    {
+    }
+
+    QList<PendingCommand> pending;
+    std::mutex mutex;
+    std::condition_variable wakeup;
+    FrameWriter writer;
+    WaitClock* clock;
+    unsigned wakeups = 0; // changed under mutex by every wake-up of the ticking loop
+    CommandTimerOutThread* owner;
+
+    void tick();
+    void waitForWakeup(std::unique_lock<std::mutex>& lock, int ms);
+};
+
+// mutex held
+void CommandTimerOutThreadPrivate::tick()
+{
+    for (int i = 0; i < pending.size(); ++i) {
+        PendingCommand& command = pending[i];
+        if (++command.ticks <= command.limit)
+            continue;
+        command.ticks = 0;
+        if (++command.resends > MaxResends) {
+            pending.removeAt(i);
+            return;
+        }
+        writer(command.frame);
+    }
+}
+
+void CommandTimerOutThreadPrivate::waitForWakeup(std::unique_lock<std::mutex>& lock, int ms)
+{
+    const unsigned seen = wakeups;
+    clock->wait(lock, wakeup, ms, [this, seen] { return wakeups != seen || owner->isInterruptionRequested(); });
+}
+
+CommandTimerOutThread::CommandTimerOutThread(QObject* parent, FrameWriter writer, WaitClock* clock)
+    : QThread(parent),
+      d(new CommandTimerOutThreadPrivate(this, writer ? std::move(writer) : transportFrameWriter(),
+                                         clock ? clock : WaitClock::system()))
+{
+    d->clock->threadStarting();
+    start();
+}
+
+CommandTimerOutThread::~CommandTimerOutThread()
+{
+    requestInterruption();
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        ++d->wakeups;
+    }
+    d->clock->wake(d->wakeup);
+    wait();
+    {
+        // Pairs with the ticking loop's last unlock, so its last use of the state is
+        // ordered before the state goes.
+        std::lock_guard<std::mutex> lock(d->mutex);
+    }
+    delete d;
+}
+
+bool CommandTimerOutThread::hasPending()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return !d->pending.isEmpty();
+}
+
+void CommandTimerOutThread::addPending(QByteArray frame)
+{
+    bool wasEmpty;
+    {
+        // Decided under the lock: a loop that found the list empty sleeps without limit.
+        std::lock_guard<std::mutex> lock(d->mutex);
+        wasEmpty = d->pending.isEmpty();
+        PendingCommand command;
+        command.frame = frame;
+        d->pending.append(command);
+        if (wasEmpty)
+            ++d->wakeups;
+    }
+    if (wasEmpty)
+        d->clock->wake(d->wakeup);
+}
+
+void CommandTimerOutThread::clearPending()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->pending.clear();
+}
+
+void CommandTimerOutThread::run()
+{
+    WaitClock* const clock = d->clock;
+    while (!isInterruptionRequested()) {
+        std::unique_lock<std::mutex> lock(d->mutex);
+        if (d->pending.isEmpty())
+            d->waitForWakeup(lock, -1);
+        if (isInterruptionRequested())
+            break;
+        // Always a full tick's wait, also right after the first wake-up.
+        d->waitForWakeup(lock, TickMs);
+        if (isInterruptionRequested())
+            break;
+        d->tick();
+    }
+    clock->threadFinished();
+}

@@ -1,0 +1,34 @@
+#include "device/WaitClock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+class SystemWaitClock final : public WaitClock
+{
+public:
+    bool wait(std::unique_lock<std::mutex>& lock, std::condition_variable& wakeup, int ms,
+              const std::function<bool()>& woken) override
+    {
+        if (ms < 0) {
+            wakeup.wait(lock, woken);
+            return true;
+        }
+        return wakeup.wait_for(lock, std::chrono::milliseconds(ms), woken);
+    }
+
+    void wake(std::condition_variable& wakeup) override { wakeup.notify_one(); }
+
+    void sleep(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+};
+
+} // namespace
+
+WaitClock::~WaitClock() = default;
+
+WaitClock* WaitClock::system()
+{
+    static SystemWaitClock clock;
+    return &clock;
+}
