@@ -2,9 +2,15 @@
 
 #include "app/VornApp.h"
 #include "app/VornAppPrivate.h"
+#include "effects/BlankScreenFrm.h"
+#include "effects/DigitallaserFrm.h"
+#include "effects/DrawCalloutLineFrm.h"
+#include "effects/MagnifyingGlassFrm.h"
+#include "effects/SpotLightFrm.h"
 
 // Kept free of any dependency but the class declarations: every domain library links
-// these accessors, and the domains' tests link them without the application.
+// these accessors, and the domains' tests link them without the application. The
+// shown-state queries need the overlays' declarations only (isHidden is QWidget's).
 namespace {
 VornAppPrivate* registry()
 {
@@ -25,3 +31,9 @@ BlankScreenFrm* blankScreenFrm() { return registry()->blankScreenFrm; }
 CommandEngine* commandEngine() { return registry()->commandEngine; }
 DeviceDataResolverEngine* deviceDataResolverEngine() { return registry()->deviceDataResolverEngine; }
 VornUSBThread* usbThread() { return registry()->usbThread; }
+
+bool isMagnifyingGlassShown() { return !magnifyingGlassFrm()->isHidden(); }
+bool isDigitallaserShown() { return !digitallaserFrm()->isHidden(); }
+bool isSpotLightShown() { return !spotLightFrm()->isHidden(); }
+bool isDrawCalloutLineShown() { return !drawCalloutLineFrm()->isHidden(); }
+bool isBlankScreenShown() { return !blankScreenFrm()->isHidden(); }

@@ -1,0 +1,33 @@
+#include "app/Startup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextCodec>
+
+namespace {
+
+// The executable's directory, known before the application object exists.
+QString executableDir()
+{
+    const QString executable = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return executable.isEmpty() ? QString() : QFileInfo(executable).absolutePath();
+}
+
+} // namespace
+
+void addApplicationPluginPath()
+{
+    const QString dir = executableDir();
+    if (!dir.isEmpty())
+        QCoreApplication::addLibraryPath(QDir(dir).filePath(QStringLiteral("plugins")));
+}
+
+void prepareToolkit()
+{
+    qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "1");
+    if (QTextCodec* utf8 = QTextCodec::codecForName("UTF-8"))
+        QTextCodec::setCodecForLocale(utf8);
+    QCoreApplication::setOrganizationName(QStringLiteral("VornApp"));
+    QCoreApplication::setApplicationName(QStringLiteral("VornApp"));
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+// The toolkit preparations that come before the application object exists.
+
+// Adds "<application dir>/plugins" to the plug-in search path. Only the program's own
+// directory counts: the working directory is whatever the starter chose.
+void addApplicationPluginPath();
+
+// Automatic high-DPI scaling, UTF-8 as the locale codec (file names are encoded with
+// it), and the organisation and application names that place the settings.
+void prepareToolkit();

@@ -1,0 +1,42 @@
+#include "app/VornApp.h"
+
+#include <QMetaMethod>
+
+#include "app/VornAppPrivate.h"
+#include "app/VornMainFrm.h"
+
+VornApp::VornApp(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    auto* record = new VornAppPrivate;
+    record->initialize(this);
+    d = record;
+    // isReady is set by now: the main window's last start-up steps run at once, inside
+    // this constructor.
+    invokeWhenReady(d->mainFrm, "onReady()", Qt::AutoConnection);
+}
+
+VornApp::~VornApp()
+{
+    // The registered objects live until the process ends; only the record goes.
+    delete d;
+}
+
+void VornApp::invokeWhenReady(QObject* target, const char* member, Qt::ConnectionType type)
+{
+    if (!target || !member)
+        return;
+    const QByteArray signature = QMetaObject::normalizedSignature(member);
+    const QMetaObject* meta = target->metaObject();
+    const int index = meta->indexOfMethod(signature.constData());
+    if (index < 0) {
+        qDebug("invokeWhenReady: %s has no method %s", meta->className(), signature.constData());
+        return;
+    }
+    const QMetaMethod method = meta->method(index);
+    if (d && d->isReady) {
+        method.invoke(target, type);
+        return;
+    }
+    connect(this, QMetaMethod::fromSignal(&VornApp::ready), target, method, type);
+}

@@ -1,0 +1,125 @@
+#include "app/VornAppPrivate.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "actions/ParsCustomButton.h"
+#include "actions/TimerManaged.h"
+#include "actions/WinHook.h"
+#include "app/VornApp.h"
+#include "app/VornMainFrm.h"
+#include "device/CommandEngine.h"
+#include "device/DeviceDataResolverEngine.h"
+#include "device/VornUSBThread.h"
+#include "effects/BlankScreenFrm.h"
+#include "effects/DigitallaserExtendFrm.h"
+#include "effects/DigitallaserFrm.h"
+#include "effects/DrawCalloutLineFrm.h"
+#include "effects/MagnifyingGlassExtendFrm.h"
+#include "effects/MagnifyingGlassFrm.h"
+#include "effects/SpotLightFrm.h"
+#include "effects/SpotlightExtendFrm.h"
+#include "tour/FunctionNavigationFrm.h"
+
+namespace {
+
+// The application-wide font, when the bundled font can be registered and names a family.
+void applyApplicationFont()
+{
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/FZLTHJW.TTF"));
+    if (id < 0)
+        return;
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty())
+        return;
+    QApplication::setFont(QFont(families.first(), -1, -1, false));
+}
+
+void sizeOverlay(LightTypeBase* overlay, const QSize& screen)
+{
+    overlay->primaryWidth = screen.width();
+    overlay->primaryHeight = screen.height();
+    overlay->setFixedSize(screen);
+}
+
+} // namespace
+
+void VornAppPrivate::initialize(VornApp* application)
+{
+    // The worker threads start here, before any connection exists; nothing is lost,
+    // because no device is open until the main window's onReady.
+    commandEngine = new CommandEngine;
+    deviceDataResolverEngine = new DeviceDataResolverEngine;
+    usbThread = new VornUSBThread;
+
+    isReady = true;
+    app = application;
+
+    mainFrm = new VornMainFrm;
+
+    functionNavigationFrm = new FunctionNavigationFrm;
+    digitallaserFrm = new DigitallaserFrm;
+    digitallaserExtendFrm = new DigitallaserExtendFrm;
+    spotLightFrm = new SpotLightFrm;
+    spotlightExtendFrm = new SpotlightExtendFrm;
+    magnifyingGlassFrm = new MagnifyingGlassFrm;
+    magnifyingGlassExtendFrm = new MagnifyingGlassExtendFrm;
+    drawCalloutLineFrm = new DrawCalloutLineFrm;
+    blankScreenFrm = new BlankScreenFrm;
+
+    applyApplicationFont();
+
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QSize screen = primary ? primary->geometry().size() : QSize();
+    if (primary) {
+        sizeOverlay(magnifyingGlassFrm, screen);
+        magnifyingGlassFrm->resizeView();
+        sizeOverlay(magnifyingGlassExtendFrm, screen);
+        magnifyingGlassExtendFrm->resizeView();
+        sizeOverlay(spotLightFrm, screen);
+        sizeOverlay(spotlightExtendFrm, screen);
+        sizeOverlay(digitallaserFrm, screen);
+        digitallaserFrm->resizeView();
+        sizeOverlay(digitallaserExtendFrm, screen);
+        digitallaserExtendFrm->resizeView();
+        sizeOverlay(drawCalloutLineFrm, screen);
+        sizeOverlay(blankScreenFrm, screen);
+        functionNavigationFrm->setScreenSize(screen);
+    }
+
+    // The start-up connections, in this order: where one signal has two receivers, the
+    // first connected is the first called (the main window before the dispatcher).
+    using Decoder = DeviceDataResolverEngine;
+    ParsCustomButton* dispatcher = ParsCustomButton::instance();
+    QObject::connect(usbThread, &VornUSBThread::sigReceiveUSBData, deviceDataResolverEngine, &Decoder::slotRecievedData);
+    QObject::connect(deviceDataResolverEngine, &Decoder::sigPenPower, mainFrm, &VornMainFrm::slotPenPower);
+    QObject::connect(deviceDataResolverEngine, &Decoder::sigBatteryLevel, mainFrm, &VornMainFrm::slotBatteryLevel);
+    QObject::connect(deviceDataResolverEngine, &Decoder::sigPenPower, dispatcher, &ParsCustomButton::slotPenPower);
+    QObject::connect(deviceDataResolverEngine, &Decoder::sigDotKeyHoldDown, dispatcher, &ParsCustomButton::slotDotKeyHoldDown);
+    QObject::connect(deviceDataResolverEngine, &Decoder::sigClickOfLight, dispatcher, &ParsCustomButton::slotClickOfLight);
+    QObject::connect(deviceDataResolverEngine, &Decoder::sigDoubleClickOfLight, dispatcher, &ParsCustomButton::slotDoubleClickOfLight);
+    QObject::connect(deviceDataResolverEngine, &Decoder::sigLightKeyRelease, dispatcher, &ParsCustomButton::slotLightKeyRelease);
+    QObject::connect(deviceDataResolverEngine, &Decoder::sigBlankScreen, dispatcher, &ParsCustomButton::slotBlankScreen);
+    QObject::connect(deviceDataResolverEngine, &Decoder::sigApertureAdjustment, dispatcher, &ParsCustomButton::slotApertureAdjustment);
+    QObject::connect(deviceDataResolverEngine, &Decoder::sigKeyBoardCode_33_34, dispatcher, &ParsCustomButton::slotKeyBoardCode_33_34);
+    QObject::connect(deviceDataResolverEngine, &Decoder::sigCustomButton, dispatcher, &ParsCustomButton::slotCustomButton);
+    QObject::connect(deviceDataResolverEngine, &Decoder::sigCancelTimeout, commandEngine, &CommandEngine::cancelTimeout);
+    WinHook* hooks = WinHook::instance();
+    QObject::connect(hooks, &WinHook::sigCtrl_Shift_Key, dispatcher, &ParsCustomButton::slotCtrl_Shift_Key);
+    QObject::connect(hooks, &WinHook::sigKeyBoardCode, dispatcher, &ParsCustomButton::slotSysKeyBoardCode);
+    QObject::connect(hooks, &WinHook::sigDbt_DevNodes, usbThread, &VornUSBThread::slotDbt_DevNodes);
+    QObject::connect(hooks, &WinHook::sigWindowDeactivate, mainFrm, &VornMainFrm::slotWindowDeactivate);
+    QObject::connect(spotLightFrm, &SpotLightFrm::sigRunImageTool, spotlightExtendFrm, &SpotlightExtendFrm::slotRunImageTool);
+    QObject::connect(spotlightExtendFrm, &SpotlightExtendFrm::sigRunImageTool, spotLightFrm, &SpotLightFrm::slotRunImageTool);
+    QObject::connect(magnifyingGlassFrm, &MagnifyingGlassFrm::sigRunImageTool,
+                     magnifyingGlassExtendFrm, &MagnifyingGlassExtendFrm::slotRunImageTool);
+    QObject::connect(magnifyingGlassExtendFrm, &MagnifyingGlassExtendFrm::sigRunImageTool,
+                     magnifyingGlassFrm, &MagnifyingGlassFrm::slotRunImageTool);
+    QObject::connect(digitallaserFrm, &DigitallaserFrm::sigRunImageTool, digitallaserExtendFrm, &DigitallaserExtendFrm::slotRunImageTool);
+    QObject::connect(digitallaserExtendFrm, &DigitallaserExtendFrm::sigRunImageTool, digitallaserFrm, &DigitallaserFrm::slotRunImageTool);
+    QObject::connect(dispatcher, &ParsCustomButton::sigSysKeyBoardCodeText, mainFrm, &VornMainFrm::slotSysKeyBoardCodeText);
+    QObject::connect(deviceDataResolverEngine, &Decoder::sigMatchingTheReply, mainFrm, &VornMainFrm::slotMatchingTheReply);
+    QObject::connect(TimerManaged::instance(), &TimerManaged::sigTimeoutMinute, mainFrm, &VornMainFrm::slotTimeoutMinute);
+}

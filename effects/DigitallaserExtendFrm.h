@@ -1,0 +1,20 @@
+#pragma once
+
+#include "effects/DigitallaserFrm.h"
+
+// The digital laser's twin on the second screen; it follows the primary and tells it
+// when it was switched off itself.
+class DigitallaserExtendFrm : public DigitallaserFrm
+{
+    Q_OBJECT
+
+public:
+    explicit DigitallaserExtendFrm(QWidget* parent = nullptr);
+    ~DigitallaserExtendFrm() override;
+
+signals:
+    void sigRunImageTool(bool on);
+
+public slots:
+    void slotRunImageTool(bool on) override;
+};
