@@ -35,14 +35,13 @@ function(add_unit_test)
     list(APPEND wrap --no-display)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
-  set(cmd ${wrap} -- ${cmd})
   if(T_PEN)
-    list(APPEND env
-      "LD_PRELOAD=$<TARGET_FILE:vornpen_hid>"
-      "VORNPEN_SOCKET=${home}/run/vornpen.sock"
-      "VORNPEN_DEVICES=none")
+    # Preloaded into the test alone: the wrapper and the servers it starts get no pen.
+    set(cmd env "LD_PRELOAD=$<TARGET_FILE:vornpen_hid>" "VORNPEN_DEVICES=none" ${cmd})
+    list(APPEND env "VORNPEN_SOCKET=${home}/run/vornpen.sock")
     add_dependencies(${T_NAME} vornpen_hid)
   endif()
+  set(cmd ${wrap} -- ${cmd})
   add_test(NAME ${T_NAME} COMMAND ${cmd})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
