@@ -8,7 +8,7 @@ class SystemMonotonicClock final : public MonotonicClock
 {
 public:
     SystemMonotonicClock() { timer.start(); }
-    qint64 nowMs() override { return timer.elapsed(); }
+    qint64 nowNs() override { return timer.nsecsElapsed(); }
 
 private:
     QElapsedTimer timer;  // CLOCK_MONOTONIC on Linux

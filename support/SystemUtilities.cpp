@@ -54,7 +54,8 @@ void waitProcessingEvents(int ms, MonotonicClock& clock)
 {
     if (ms <= 0)
         return;
-    const qint64 start = clock.nowMs();
-    while (clock.nowMs() - start < ms)
+    const qint64 start = clock.nowNs();
+    const qint64 length = qint64(ms) * 1000 * 1000;
+    while (clock.nowNs() - start < length)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
