@@ -41,17 +41,17 @@ QStringList storeGroups()
     return groups;
 }
 
-using Save = void (ReadConfig::*)();
-
-const struct { const char* group; Save save; } kSaves[] = {
-    {"RUNNING", &ReadConfig::saveRunning},
-    {"ANTI_LOST", &ReadConfig::saveAntiLost},
-    {"MARK_KEY", &ReadConfig::saveMarkKey},
-    {"ERAS_KEY", &ReadConfig::saveEraseKey},
-    {"DIGITAL_LASER", &ReadConfig::saveDigitalLaser},
-    {"SPOT_LIGHT", &ReadConfig::saveSpotLight},
-    {"MAGNIFYING_GLASS", &ReadConfig::saveMagnifyingGlass},
-    {"MOUSE_SPEED", &ReadConfig::saveMouseSpeed},
+// Plain functions rather than pointers to members: GCC 12's sanitizer build called the
+// first member for every row.
+const struct { const char* group; void (*save)(ReadConfig*); } kSaves[] = {
+    {"RUNNING", [](ReadConfig* c) { c->saveRunning(); }},
+    {"ANTI_LOST", [](ReadConfig* c) { c->saveAntiLost(); }},
+    {"MARK_KEY", [](ReadConfig* c) { c->saveMarkKey(); }},
+    {"ERAS_KEY", [](ReadConfig* c) { c->saveEraseKey(); }},
+    {"DIGITAL_LASER", [](ReadConfig* c) { c->saveDigitalLaser(); }},
+    {"SPOT_LIGHT", [](ReadConfig* c) { c->saveSpotLight(); }},
+    {"MAGNIFYING_GLASS", [](ReadConfig* c) { c->saveMagnifyingGlass(); }},
+    {"MOUSE_SPEED", [](ReadConfig* c) { c->saveMouseSpeed(); }},
 };
 
 // Runs a fresh process on the same store; its "name=value" lines.
@@ -191,7 +191,7 @@ void TestReadConfig::eachSaveWritesItsOwnGroup()
     QFETCH(int, index);
     removeStore();
     ReadConfig* config = ReadConfig::instance();
-    (config->*kSaves[index].save)();
+    kSaves[index].save(config);
     QCOMPARE(storeGroups(), QStringList{QLatin1String(kSaves[index].group)});
 }
 
