@@ -70,8 +70,7 @@ CommandThread::~CommandThread()
     d->clock->wake(d->wakeup);
     wait();
     {
-        // Pairs with the sending loop's last unlock, so its last use of the state is
-        // ordered before the state goes.
+        // Pairs with the loop's last unlock (QThread::wait is invisible to race checkers).
         std::lock_guard<std::mutex> lock(d->mutex);
     }
     delete d;
@@ -113,15 +112,17 @@ void CommandThread::clearQueue()
 
 void CommandThread::run()
 {
-    WaitClock* const clock = d->clock;
     while (!isInterruptionRequested()) {
         std::unique_lock<std::mutex> lock(d->mutex);
         const unsigned seen = d->wakeups;
-        clock->wait(lock, d->wakeup, d->queue.isEmpty() ? -1 : QueuedPollMs,
-                    [this, seen] { return d->wakeups != seen || isInterruptionRequested(); });
+        d->clock->wait(lock, d->wakeup, d->queue.isEmpty() ? -1 : QueuedPollMs,
+                       [this, seen] { return d->wakeups != seen || isInterruptionRequested(); });
         if (isInterruptionRequested())
             break;
         d->sendNext();
     }
-    clock->threadFinished();
+    // Under the lock the destructor takes after joining: everything this thread did is
+    // ordered before the state and the clock go away.
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->clock->threadFinished();
 }

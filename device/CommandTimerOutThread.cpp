@@ -74,8 +74,7 @@ CommandTimerOutThread::~CommandTimerOutThread()
     d->clock->wake(d->wakeup);
     wait();
     {
-        // Pairs with the ticking loop's last unlock, so its last use of the state is
-        // ordered before the state goes.
+        // Pairs with the loop's last unlock (QThread::wait is invisible to race checkers).
         std::lock_guard<std::mutex> lock(d->mutex);
     }
     delete d;
@@ -112,7 +111,6 @@ void CommandTimerOutThread::clearPending()
 
 void CommandTimerOutThread::run()
 {
-    WaitClock* const clock = d->clock;
     while (!isInterruptionRequested()) {
         std::unique_lock<std::mutex> lock(d->mutex);
         if (d->pending.isEmpty())
@@ -125,5 +123,8 @@ void CommandTimerOutThread::run()
             break;
         d->tick();
     }
-    clock->threadFinished();
+    // Under the lock the destructor takes after joining: everything this thread did is
+    // ordered before the state and the clock go away.
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->clock->threadFinished();
 }

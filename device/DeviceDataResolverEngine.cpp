@@ -120,8 +120,7 @@ DeviceDataResolverEngine::~DeviceDataResolverEngine()
     d->clock->wake(d->wakeup);
     wait();
     {
-        // Pairs with the decoding loop's last unlock, so its last use of the state is
-        // ordered before the state goes.
+        // Pairs with the loop's last unlock (QThread::wait is invisible to race checkers).
         std::lock_guard<std::mutex> lock(d->mutex);
     }
     delete d;
@@ -139,12 +138,11 @@ void DeviceDataResolverEngine::slotRecievedData(QByteArray Data)
 
 void DeviceDataResolverEngine::run()
 {
-    WaitClock* const clock = d->clock;
     while (!isInterruptionRequested()) {
         std::unique_lock<std::mutex> lock(d->mutex);
         if (d->queue.isEmpty()) {
             const unsigned seen = d->wakeups;
-            clock->wait(lock, d->wakeup, -1, [this, seen] { return d->wakeups != seen || isInterruptionRequested(); });
+            d->clock->wait(lock, d->wakeup, -1, [this, seen] { return d->wakeups != seen || isInterruptionRequested(); });
             continue;
         }
         // Signals go out with the lock held: their receivers live in the main thread and
@@ -152,5 +150,8 @@ void DeviceDataResolverEngine::run()
         while (!d->queue.isEmpty())
             d->decode(d->queue.takeFirst());
     }
-    clock->threadFinished();
+    // Under the lock the destructor takes after joining: everything this thread did is
+    // ordered before the state and the clock go away.
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->clock->threadFinished();
 }

@@ -157,8 +157,7 @@ VornUSBThread::~VornUSBThread()
     }
     wait();
     {
-        // Pairs with the reading loop's last unlock, so its last use of the state is
-        // ordered before the state goes.
+        // Pairs with the loop's last unlock (QThread::wait is invisible to race checkers).
         std::lock_guard<std::mutex> lock(d->mutex);
         if (d->handle)
             d->closeHandle();
@@ -168,7 +167,6 @@ VornUSBThread::~VornUSBThread()
 
 void VornUSBThread::run()
 {
-    WaitClock* const clock = d->clock;
     unsigned char buffer[ReadSize];
     while (!isInterruptionRequested()) {
         std::unique_lock<std::mutex> lock(d->mutex);
@@ -186,7 +184,10 @@ void VornUSBThread::run()
         }
         d->waitForWakeup(lock, PollMs);
     }
-    clock->threadFinished();
+    // Under the lock the destructor takes after joining: everything this thread did is
+    // ordered before the state and the clock go away.
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->clock->threadFinished();
 }
 
 void VornUSBThread::refreshDevice()
