@@ -12,10 +12,17 @@ status=0
 
 "$root/scripts/setup.sh" --no-build || exit 1
 
-run_suite() { # name build-dir ctest-args... ; remaining env comes from the caller
+run_suite() { # name build-dir [ctest-args...]; a label filter (-L x) builds only those tests
   local name="$1" dir="$2"; shift 2
+  local targets=()
+  if [ "${1:-}" = "-L" ]; then
+    # Test names are their executables' target names; the virtual pen comes along.
+    mapfile -t targets < <(cd "$dir" && ctest -N "$@" | sed -n 's/^ *Test *#[0-9]*: //p')
+    targets+=(vornpen_hid vornpen)
+    targets=(--target "${targets[@]}")
+  fi
   echo "== $name: building"
-  if ! cmake --build "$dir" -j "$jobs" >"$dir.build.log" 2>&1; then
+  if ! cmake --build "$dir" -j "$jobs" "${targets[@]}" >"$dir.build.log" 2>&1; then
     tail -50 "$dir.build.log"; echo "== $name: build failed"; status=1; return
   fi
   echo "== $name: testing"
