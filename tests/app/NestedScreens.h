@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+// A desktop of two screens side by side for one test: a nested X server (Xephyr with
+// Xinerama) on the test's own display. start() points DISPLAY at it; it must run before
+// the application object exists. The server stops with the object.
+class NestedScreens
+{
+public:
+    NestedScreens() = default;
+    ~NestedScreens();
+    NestedScreens(const NestedScreens&) = delete;
+    NestedScreens& operator=(const NestedScreens&) = delete;
+
+    // screens: Xephyr's -screen arguments, for example "800x600+0+0". The server's
+    // output goes to logPath.
+    bool start(const QStringList& screens, const QString& logPath, QString* error);
+
+private:
+    pid_t pid = -1;
+};
