@@ -1,0 +1,15 @@
+#include "resources/VornResources.h"
+
+#include "resources/CjkFontResource.h"
+
+#include <QtGlobal>
+
+void vornInitResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(vornapp);
+        registerCjkFontResources();
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
