@@ -20,6 +20,8 @@ namespace {
 
 constexpr const char* kLibraryName = "libvornpen_hid.so";
 
+const int kForwardedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction originalActions[3]; // what the program gets: what we were given
 volatile sig_atomic_t childPid = 0;
 
 int fail(const std::string& text)
@@ -109,14 +111,25 @@ pid_t spawn(const RunOptions& options, const std::string& lib, const std::string
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
+    // Signals wait until the child's pid is known: a program that starts quickly could
+    // otherwise be sent a signal before we know whom to pass it to.
+    sigset_t forwarded, previous;
+    sigemptyset(&forwarded);
+    for (int sig : kForwardedSignals)
+        sigaddset(&forwarded, sig);
+    sigprocmask(SIG_BLOCK, &forwarded, &previous);
     const pid_t pid = fork();
     if (pid < 0) {
         *error = std::string("fork: ") + std::strerror(errno);
+        sigprocmask(SIG_SETMASK, &previous, nullptr);
         close(report[0]);
         close(report[1]);
         return -1;
     }
     if (pid == 0) {
+        for (int i = 0; i < 3; ++i)
+            sigaction(kForwardedSignals[i], &originalActions[i], nullptr);
+        sigprocmask(SIG_SETMASK, &previous, nullptr);
         close(report[0]);
         fcntl(listenFd, F_SETFD, 0); // the one descriptor the program inherits on purpose
         setenv("LD_PRELOAD", preload.c_str(), 1);
@@ -130,6 +143,7 @@ pid_t spawn(const RunOptions& options, const std::string& lib, const std::string
         _exit(127);
     }
     childPid = pid;
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
     close(report[1]);
     int e = 0;
     ssize_t n;
@@ -168,8 +182,8 @@ int runOnPen(const std::vector<std::string>& words)
     sa.sa_sigaction = forward;
     sa.sa_flags = SA_SIGINFO;
     sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(sig, &sa, nullptr);
+    for (int i = 0; i < 3; ++i)
+        sigaction(kForwardedSignals[i], &sa, &originalActions[i]);
 
     const pid_t pid = spawn(options, lib, socket, listenFd, &error);
     close(listenFd); // the program holds it now
