@@ -1,7 +1,5 @@
 #include "tools/vornpen/PenCommand.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <sstream>
 
 namespace vornpen {
@@ -125,7 +123,7 @@ bool parsePress(const std::vector<std::string>& w, Command* cmd, std::string* er
     if (!button)
         return fail(error, "press: unknown button '" + w[1] + "' (" + buttonNames() + ")");
     long hold = -1;
-    for (size_t i = 2; i < w.size(); ++i) {
+    for (size_t i = 2; i < w.size(); i += 2) {
         if (w[i] != "--hold")
             return fail(error, "press: unexpected '" + w[i] + "'");
         if (button->shape == PressShape::Single)
@@ -134,7 +132,6 @@ bool parsePress(const std::vector<std::string>& w, Command* cmd, std::string* er
             return fail(error, "press: --hold given twice");
         if (i + 1 >= w.size() || !parseNumber(w[i + 1], 0, kMaxHoldMs, &hold))
             return fail(error, "press: --hold needs milliseconds from 0 to " + std::to_string(kMaxHoldMs));
-        ++i;
     }
     cmd->kind = Command::Reports;
     cmd->steps.clear();

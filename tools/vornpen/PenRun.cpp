@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +20,8 @@ namespace {
 constexpr const char* kLibraryName = "libvornpen_hid.so";
 
 const int kForwardedSignals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction originalActions[3]; // what the program gets: what we were given
+constexpr int kForwardedCount = sizeof kForwardedSignals / sizeof kForwardedSignals[0];
+struct sigaction originalActions[kForwardedCount]; // what the program gets: what we were given
 volatile sig_atomic_t childPid = 0;
 
 int fail(const std::string& text)
@@ -52,6 +52,10 @@ std::string libraryPath(std::string* error)
     const std::string lib = dir + "/" + kLibraryName;
     if (access(lib.c_str(), R_OK) != 0) {
         *error = "cannot find " + lib;
+        return {};
+    }
+    if (lib.find_first_of(": ") != std::string::npos) { // LD_PRELOAD separators
+        *error = "cannot preload " + lib + ": its path holds a space or a colon";
         return {};
     }
     return lib;
@@ -127,7 +131,7 @@ pid_t spawn(const RunOptions& options, const std::string& lib, const std::string
         return -1;
     }
     if (pid == 0) {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < kForwardedCount; ++i)
             sigaction(kForwardedSignals[i], &originalActions[i], nullptr);
         sigprocmask(SIG_SETMASK, &previous, nullptr);
         close(report[0]);
@@ -138,9 +142,8 @@ pid_t spawn(const RunOptions& options, const std::string& lib, const std::string
         setenv("VORNPEN_SOCKET", socket.c_str(), 1);
         execvp(argv[0], argv.data());
         const int e = errno;
-        if (write(report[1], &e, sizeof e) < 0) {
-        }
-        _exit(127);
+        const ssize_t told = write(report[1], &e, sizeof e);
+        _exit(told == sizeof e ? 127 : 126);
     }
     childPid = pid;
     sigprocmask(SIG_SETMASK, &previous, nullptr);
@@ -182,7 +185,7 @@ int runOnPen(const std::vector<std::string>& words)
     sa.sa_sigaction = forward;
     sa.sa_flags = SA_SIGINFO;
     sigemptyset(&sa.sa_mask);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < kForwardedCount; ++i)
         sigaction(kForwardedSignals[i], &sa, &originalActions[i]);
 
     const pid_t pid = spawn(options, lib, socket, listenFd, &error);
