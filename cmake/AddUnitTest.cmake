@@ -3,7 +3,9 @@
 #
 # One QtTest executable registered with CTest. Every test gets a home and a runtime
 # directory of its own, so settings, autostart files and sockets never leak between
-# tests or into the user's account.
+# tests or into the user's account. TMPDIR is the test's own too: Qt keys its named
+# shared memory (the single-instance lock) by files there, so tests running side by side
+# do not see each other's "VornApp" segment.
 #   GUI   runs on an X display of its own (Xvfb, started by tests/support/with-display.sh),
 #         so GUI tests can run side by side without fighting over focus and pointer;
 #         without GUI the test uses Qt's offscreen platform.
@@ -21,6 +23,7 @@ function(add_unit_test)
     "HOME=${home}"
     "XDG_CONFIG_HOME=${home}/.config"
     "XDG_RUNTIME_DIR=${home}/run"
+    "TMPDIR=${home}/tmp"
     "VORN_TEST_HOME=${home}"
     "VORN_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
   set(cmd $<TARGET_FILE:${T_NAME}>)

@@ -18,7 +18,7 @@ while [ $# -gt 0 ]; do
 done
 [ -n "$home" ] || { echo "with-display.sh: --home is required" >&2; exit 2; }
 rm -rf "$home"
-mkdir -p "$home/.config" "$home/run"
+mkdir -p "$home/.config" "$home/run" "$home/tmp"
 chmod 700 "$home/run"
 
 pids=()
