@@ -32,10 +32,13 @@ XDG_RUNTIME_DIR="$work/run" VORNPEN_SOCKET="$work/run/vornpen.sock" \
   "$build/bin/vornpen" run --receiver -- "$build/bench/bin/vorn_bench_latency" --reports "$reports"
 
 echo
-echo "== 2. Decoder throughput (median and spread of $repetitions runs; items_per_second = reports/s)"
+runs="median and spread of $repetitions runs"; [ "$repetitions" = 1 ] && runs="one run"
+echo "== 2. Decoder throughput ($runs; items_per_second = reports/s)"
+# The library's own preamble (machine, caches) goes to stderr: shown only on failure.
 "$build/bench/bin/vorn_bench_decoder" --benchmark_repetitions="$repetitions" \
-  --benchmark_report_aggregates_only=true 2>/dev/null \
-  | grep -E '^(Benchmark|-+$)|_(median|cv) |/real_time '
+  --benchmark_report_aggregates_only=true >"$work/decoder.out" 2>"$work/decoder.err" \
+  || { cat "$work/decoder.out" "$work/decoder.err" >&2; exit 1; }
+grep -E '^(Benchmark|-+$)|_(median|cv) |/real_time ' "$work/decoder.out"
 
 echo
 echo "== 3. Idle application"
