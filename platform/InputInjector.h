@@ -1,0 +1,34 @@
+#pragma once
+
+// Synthetic keyboard and mouse input for the desktop. Key codes are the pen's
+// virtual-key codes (162 left Ctrl, 65 'A', 34 Page Down ...), translated by the
+// backend through the one virtual-key table (platform/VirtualKeyTable.h). The real
+// backend injects through the X server; tests may install a recording one.
+class InputInjector
+{
+public:
+    enum class MouseButton { Left, Right };
+
+    virtual ~InputInjector();
+
+    // A key down or up. A code with no key on this desktop injects nothing.
+    virtual void keyEvent(int virtualKey, bool down) = 0;
+
+    // A button down or up where the pointer is.
+    virtual void mouseButton(MouseButton button, bool down) = 0;
+
+    // Whether the key is held right now (used for Ctrl and Shift).
+    virtual bool isKeyDown(int virtualKey) = 0;
+
+    // One key down followed at once by its key up.
+    void tapKey(int virtualKey)
+    {
+        keyEvent(virtualKey, true);
+        keyEvent(virtualKey, false);
+    }
+
+    // The process-wide injector: the X11 backend unless a test installed another.
+    static InputInjector& instance();
+    // Installs injector (not owned) in place of the default; nullptr restores it.
+    static void setInstance(InputInjector* injector);
+};
