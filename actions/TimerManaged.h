@@ -20,6 +20,7 @@ public:
 signals:
     // Minutes left of the running talk.
     void sigTimeoutMinute(int minutes);
+    void sigRuntimer(bool start, int msec); // msec carries minutes: start or stop the talk's timer
 
 private:
     TimerManaged();

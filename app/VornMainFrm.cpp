@@ -1,33 +1,153 @@
 #include "app/VornMainFrm.h"
 
-#include "actions/WinHook.h"
-#include "app/NotYetBuilt.h"
-#include "app/Registry.h"
-#include "device/VornUSBThread.h"
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QMenu>
+#include <QPainter>
+#include <QProcess>
+#include <QSoundEffect>
+#include <QStackedWidget>
+#include <QStyleOption>
+#include <QTimer>
+#include <QVBoxLayout>
 
-struct VornMainFrmPrivate
+#include "actions/TimerManaged.h"
+#include "actions/WinHook.h"
+#include "app/Registry.h"
+#include "app/VornMainFrmPrivate.h"
+#include "app/VornMainTitleFrm.h"
+#include "device/CommandEngine.h"
+#include "device/CommandFrames.h"
+#include "device/VornUSBThread.h"
+#include "pairing/MatchingFrm.h"
+#include "platform/TerminationSignals.h"
+#include "resources/VornResources.h"
+#include "settings/ReadConfig.h"
+#include "support/SystemUtilities.h"
+#include "ui/HomeInterfaceFrm.h"
+
+namespace {
+
+constexpr int kPairingPage = 0;
+constexpr int kHomePage = 1;
+constexpr int kExitDelayMs = 200;
+
+const char* const kTrayOnIcon = ":/Images/Trayon.png";
+const char* const kTrayOffIcon = ":/Images/Trayoff.png";
+
+// The updater lives next to the program: never looked up in the working directory or
+// on the search path.
+QString updaterProgram()
 {
-    VornMainFrm* owner = nullptr;
-};
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VornDownLoadUpDate"));
+}
+
+} // namespace
+
+void VornMainFrmPrivate::sendKeyMapping()
+{
+    ReadConfig* config = ReadConfig::instance();
+    const KeyConfig& mark = config->markKey();
+    const KeyConfig& erase = config->eraseKey();
+    commandEngine()->slotWriteDataToDevice(
+        CommandFrames::keyMapping(mark.singleClick, mark.longPress, erase.singleClick, erase.longPress));
+}
+
+void VornMainFrmPrivate::sendMouseSpeed(int speed)
+{
+    commandEngine()->slotWriteDataToDevice(CommandFrames::mouseSpeed(speed));
+}
 
 VornMainFrm::VornMainFrm(QWidget* parent)
     : QWidget(parent)
     , d(new VornMainFrmPrivate)
 {
     d->owner = this;
+    vornInitResources();
+
+    d->antiLossSound = new QSoundEffect;
+    d->exiting = false;
+
+    d->mainStack = new QStackedWidget(this);
+    d->titleFrm = new VornMainTitleFrm(this);
+    d->matchingFrm = new MatchingFrm(this);
+    d->homeInterfaceFrm = new HomeInterfaceFrm(this);
+    d->mainStack->addWidget(d->matchingFrm);
+    d->mainStack->addWidget(d->homeInterfaceFrm);
+    d->mainStack->setCurrentIndex(kPairingPage);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(d->titleFrm);
+    layout->addWidget(d->mainStack);
+
+    d->trayIcon = new QSystemTrayIcon(this);
+    d->trayIcon->setIcon(QIcon(QString::fromLatin1(kTrayOffIcon)));
+    d->hideAction = new QAction(QStringLiteral("隐藏(&S)"), this);
+    d->restoreAction = new QAction(QStringLiteral("还原(&R)"), this);
+    d->quitAction = new QAction(QStringLiteral("退出(&Q)"), this);
+    d->trayMenu = new QMenu(this);
+    d->trayMenu->addAction(d->hideAction);
+    d->trayMenu->addSeparator();
+    d->trayMenu->addAction(d->restoreAction);
+    d->trayMenu->addSeparator();
+    d->trayMenu->addAction(d->quitAction);
+    d->trayMenu->addSeparator();
+    d->trayIcon->setContextMenu(d->trayMenu);
+
+    setWindowFlags(Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::MSWindowsFixedSizeDialogHint);
+    setAttribute(Qt::WA_TranslucentBackground);
     setObjectName(QStringLiteral("VornMainFrm"));
-    // Not yet built: pages, title bar, tray icon, sound and window properties.
+    setWindowTitle(QStringLiteral("沃恩数码翻页笔"));
+    setFixedSize(620, 450);
+    setWindowIcon(QIcon(QString::fromLatin1(kTrayOffIcon)));
+
+    // Connected by member rather than by signature text: the same connections, checked
+    // when compiled.
+    connect(d->restoreAction, &QAction::triggered, this, &QWidget::show);
+    connect(d->hideAction, &QAction::triggered, this, &QWidget::hide);
+    connect(d->quitAction, &QAction::triggered, this, &VornMainFrm::slotExitAppAction);
+    connect(d->trayIcon, &QSystemTrayIcon::activated, this, &VornMainFrm::slotActivatedSysTrayIcon);
+    connect(d->mainStack, &QStackedWidget::currentChanged, this, &VornMainFrm::slotCurrentChanged);
+    connect(d->homeInterfaceFrm, &HomeInterfaceFrm::sigStackCurrentChanged, this,
+            &VornMainFrm::slotHomeStackCurrentChanged);
+    connect(d->homeInterfaceFrm, &HomeInterfaceFrm::sigCustomizationFrmConfirmClicked, this,
+            &VornMainFrm::slotCustomizationFrmConfirmClicked);
+    connect(d->homeInterfaceFrm, &HomeInterfaceFrm::sigMouseValueChanged, this, &VornMainFrm::slotMouseValueChanged);
+    connect(d->homeInterfaceFrm, &HomeInterfaceFrm::sigRunUpDateApp, this, &VornMainFrm::slotRunUpDateApp);
+    connect(d->matchingFrm, &MatchingFrm::sigConfirmClicked, this, &VornMainFrm::slotMatchingConfirmClicked);
+
+    // Ending the session (SIGHUP, SIGTERM) or Ctrl+C would otherwise kill the program and
+    // lose every setting changed since the window last hid.
+    d->terminationSignals = new TerminationSignals(this);
+    connect(d->terminationSignals, &TerminationSignals::sigTerminationRequested, this,
+            &VornMainFrm::slotTerminationRequested);
 }
 
 VornMainFrm::~VornMainFrm()
 {
+    delete d->antiLossSound;
     delete d;
+}
+
+bool VornMainFrm::isUpgrading()
+{
+    return d->homeInterfaceFrm->isUpgrading();
 }
 
 void VornMainFrm::onReady()
 {
-    // Not yet built: the anti-loss sound, the style sheet and the tray icon.
-    notYetBuilt("VornMainFrm::onReady: sound, style sheet, tray icon");
+    // A file URL of a ":/" path does not load: the sound needs the qrc scheme.
+    d->antiLossSound->setSource(QUrl(QStringLiteral("qrc:/防丢语音.wav")));
+    d->antiLossSound->setVolume(1.0);
+
+    setStyleSheet(readTextFile(QStringLiteral(":/CSS/AppStyle.css")));
+
+    if (d->trayIcon)
+        d->trayIcon->show();
 
     bool on = true;
     WinHook::instance()->hookKeyBoard(on);
@@ -39,14 +159,178 @@ void VornMainFrm::onReady()
     // no report can be lost.
     usbThread()->refreshDevice();
 
-    // Not yet built: the home page's loadConfig.
-    notYetBuilt("VornMainFrm::onReady: home page");
+    d->homeInterfaceFrm->loadConfig();
 }
 
-// Not yet built: every slot below.
-void VornMainFrm::slotPenPower(bool, int) { notYetBuilt("VornMainFrm::slotPenPower"); }
-void VornMainFrm::slotBatteryLevel(int) { notYetBuilt("VornMainFrm::slotBatteryLevel"); }
-void VornMainFrm::slotWindowDeactivate() { notYetBuilt("VornMainFrm::slotWindowDeactivate"); }
-void VornMainFrm::slotSysKeyBoardCodeText(QString) { notYetBuilt("VornMainFrm::slotSysKeyBoardCodeText"); }
-void VornMainFrm::slotMatchingTheReply(int, int) { notYetBuilt("VornMainFrm::slotMatchingTheReply"); }
-void VornMainFrm::slotTimeoutMinute(int) { notYetBuilt("VornMainFrm::slotTimeoutMinute"); }
+void VornMainFrm::slotPenPower(bool on, int model)
+{
+    ReadConfig* config = ReadConfig::instance();
+    config->setPenModel(model);
+    config->setPenConnected(on);
+
+    const QIcon icon(QString::fromLatin1(on ? kTrayOnIcon : kTrayOffIcon));
+    setWindowIcon(icon);
+    if (d->trayIcon)
+        d->trayIcon->setIcon(icon);
+
+    // The code-matching page stays up while the user pairs: the pen coming and going is
+    // what pairing looks like.
+    const bool codeMatching = d->matchingFrm->currentPage() == MatchingFrm::CodeMatchingPage;
+    if (on) {
+        if (!codeMatching)
+            d->mainStack->setCurrentIndex(kHomePage);
+        d->homeInterfaceFrm->setCurrentPage(0);
+        // Both go through the command queue: the mapping waits for the pen to
+        // acknowledge the speed.
+        d->sendMouseSpeed(config->mouseSpeed());
+        d->sendKeyMapping();
+        return;
+    }
+
+    if (!codeMatching)
+        d->matchingFrm->setCurrentPage(MatchingFrm::SelectPage);
+    d->mainStack->setCurrentIndex(kPairingPage);
+    // A pen that left the receiver reports its model; a lost link (receiver unplugged)
+    // reports 0 and is no reason to raise the alarm.
+    if (!d->antiLossSound->isPlaying() && config->antiLost() && model != 0)
+        d->antiLossSound->play();
+}
+
+void VornMainFrm::slotBatteryLevel(int level)
+{
+    d->homeInterfaceFrm->setBatteryLevel(level);
+}
+
+void VornMainFrm::slotWindowDeactivate()
+{
+    qDebug() << "pairing page" << d->matchingFrm->currentPage();
+    // The update dialogs and the Bluetooth instructions send the user to other windows.
+    if (d->homeInterfaceFrm->isUpgrading() || d->matchingFrm->currentPage() == MatchingFrm::BluetoothPage)
+        return;
+    hide();
+    ReadConfig* config = ReadConfig::instance();
+    if (d->homeInterfaceFrm->isTimerChecked() && config->penConnected()) {
+        d->homeInterfaceFrm->setTimerReadOnly(true);
+        emit TimerManaged::instance()->sigRuntimer(true, d->homeInterfaceFrm->timerMinutes());
+    }
+    config->saveAll();
+}
+
+void VornMainFrm::slotSysKeyBoardCodeText(QString text)
+{
+    d->homeInterfaceFrm->setKeyText(text);
+    d->matchingFrm->appendKeyText(text);
+}
+
+void VornMainFrm::slotMatchingTheReply(int key, int state)
+{
+    d->matchingFrm->showPairingReply(key, state);
+}
+
+void VornMainFrm::slotTimeoutMinute(int minutes)
+{
+    d->homeInterfaceFrm->setTimerMinutes(minutes);
+}
+
+void VornMainFrm::slotCustomizationFrmConfirmClicked()
+{
+    d->sendKeyMapping();
+}
+
+void VornMainFrm::slotMatchingConfirmClicked()
+{
+    if (ReadConfig::instance()->penConnected())
+        d->mainStack->setCurrentIndex(kHomePage);
+}
+
+void VornMainFrm::slotMouseValueChanged(int value)
+{
+    // The slider runs 10 to 100; the pen knows levels 1 to 10. Saved with the others.
+    const int speed = value / 10;
+    int& stored = ReadConfig::instance()->mouseSpeed();
+    if (speed == stored)
+        return;
+    stored = speed;
+    d->sendMouseSpeed(speed);
+}
+
+void VornMainFrm::slotRunUpDateApp(QString url)
+{
+    // Started directly, never through a shell: the address is the updater's only argument.
+    if (QProcess::startDetached(updaterProgram(), { url }))
+        slotExitAppAction();
+}
+
+void VornMainFrm::slotCurrentChanged(int index)
+{
+    d->titleFrm->setTitleText(index != kPairingPage
+                                  ? VornMainTitleFrm::modelTitleText(ReadConfig::instance()->penModel())
+                                  : VornMainTitleFrm::pairingTitleText());
+}
+
+void VornMainFrm::slotHomeStackCurrentChanged(int page)
+{
+    switch (page) {
+    case 1: d->titleFrm->setTitleText(QStringLiteral("标注键自定义")); break;
+    case 2: d->titleFrm->setTitleText(QStringLiteral("擦除键自定义")); break;
+    default: slotCurrentChanged(kHomePage); break;
+    }
+}
+
+void VornMainFrm::slotActivatedSysTrayIcon(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason != QSystemTrayIcon::Trigger)
+        return;
+    if (isVisible()) {
+        hide();
+        return;
+    }
+    d->homeInterfaceFrm->reloadSettings();
+    show();
+    raise();
+    activateWindow();
+}
+
+void VornMainFrm::slotExitAppAction()
+{
+    usbThread()->writeData(CommandFrames::hostOffline());
+    ReadConfig::instance()->saveAll();
+    bool off = false;
+    WinHook::instance()->hookKeyBoard(off);
+    off = false;
+    WinHook::instance()->hookDevice(off);
+    d->exiting = true;
+    // Closing the last window ends the event loop.
+    QTimer::singleShot(kExitDelayMs, this, [this] {
+        if (d->trayIcon)
+            d->trayIcon->deleteLater();
+        close();
+    });
+}
+
+void VornMainFrm::slotTerminationRequested(int signalNumber)
+{
+    if (d->exiting)
+        return;
+    qDebug("signal %d: exiting", signalNumber);
+    slotExitAppAction();
+}
+
+void VornMainFrm::paintEvent(QPaintEvent* event)
+{
+    // A plain QWidget subclass paints no style-sheet background unless asked to.
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    QWidget::paintEvent(event);
+}
+
+void VornMainFrm::closeEvent(QCloseEvent* event)
+{
+    // Only the exit procedure closes the window; the window manager and Alt+F4 do not.
+    if (d->exiting)
+        event->accept();
+    else
+        event->ignore();
+}

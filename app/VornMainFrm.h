@@ -1,15 +1,16 @@
 #pragma once
 
 #include <QString>
+#include <QSystemTrayIcon>
 #include <QWidget>
 
 struct VornMainFrmPrivate;
 
-// The program's main window, mostly hidden behind its tray icon. It reacts to the pen
-// coming on and off line and performs the last steps of start-up in onReady().
-//
-// Not yet built: the window's pages, tray icon, title bar and alarm; the slots only
-// trace their calls.
+// The program's main window: a frameless panel that lives mostly hidden behind its tray
+// icon, with the pairing screens and the home page in a stack under its title bar. It
+// follows the pen on and off line (tray icon, page, configuration commands, anti-loss
+// alarm), hides when the user turns to another window, performs the last steps of
+// start-up in onReady() and owns the exit procedure. It closes only by that procedure.
 class VornMainFrm : public QWidget
 {
     Q_OBJECT
@@ -18,6 +19,12 @@ public:
     explicit VornMainFrm(QWidget* parent = nullptr);
     ~VornMainFrm() override;
 
+    // True while the home page's update check runs.
+    bool isUpgrading();
+
+    // The private record; tests and diagnostics read it.
+    VornMainFrmPrivate* record() const { return d; }
+
 public slots:
     void slotPenPower(bool on, int model);
     void slotBatteryLevel(int level);
@@ -25,9 +32,24 @@ public slots:
     void slotSysKeyBoardCodeText(QString text);
     void slotMatchingTheReply(int key, int state);
     void slotTimeoutMinute(int minutes);
+    void slotCustomizationFrmConfirmClicked();
+    void slotMatchingConfirmClicked();
+    void slotMouseValueChanged(int value);
+    void slotRunUpDateApp(QString url);
+    void slotCurrentChanged(int index);
+    void slotHomeStackCurrentChanged(int page);
+    void slotActivatedSysTrayIcon(QSystemTrayIcon::ActivationReason reason);
+    void slotExitAppAction();
     // Run once, by the application, as the last step of start-up.
     void onReady();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    // SIGTERM, SIGHUP or SIGINT: the exit procedure, once.
+    void slotTerminationRequested(int signalNumber);
+
     VornMainFrmPrivate* d;
 };

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPointer>
+
+class HomeInterfaceFrm;
+class MatchingFrm;
+class QAction;
+class QMenu;
+class QSoundEffect;
+class QStackedWidget;
+class QSystemTrayIcon;
+class TerminationSignals;
+class VornMainFrm;
+class VornMainTitleFrm;
+
+// The main window's children and state. The window creates it and deletes it.
+struct VornMainFrmPrivate
+{
+    MatchingFrm* matchingFrm = nullptr;           // stack page 0
+    HomeInterfaceFrm* homeInterfaceFrm = nullptr; // stack page 1
+    // Deleted by the exit procedure while pen events may still arrive: a guarded pointer.
+    QPointer<QSystemTrayIcon> trayIcon;
+    QMenu* trayMenu = nullptr;
+    QAction* restoreAction = nullptr;
+    QAction* quitAction = nullptr;
+    QAction* hideAction = nullptr;
+    VornMainTitleFrm* titleFrm = nullptr;
+    QStackedWidget* mainStack = nullptr;
+    QSoundEffect* antiLossSound = nullptr; // no parent: deleted with the record
+    bool exiting = false;                  // the exit procedure has begun
+    VornMainFrm* owner = nullptr;
+    // Session end, kill and Ctrl+C, delivered in the event loop.
+    TerminationSignals* terminationSignals = nullptr;
+
+    // The KeyMapping command for the pen, from the key settings.
+    void sendKeyMapping();
+    void sendMouseSpeed(int speed);
+};
