@@ -48,8 +48,9 @@ signals:
     void sigMouseValueChanged(int value);
     void sigRunUpDateApp(QString url);
 
-private:
+private slots:
     void slotStackCurrentChanged(int index);
 
+private:
     HomeInterfaceFrmPrivate* d;
 };

@@ -222,13 +222,17 @@ void TestExitProcedure::programStoppedBySignal()
 void TestExitProcedure::applicationLeaves_data()
 {
     QTest::addColumn<QByteArray>("mode");
-    QTest::newRow("SIGTERM after a change") << QByteArray(kBySignal);
-    QTest::newRow("updater started") << QByteArray(kByUpdater);
+    QTest::addColumn<QString>("devices");
+    QTest::newRow("SIGTERM after a change") << QByteArray(kBySignal) << QStringLiteral("receiver");
+    QTest::newRow("updater started") << QByteArray(kByUpdater) << QStringLiteral("receiver");
+    // The off-line frame has nowhere to go; the rest of the procedure runs.
+    QTest::newRow("no device open") << QByteArray(kBySignal) << QStringLiteral("none");
 }
 
 void TestExitProcedure::applicationLeaves()
 {
     QFETCH(QByteArray, mode);
+    QFETCH(QString, devices);
     // The child runs from a directory of its own, next to an updater that notes its
     // arguments. A program of the same name in its working directory is a decoy.
     const QString appDir = homeDir() + QStringLiteral("/app");
@@ -252,21 +256,24 @@ void TestExitProcedure::applicationLeaves()
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LD_PRELOAD"), binDir() + QStringLiteral("/libvornpen_hid.so"));
-    env.insert(QStringLiteral("VORNPEN_DEVICES"), QStringLiteral("receiver"));
+    env.insert(QStringLiteral("VORNPEN_DEVICES"), devices);
     env.insert(QStringLiteral("VORNPEN_SOCKET"), socket);
     env.insert(QStringLiteral("PATH"), workDir + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.setWorkingDirectory(workDir);
     program.start(childPath, { QString::fromLatin1(kChildMode), QString::fromLatin1(mode) });
-    QVERIFY(followPen(socket));
+    const bool withDevice = devices != QLatin1String("none");
+    if (withDevice)
+        QVERIFY(followPen(socket));
 
     program.write("go\n");
 
     QVERIFY(program.waitForFinished(20000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-    QCOMPARE(framesAtEnd(), (QStringList { kHostOnline, kHostOffline }));
+    if (withDevice)
+        QCOMPARE(framesAtEnd(), (QStringList { kHostOnline, kHostOffline }));
     const auto conf = readConf();
     for (const QString& group : kSavedGroups)
         QVERIFY2(conf.contains(group), qPrintable(group));
