@@ -17,7 +17,9 @@ public:
     // A button down or up where the pointer is.
     virtual void mouseButton(MouseButton button, bool down) = 0;
 
-    // Whether the key is held right now (used for Ctrl and Shift).
+    // Whether the key is held right now (used for Ctrl and Shift), by the user or through
+    // injection. A generic modifier code (16 Shift, 17 Ctrl, 18 Alt) is down when either
+    // side is; a side's own code (160, 161, 162 ...) only for that side.
     virtual bool isKeyDown(int virtualKey) = 0;
 
     // One key down followed at once by its key up.

@@ -26,8 +26,6 @@ public:
 
     void keyEvent(int virtualKey, bool down) override;
     void mouseButton(MouseButton button, bool down) override;
-    // The generic modifier codes (16 Shift, 17 Ctrl, 18 Alt) are down when either side
-    // is; a side's own code (160, 162, 164 ...) only for that side.
     bool isKeyDown(int virtualKey) override;
 
     // Whether input can be injected (opens the connection if need be).

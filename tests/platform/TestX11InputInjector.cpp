@@ -79,6 +79,7 @@ private slots:
     void twoMissingKeysymsHeldAtOnce();
     void removedMappingInjectedOnSpare();
     void spareGivenBackStraightAfterKeyUp();
+    void fullKeymapReusesWaitingSpare();
     void spareGivenBackAfterHold();
     void focusedWindowReadsBorrowedKeysym();
     void closeReleasesHeldKeysAndButtons();
@@ -174,7 +175,9 @@ void TestX11InputInjector::missingKeysymHeldOnOneSpareKeycode()
     // keysym until the key is up.
     injector->keyEvent(firstMissingCode, true);
     QCOMPARE(hex(watcher.keymap().at(code, 0)), hex(VirtualKeyTable::keysymFor(firstMissingCode)));
+    QVERIFY(injector->isKeyDown(firstMissingCode));
     injector->keyEvent(firstMissingCode, false);
+    QVERIFY(!injector->isKeyDown(firstMissingCode));
     events = watcher.take(2);
     const Events expected { { Event::KeyDown, code }, { Event::KeyUp, code } };
     QCOMPARE(ServerInputWatcher::describe(events), ServerInputWatcher::describe(expected));
@@ -237,6 +240,47 @@ void TestX11InputInjector::spareGivenBackStraightAfterKeyUp()
     injector->tapKey(65); // a marker: whatever was sent before it has arrived with it
     QCOMPARE(ServerInputWatcher::describe(watcher.take(2)),
         ServerInputWatcher::describe(pressAndRelease(originalKeymap.codeCarrying(XK_a))));
+}
+
+void TestX11InputInjector::fullKeymapReusesWaitingSpare()
+{
+    auto injector = makeInjector();
+    injector->tapKey(firstMissingCode);
+    const int borrowed = watcher.take(2).value(0).detail;
+    QVERIFY(originalKeymap.isEmpty(borrowed));
+
+    // Every other empty keycode taken (by another client, say).
+    std::vector<int> filled;
+    for (int code = originalKeymap.minCode; code <= originalKeymap.maxCode; ++code) {
+        if (code != borrowed && originalKeymap.isEmpty(code)) {
+            watcher.setMapping(code, { XK_F20 }, originalKeymap.perCode);
+            filled.push_back(code);
+        }
+    }
+    const auto unfill = qScopeGuard([&] {
+        for (int code : filled)
+            watcher.setMapping(code, {}, originalKeymap.perCode);
+    });
+
+    // The borrowed keycode is waiting to be given back: the next missing keysym takes it.
+    injector->keyEvent(secondMissingCode, true);
+    QCOMPARE(ServerInputWatcher::describe(watcher.take(1)),
+        ServerInputWatcher::describe(Events { { Event::KeyDown, borrowed } }));
+    QCOMPARE(hex(watcher.keymap().at(borrowed, 0)), hex(VirtualKeyTable::keysymFor(secondMissingCode)));
+
+    // While it is held nothing can be taken: the third missing keysym is not injected.
+    const auto lastMissing = std::find_if(VirtualKeyTable::begin(), VirtualKeyTable::end(), [&](const auto& entry) {
+        return entry.virtualKey != firstMissingCode && entry.virtualKey != secondMissingCode
+            && originalKeymap.codeCarrying(entry.keysym) == 0;
+    });
+    QVERIFY(lastMissing != VirtualKeyTable::end());
+    QTest::ignoreMessage(QtDebugMsg,
+        qPrintable(QStringLiteral("No spare keycode for keysym %1: key not injected").arg(hex(lastMissing->keysym))));
+    injector->tapKey(lastMissing->virtualKey);
+    injector->keyEvent(secondMissingCode, false);
+    QCOMPARE(ServerInputWatcher::describe(watcher.take(1)),
+        ServerInputWatcher::describe(Events { { Event::KeyUp, borrowed } }));
+    injector->close();
 }
 
 void TestX11InputInjector::spareGivenBackAfterHold()
