@@ -10,7 +10,6 @@
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
-#include <atomic>
 #include <memory>
 #include <thread>
 
