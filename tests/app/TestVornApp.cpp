@@ -2,13 +2,11 @@
 // virtual pen with the receiver plugged in before start-up.
 
 #include <functional>
-#include <mutex>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QLoggingCategory>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -37,42 +35,31 @@
 
 namespace {
 
-// The calls that reached the stand-ins of later work, in order (they trace themselves
-// through the "vorn.notyetbuilt" category).
-class Traces
+// Queued calls delivered in the main thread to the watched objects, by name, in order of
+// delivery: how signals emitted on the device link's threads reach their receivers,
+// whatever the receivers then do.
+class QueuedCalls : public QObject
 {
 public:
-    static void install()
+    explicit QueuedCalls(QMap<QObject*, QString> watched)
+        : names(std::move(watched))
     {
-        QLoggingCategory::setFilterRules(QStringLiteral("vorn.notyetbuilt.debug=true"));
-        previous = qInstallMessageHandler(&Traces::handle);
+        qApp->installEventFilter(this);
     }
-    static QStringList take()
+    ~QueuedCalls() override { qApp->removeEventFilter(this); }
+
+    QStringList receivers;
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        QStringList out;
-        out.swap(lines);
-        return out;
-    }
-    static QStringList peek()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return lines;
+        if (event->type() == QEvent::MetaCall && names.contains(target))
+            receivers.append(names.value(target));
+        return false;
     }
 
 private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
-    {
-        if (context.category && qstrcmp(context.category, "vorn.notyetbuilt") == 0) {
-            std::lock_guard<std::mutex> lock(mutex);
-            lines.append(text);
-            return;
-        }
-        previous(type, context, text);
-    }
-    static inline std::mutex mutex;
-    static inline QStringList lines;
-    static inline QtMessageHandler previous = nullptr;
+    QMap<QObject*, QString> names;
 };
 
 QString hostOnlineLine()
@@ -88,7 +75,6 @@ QString executableDir()
 // What the process looked like the moment the VornApp constructor returned.
 struct ConstructionSnapshot
 {
-    QStringList traces;
     QStringList frames;
 };
 
@@ -103,11 +89,29 @@ public slots:
     void slotHit() { ++hits; }
 };
 
-using Emitter = std::function<void()>;
+// Whether one start-up connection exists exactly (sender, signal, receiver, slot); the
+// probe disconnects it and connects it again.
+using ConnectionProbe = std::function<bool()>;
+
+template <typename Sender, typename Signal, typename Receiver, typename Slot>
+ConnectionProbe probe(Sender* sender, Signal signal, Receiver* receiver, Slot slot)
+{
+    return [=] {
+        if (!QObject::disconnect(sender, signal, receiver, slot))
+            return false;
+        QObject::connect(sender, signal, receiver, slot);
+        return true;
+    };
+}
+
+QByteArray report(const char* hex)
+{
+    return QByteArray::fromHex(hex);
+}
 
 } // namespace
 
-Q_DECLARE_METATYPE(Emitter)
+Q_DECLARE_METATYPE(ConnectionProbe)
 
 class TestVornApp : public QObject
 {
@@ -120,7 +124,6 @@ public:
     }
 
 private slots:
-    void initTestCase();
     void init();
 
     void toolkitPreparedAsTheEntryFunctionDoes();
@@ -133,30 +136,25 @@ private slots:
     void tourWindowGetsTheScreenSize();
     void shownStateFollowsHiddenState_data();
     void shownStateFollowsHiddenState();
-    void signalsReachTheirReceivers_data();
-    void signalsReachTheirReceivers();
-    void penReportsReachWindowBeforeDispatcher();
+    void reportsReachTheirReceivers_data();
+    void reportsReachTheirReceivers();
     void acknowledgementReachesCommandEngine();
     void deviceChangeRescans();
     void twinStaysHiddenOnOneScreen_data();
     void twinStaysHiddenOnOneScreen();
     void invokeWhenReady_data();
     void invokeWhenReady();
+    // Last: probing reconnects, which puts a signal's receivers in a new order.
+    void connectionsAreExact_data();
+    void connectionsAreExact();
 
 private:
     ConstructionSnapshot atConstruction;
 };
 
-void TestVornApp::initTestCase()
-{
-    // The test runner installs its own message handler: trace through it from now on.
-    Traces::install();
-}
-
 void TestVornApp::init()
 {
     QCoreApplication::processEvents();
-    Traces::take();
 }
 
 void TestVornApp::toolkitPreparedAsTheEntryFunctionDoes()
@@ -194,21 +192,10 @@ void TestVornApp::applicationFontFromResource()
 
 void TestVornApp::onReadyRanOnceInsideTheConstructor()
 {
-    // onReady traces its unbuilt first and last steps; between them it opened the pen,
-    // which answers every open with the host-online frame.
-    const QStringList expected {
-        QStringLiteral("VornMainFrm::onReady: sound, style sheet, tray icon"),
-        QStringLiteral("WinHook::hookKeyBoard"),
-        QStringLiteral("WinHook::hookDevice"),
-        QStringLiteral("WinHook::setDpiAwareness"),
-        QStringLiteral("VornMainFrm::onReady: home page"),
-    };
-    QCOMPARE(atConstruction.traces, expected);
+    // onReady opens the pen, which answers every open with the host-online frame: once,
+    // before the constructor returned, and the event loop adds no second run.
     QCOMPARE(atConstruction.frames, QStringList { hostOnlineLine() });
-
-    // The event loop adds no second run.
     QCoreApplication::processEvents();
-    QCOMPARE(Traces::peek(), QStringList());
     QCOMPARE(VirtualPen::frames().count(hostOnlineLine()), 1);
 }
 
@@ -338,65 +325,52 @@ void TestVornApp::shownStateFollowsHiddenState()
     QCOMPARE(othersShown(), 0);
 }
 
-void TestVornApp::signalsReachTheirReceivers_data()
+void TestVornApp::reportsReachTheirReceivers_data()
 {
-    QTest::addColumn<Emitter>("emitSignal");
+    QTest::addColumn<QByteArray>("penReport");
     QTest::addColumn<QStringList>("reached");
-    DeviceDataResolverEngine* decoder = deviceDataResolverEngine();
-    WinHook* hooks = WinHook::instance();
-    const auto row = [](const char* name, Emitter e, QStringList r) { QTest::newRow(name) << e << r; };
-    const QString main = QStringLiteral("VornMainFrm::");
-    const QString dispatcher = QStringLiteral("ParsCustomButton::");
-
-    // Two receivers: the main window is connected first and called first.
-    row("2,4 sigPenPower", [=] { emit decoder->sigPenPower(true, 2); },
-        { main + "slotPenPower", dispatcher + "slotPenPower" });
-    row("3 sigBatteryLevel", [=] { emit decoder->sigBatteryLevel(3); }, { main + "slotBatteryLevel" });
-    row("5 sigDotKeyHoldDown", [=] { emit decoder->sigDotKeyHoldDown(); }, { dispatcher + "slotDotKeyHoldDown" });
-    row("6 sigClickOfLight", [=] { emit decoder->sigClickOfLight(); }, { dispatcher + "slotClickOfLight" });
-    row("7 sigDoubleClickOfLight", [=] { emit decoder->sigDoubleClickOfLight(); },
-        { dispatcher + "slotDoubleClickOfLight" });
-    row("8 sigLightKeyRelease", [=] { emit decoder->sigLightKeyRelease(); }, { dispatcher + "slotLightKeyRelease" });
-    row("9 sigBlankScreen", [=] { emit decoder->sigBlankScreen(); }, { dispatcher + "slotBlankScreen" });
-    row("10 sigApertureAdjustment", [=] { emit decoder->sigApertureAdjustment(1); },
-        { dispatcher + "slotApertureAdjustment" });
-    row("11 sigKeyBoardCode_33_34", [=] { emit decoder->sigKeyBoardCode_33_34(34); },
-        { dispatcher + "slotKeyBoardCode_33_34" });
-    row("12 sigCustomButton", [=] { emit decoder->sigCustomButton(1, 1); }, { dispatcher + "slotCustomButton" });
-    row("14 sigCtrl_Shift_Key", [=] { emit hooks->sigCtrl_Shift_Key(50); }, { dispatcher + "slotCtrl_Shift_Key" });
-    row("15 sigKeyBoardCode", [=] { emit hooks->sigKeyBoardCode(65); }, { dispatcher + "slotSysKeyBoardCode" });
-    row("17 sigWindowDeactivate", [=] { emit hooks->sigWindowDeactivate(); }, { main + "slotWindowDeactivate" });
-    row("24 sigSysKeyBoardCodeText", [] { emit ParsCustomButton::instance()->sigSysKeyBoardCodeText("Ctrl"); },
-        { main + "slotSysKeyBoardCodeText" });
-    row("25 sigMatchingTheReply", [=] { emit decoder->sigMatchingTheReply(1, 1); },
-        { main + "slotMatchingTheReply" });
-    row("26 sigTimeoutMinute", [] { emit TimerManaged::instance()->sigTimeoutMinute(5); },
-        { main + "slotTimeoutMinute" });
-    // Signals that start-up leaves without a receiver.
-    row("sigVibrationReply", [=] { emit decoder->sigVibrationReply(); }, {});
-    row("sigFullscreen", [=] { emit decoder->sigFullscreen(1); }, {});
-    row("hook sigKeyBoardCode_33_34", [=] { emit hooks->sigKeyBoardCode_33_34(33); }, {});
+    const QString main = QStringLiteral("main window"), dispatcher = QStringLiteral("dispatcher");
+    // Two receivers of one signal: the main window is connected first and called first.
+    QTest::newRow("2,4 pen on line") << report("BAA4B002001100") << QStringList { main, dispatcher };
+    QTest::newRow("2,4 pen off line") << report("BAA4B00002FF00") << QStringList { main, dispatcher };
+    QTest::newRow("3 battery") << report("BAA4B100000400") << QStringList { main };
+    QTest::newRow("5 laser held") << report("BAA4F100000100") << QStringList { dispatcher };
+    QTest::newRow("6 laser click") << report("BAA4F500000000") << QStringList { dispatcher };
+    QTest::newRow("7 laser double click") << report("BAA4F300000100") << QStringList { dispatcher };
+    QTest::newRow("8 laser released") << report("BAA4F100000000") << QStringList { dispatcher };
+    QTest::newRow("9 blank screen") << report("BAA4B700000000") << QStringList { dispatcher };
+    QTest::newRow("10 aperture") << report("BAA4F400000100") << QStringList { dispatcher };
+    QTest::newRow("11 page up") << report("BAA4F700000000") << QStringList { dispatcher };
+    QTest::newRow("11 page down") << report("BAA4F800000000") << QStringList { dispatcher };
+    QTest::newRow("12 mark key") << report("BAA4F200000101") << QStringList { dispatcher };
+    QTest::newRow("25 pairing reply") << report("BAA4C200010100") << QStringList { main };
+    // Decoded, but start-up gives them no receiver.
+    QTest::newRow("vibration reply") << report("BAA4B200000100") << QStringList();
+    QTest::newRow("fullscreen") << report("BAA4B300000100") << QStringList();
 }
 
-void TestVornApp::signalsReachTheirReceivers()
+void TestVornApp::reportsReachTheirReceivers()
 {
-    QFETCH(Emitter, emitSignal);
+    QFETCH(QByteArray, penReport);
     QFETCH(QStringList, reached);
-    emitSignal();
-    QCoreApplication::processEvents();
-    QCOMPARE(Traces::take(), reached);
-}
+    QueuedCalls calls({ { deviceDataResolverEngine(), QStringLiteral("decoder") },
+                        { mainFrm(), QStringLiteral("main window") },
+                        { ParsCustomButton::instance(), QStringLiteral("dispatcher") } });
 
-void TestVornApp::penReportsReachWindowBeforeDispatcher()
-{
-    // Through the real transport and decoder: queued calls in the main thread, in the
-    // order of connection.
-    QVERIFY(VirtualPen::command(QStringLiteral("online 2")));
-    QTRY_COMPARE(Traces::peek().size(), 2);
-    QCOMPARE(Traces::take(), (QStringList { "VornMainFrm::slotPenPower", "ParsCustomButton::slotPenPower" }));
-
-    QVERIFY(VirtualPen::command(QStringLiteral("battery 4")));
-    QTRY_COMPARE(Traces::peek(), QStringList { "VornMainFrm::slotBatteryLevel" });
+    // Through the real transport (row 1) and decoder. Reports are decoded in order, so
+    // once the battery report behind it has reached the main window, everything the
+    // first one caused has arrived too. (The decoder also sees the pen's answers to
+    // commands the main window may send.)
+    QVERIFY(VirtualPen::send(penReport));
+    QVERIFY(VirtualPen::send(report("BAA4B100000500")));
+    const auto decoded = [&] {
+        QStringList out = calls.receivers;
+        out.removeAll(QStringLiteral("decoder"));
+        return out;
+    };
+    QTRY_VERIFY2(decoded().size() > reached.size(), qPrintable(calls.receivers.join(QStringLiteral(", "))));
+    QVERIFY(calls.receivers.count(QStringLiteral("decoder")) >= 2);
+    QCOMPARE(decoded(), reached + QStringList { QStringLiteral("main window") });
 }
 
 void TestVornApp::acknowledgementReachesCommandEngine()
@@ -404,8 +378,9 @@ void TestVornApp::acknowledgementReachesCommandEngine()
     // The pen acknowledges the mouse-speed command; only the acknowledgement, decoded
     // and handed to the command engine, lets the queued key-mapping command go out
     // (without it the engine would repeat mouse speed for seconds first).
-    VirtualPen::clearFrames();
     QVERIFY(VirtualPen::command(QStringLiteral("ack on")));
+    commandEngine()->slotWriteDataToDevice(CommandFrames::clearQueueMarker());
+    VirtualPen::clearFrames();
     const QByteArray speed = CommandFrames::mouseSpeed(5);
     const QByteArray mapping = CommandFrames::keyMapping(0, 1, 2, 3);
     commandEngine()->slotWriteDataToDevice(speed);
@@ -418,13 +393,15 @@ void TestVornApp::acknowledgementReachesCommandEngine()
 
 void TestVornApp::deviceChangeRescans()
 {
-    // Unplugging the open receiver closes the transport (its link-lost frame reaches the
-    // main window); the device-change signal makes it scan and open the receiver again.
-    QVERIFY(VirtualPen::command(QStringLiteral("unplug receiver")));
-    QTRY_VERIFY(Traces::peek().contains(QStringLiteral("VornMainFrm::slotPenPower")));
-    VirtualPen::clearFrames();
+    // Unplugging the open receiver closes the transport, which then publishes its
+    // link-lost frame; the device-change signal makes it scan and open the receiver again.
+    {
+        QueuedCalls calls({ { deviceDataResolverEngine(), QStringLiteral("decoder") } });
+        QVERIFY(VirtualPen::command(QStringLiteral("unplug receiver")));
+        QTRY_COMPARE(calls.receivers.size(), 1);
+    }
     QVERIFY(VirtualPen::command(QStringLiteral("plug receiver")));
-    QCOMPARE(VirtualPen::frames(), QStringList());
+    VirtualPen::clearFrames();
 
     emit WinHook::instance()->sigDbt_DevNodes();
     QCOMPARE(VirtualPen::frames(), QStringList { hostOnlineLine() });
@@ -501,6 +478,7 @@ void TestVornApp::invokeWhenReady()
     auto* app = static_cast<VornApp*>(qApp);
     VornAppPrivate* record = app->registry();
     Probe probe;
+    const int opened = VirtualPen::frames().count(hostOnlineLine());
 
     record->isReady = ready;
     app->invokeWhenReady(&probe, member.constData(), Qt::ConnectionType(type));
@@ -511,8 +489,61 @@ void TestVornApp::invokeWhenReady()
     QVERIFY(QMetaObject::invokeMethod(app, "ready", Qt::DirectConnection));
     QCoreApplication::processEvents();
     QCOMPARE(probe.hits, callsAfterReadySignal);
-    // The main window is not connected to ready(): it ran once, at construction.
-    QCOMPARE(Traces::take(), QStringList());
+    // The main window's onReady is not connected to ready(): it ran once, at construction.
+    QCOMPARE(VirtualPen::frames().count(hostOnlineLine()), opened);
+}
+
+void TestVornApp::connectionsAreExact_data()
+{
+    QTest::addColumn<ConnectionProbe>("exists");
+    using Decoder = DeviceDataResolverEngine;
+    Decoder* decoder = deviceDataResolverEngine();
+    VornMainFrm* main = mainFrm();
+    ParsCustomButton* dispatcher = ParsCustomButton::instance();
+    WinHook* hooks = WinHook::instance();
+    const auto row = [](const char* name, ConnectionProbe p) { QTest::newRow(name) << p; };
+
+    row("1", probe(usbThread(), &VornUSBThread::sigReceiveUSBData, decoder, &Decoder::slotRecievedData));
+    row("2", probe(decoder, &Decoder::sigPenPower, main, &VornMainFrm::slotPenPower));
+    row("3", probe(decoder, &Decoder::sigBatteryLevel, main, &VornMainFrm::slotBatteryLevel));
+    row("4", probe(decoder, &Decoder::sigPenPower, dispatcher, &ParsCustomButton::slotPenPower));
+    row("5", probe(decoder, &Decoder::sigDotKeyHoldDown, dispatcher, &ParsCustomButton::slotDotKeyHoldDown));
+    row("6", probe(decoder, &Decoder::sigClickOfLight, dispatcher, &ParsCustomButton::slotClickOfLight));
+    row("7", probe(decoder, &Decoder::sigDoubleClickOfLight, dispatcher, &ParsCustomButton::slotDoubleClickOfLight));
+    row("8", probe(decoder, &Decoder::sigLightKeyRelease, dispatcher, &ParsCustomButton::slotLightKeyRelease));
+    row("9", probe(decoder, &Decoder::sigBlankScreen, dispatcher, &ParsCustomButton::slotBlankScreen));
+    row("10", probe(decoder, &Decoder::sigApertureAdjustment, dispatcher, &ParsCustomButton::slotApertureAdjustment));
+    row("11", probe(decoder, &Decoder::sigKeyBoardCode_33_34, dispatcher, &ParsCustomButton::slotKeyBoardCode_33_34));
+    row("12", probe(decoder, &Decoder::sigCustomButton, dispatcher, &ParsCustomButton::slotCustomButton));
+    row("13", probe(decoder, &Decoder::sigCancelTimeout, commandEngine(), &CommandEngine::cancelTimeout));
+    row("14", probe(hooks, &WinHook::sigCtrl_Shift_Key, dispatcher, &ParsCustomButton::slotCtrl_Shift_Key));
+    row("15", probe(hooks, &WinHook::sigKeyBoardCode, dispatcher, &ParsCustomButton::slotSysKeyBoardCode));
+    row("16", probe(hooks, &WinHook::sigDbt_DevNodes, usbThread(), &VornUSBThread::slotDbt_DevNodes));
+    row("17", probe(hooks, &WinHook::sigWindowDeactivate, main, &VornMainFrm::slotWindowDeactivate));
+    row("18", probe(spotLightFrm(), &SpotLightFrm::sigRunImageTool, spotlightExtendFrm(),
+                    &SpotlightExtendFrm::slotRunImageTool));
+    row("19", probe(spotlightExtendFrm(), &SpotlightExtendFrm::sigRunImageTool, spotLightFrm(),
+                    &SpotLightFrm::slotRunImageTool));
+    row("20", probe(magnifyingGlassFrm(), &MagnifyingGlassFrm::sigRunImageTool, magnifyingGlassExtendFrm(),
+                    &MagnifyingGlassExtendFrm::slotRunImageTool));
+    row("21", probe(magnifyingGlassExtendFrm(), &MagnifyingGlassExtendFrm::sigRunImageTool, magnifyingGlassFrm(),
+                    &MagnifyingGlassFrm::slotRunImageTool));
+    row("22", probe(digitallaserFrm(), &DigitallaserFrm::sigRunImageTool, digitallaserExtendFrm(),
+                    &DigitallaserExtendFrm::slotRunImageTool));
+    row("23", probe(digitallaserExtendFrm(), &DigitallaserExtendFrm::sigRunImageTool, digitallaserFrm(),
+                    &DigitallaserFrm::slotRunImageTool));
+    row("24", probe(dispatcher, &ParsCustomButton::sigSysKeyBoardCodeText, main, &VornMainFrm::slotSysKeyBoardCodeText));
+    row("25", probe(decoder, &Decoder::sigMatchingTheReply, main, &VornMainFrm::slotMatchingTheReply));
+    row("26", probe(TimerManaged::instance(), &TimerManaged::sigTimeoutMinute, main, &VornMainFrm::slotTimeoutMinute));
+    // A slot that start-up does not use for that signal is not connected to it.
+    row("no: double click to single-click slot",
+        [=] { return !probe(decoder, &Decoder::sigDoubleClickOfLight, dispatcher, &ParsCustomButton::slotClickOfLight)(); });
+}
+
+void TestVornApp::connectionsAreExact()
+{
+    QFETCH(ConnectionProbe, exists);
+    QVERIFY(exists());
 }
 
 int main(int argc, char** argv)
@@ -523,12 +554,11 @@ int main(int argc, char** argv)
     QDir().mkpath(executableDir() + QStringLiteral("/plugins"));
     addApplicationPluginPath();
     prepareToolkit();
-    Traces::install();
     if (!VirtualPen::command(QStringLiteral("plug receiver")))
         qFatal("the virtual pen did not plug its receiver");
 
     VornApp app(argc, argv);
-    ConstructionSnapshot snapshot { Traces::take(), VirtualPen::frames() };
+    ConstructionSnapshot snapshot { VirtualPen::frames() };
     TestVornApp test(std::move(snapshot));
     return QTest::qExec(&test, argc, argv);
 }
