@@ -21,6 +21,7 @@
 #include "effects/MagnifyingGlassFrm.h"
 #include "effects/SpotLightFrm.h"
 #include "effects/SpotlightExtendFrm.h"
+#include "resources/VornResources.h"
 #include "tour/FunctionNavigationFrm.h"
 
 namespace {
@@ -28,6 +29,7 @@ namespace {
 // The application-wide font, when the bundled font can be registered and names a family.
 void applyApplicationFont()
 {
+    vornInitResources();
     const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/FZLTHJW.TTF"));
     if (id < 0)
         return;

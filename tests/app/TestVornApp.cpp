@@ -181,9 +181,10 @@ void TestVornApp::toolkitPreparedAsTheEntryFunctionDoes()
 
 void TestVornApp::applicationFontFromResource()
 {
+    // Registering the bundled font once more gives its family: the one start-up made the
+    // application's font.
     const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/FZLTHJW.TTF"));
-    if (id < 0)
-        QSKIP("the font resource is not bundled into this build");
+    QVERIFY(id >= 0);
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     QVERIFY(!families.isEmpty());
     QCOMPARE(QApplication::font().family(), families.first());
