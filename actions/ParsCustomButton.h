@@ -1,14 +1,17 @@
 #pragma once
 
+#include <atomic>
+
 #include <QObject>
 #include <QString>
 
 struct ParsCustomButtonPrivate;
 
 // Turns the pen's decoded events and the keyboard hook's reports into actions on the
-// desktop. One instance per process, created on first use.
-//
-// Not yet built: the slots only trace their calls; the dispatching comes later.
+// desktop: switches the light effects and the blank screen, injects the page keys, runs
+// the actions bound to the mark and erase keys, and names keys for the key dialogs. One
+// instance per process, created on first use, living in the GUI thread; every slot runs
+// there.
 class ParsCustomButton : public QObject
 {
     Q_OBJECT
@@ -16,6 +19,20 @@ class ParsCustomButton : public QObject
 public:
     static ParsCustomButton* instance();
     ~ParsCustomButton() override;
+
+    // A hyperlink action has tapped Tab and waits for the timed Enter. Set and cleared on
+    // the GUI thread, also cleared by the hyperlink time-out on the timer thread.
+    static std::atomic<bool> hyperlinkPending;
+
+    // The code of a key name, the lowest code when several share it ("Ctrl" is 162, "1"
+    // the main row's 49); 0 for a name that is not in the table.
+    int keyCode(const QString& name) const;
+    // A key-code list as the key dialogs show it: "162,65" is "Ctrl+A"; a code without a
+    // name contributes an empty text.
+    QString keyListText(const QString& codes) const;
+
+    // The private record; tests and diagnostics read it.
+    ParsCustomButtonPrivate* record() const { return d; }
 
 signals:
     void sigSysKeyBoardCodeText(QString text);

@@ -1,0 +1,125 @@
+// The application itself on the virtual pen (`vornpen run -- vornapp`), pressed with the
+// pen's own commands, seen by the X server: the page keys and a held mark key bound to
+// fast page up. Real time throughout, so the number of repeats of the held key is only
+// reported; its exact count is checked on the test's own time elsewhere.
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+
+#include <X11/Xlib.h>
+
+#include "device/CommandFrames.h"
+#include "tests/platform/ServerInputWatcher.h"
+#include "tests/support/VirtualPen.h"
+
+namespace {
+
+QString binDir()
+{
+    return QString::fromLocal8Bit(qgetenv("VORN_BIN_DIR"));
+}
+
+QString hostOnlineLine()
+{
+    return QString::fromLatin1(CommandFrames::hostOnline().toHex(' ').toUpper());
+}
+
+} // namespace
+
+class TestAppOnDesktop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void pageKeysPressAndRelease_data();
+    void pageKeysPressAndRelease();
+    void heldMarkKeyPagesUpUntilReleased();
+
+private:
+    // Key events the server delivered until one matching last arrived, as "Prior down".
+    QStringList keysUntil(const QString& last);
+
+    QProcess app;
+    ServerInputWatcher watcher;
+};
+
+void TestAppOnDesktop::initTestCase()
+{
+    QVERIFY2(watcher.error().isEmpty(), qPrintable(watcher.error()));
+    // The mark key's long press pages up fast; the application reads this at start.
+    {
+        QSettings settings(QStringLiteral("VornApp"), QStringLiteral("VornApp"));
+        settings.setValue(QStringLiteral("MARK_KEY/Long_Press"), 3);
+    }
+    const QString socket = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + QStringLiteral("/vornpen-app.sock");
+    qputenv("VORNPEN_SOCKET", QFile::encodeName(socket));
+    app.setProcessChannelMode(QProcess::ForwardedChannels);
+    app.start(binDir() + QStringLiteral("/vornpen"), { "run", "--receiver", "--", binDir() + QStringLiteral("/vornapp") });
+    QVERIFY(app.waitForStarted());
+    // Up once it has opened the pen, which it greets with the host-online frame.
+    QTRY_VERIFY_WITH_TIMEOUT(VirtualPen::frames().contains(hostOnlineLine()), 20000);
+    watcher.take(0);
+}
+
+void TestAppOnDesktop::cleanupTestCase()
+{
+    app.terminate();
+    if (!app.waitForFinished(10000)) {
+        app.kill();
+        app.waitForFinished();
+    }
+}
+
+QStringList TestAppOnDesktop::keysUntil(const QString& last)
+{
+    QStringList keys;
+    QDeadlineTimer deadline(15000);
+    while (!keys.contains(last) && !deadline.hasExpired()) {
+        const ServerInputWatcher::Keymap keymap = watcher.keymap();
+        for (const ServerInputWatcher::Event& event : watcher.take(1)) {
+            if (event.type != ServerInputWatcher::Event::KeyDown && event.type != ServerInputWatcher::Event::KeyUp)
+                continue;
+            const char* name = XKeysymToString(keymap.at(event.detail, 0));
+            keys << QStringLiteral("%1 %2").arg(QLatin1String(name ? name : "?"),
+                                                event.type == ServerInputWatcher::Event::KeyDown ? "down" : "up");
+        }
+    }
+    return keys;
+}
+
+void TestAppOnDesktop::pageKeysPressAndRelease_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("keysym");
+    QTest::newRow("page down") << "pagedown" << "Next";
+    QTest::newRow("page up") << "pageup" << "Prior";
+}
+
+void TestAppOnDesktop::pageKeysPressAndRelease()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, keysym);
+    QString reply;
+    QVERIFY2(VirtualPen::command(QStringLiteral("press ") + button, &reply), qPrintable(reply));
+    QCOMPARE(keysUntil(keysym + " up"), (QStringList { keysym + " down", keysym + " up" }));
+}
+
+void TestAppOnDesktop::heldMarkKeyPagesUpUntilReleased()
+{
+    QString reply;
+    QVERIFY2(VirtualPen::command(QStringLiteral("press mark --hold 1000"), &reply), qPrintable(reply));
+    const QStringList keys = keysUntil(QStringLiteral("Prior up"));
+    QVERIFY(!keys.isEmpty());
+    // Page Up key-downs only, as auto-repeat gives them, then the one key-up.
+    QCOMPARE(keys.last(), QStringLiteral("Prior up"));
+    QCOMPARE(keys.count(QStringLiteral("Prior down")), keys.size() - 1);
+    qInfo("held 1 s: %d Page Up key-downs, then its key-up", int(keys.size() - 1));
+}
+
+QTEST_GUILESS_MAIN(TestAppOnDesktop)
+#include "TestAppOnDesktop.moc"
