@@ -1,5 +1,7 @@
 #include "effects/BlankScreenFrm.h"
 
+#include <QPainter>
+
 BlankScreenFrm::BlankScreenFrm(QWidget* parent)
     : LightTypeBase(parent)
 {
@@ -9,11 +11,25 @@ BlankScreenFrm::~BlankScreenFrm() = default;
 
 void BlankScreenFrm::slotRunImageTool(bool on)
 {
-    // Not yet built: placement and painting. The blank screen hides at once, without
-    // the pending step of the other overlays.
-    if (on)
-        switchOn();
-    else if (isVisible())
+    if (on && maySwitchOn()) {
+        fitToTargetScreen();
+        showOverlay();
+    } else if (!on && isVisible()) {
         hide();
-    repaint();
+    }
+    finishSwitch();
+}
+
+void BlankScreenFrm::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+    }
+    LightTypeBase::paintEvent(event);
+}
+
+void BlankScreenFrm::fitToTargetScreen()
+{
+    placeOn(targetScreenGeometry());
 }

@@ -1,5 +1,9 @@
 #include "effects/DigitallaserExtendFrm.h"
 
+#include <QCursor>
+
+#include "effects/LightTypeBasePrivate.h"
+
 DigitallaserExtendFrm::DigitallaserExtendFrm(QWidget* parent)
     : DigitallaserFrm(parent)
 {
@@ -11,13 +15,18 @@ void DigitallaserExtendFrm::slotRunImageTool(bool on)
 {
     if (!hasSecondScreen())
         return;
-    // Not yet built: settings and dot.
-    if (on) {
-        if (isHidden() && placeOnSecondScreen())
+    if (on && maySwitchOn()) {
+        loadSettings();
+        if (placeOn(targetScreenGeometry()))
             resizeView();
-        switchOn();
-    } else if (switchOff()) {
+        const QPoint pointer = QCursor::pos();
+        if (onSecondScreen(pointer))
+            showDotAt(toOverlay(pointer));
+        showOverlay();
+    } else if (!on && maySwitchOff()) {
+        removeDot();
+        base->hidePending = true;
         emit sigRunImageTool(false);
     }
-    repaint();
+    finishSwitch();
 }

@@ -2,8 +2,9 @@
 
 #include "effects/DigitallaserFrm.h"
 
-// The digital laser's twin on the second screen; it follows the primary and tells it
-// when it was switched off itself.
+// The digital laser's twin on the second screen. It follows the primary and tells it when
+// it was switched off itself; it never touches the system pointer. With fewer than two
+// screens it does nothing at all.
 class DigitallaserExtendFrm : public DigitallaserFrm
 {
     Q_OBJECT

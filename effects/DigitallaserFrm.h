@@ -2,10 +2,11 @@
 
 #include "effects/LightTypeBase.h"
 
-// The digital laser on the primary screen: a coloured dot in place of the pointer.
-//
-// Not yet built: the dot, its view and the settings; only the shared show/hide rules
-// and the twin signal work.
+struct DigitallaserFrmPrivate;
+
+// The digital laser on the primary screen: a coloured dot in place of the pointer, on an
+// embedded view so that following the pointer only moves the dot. Switching on hides the
+// system pointer and carries the twin along through sigRunImageTool.
 class DigitallaserFrm : public LightTypeBase
 {
     Q_OBJECT
@@ -14,11 +15,38 @@ public:
     explicit DigitallaserFrm(QWidget* parent = nullptr);
     ~DigitallaserFrm() override;
 
+    static constexpr int kMinDotSize = 10;
+
+    DigitallaserFrmPrivate* laserState() const { return laser; }
+
+    // Call after every change of the overlay's size.
     virtual void resizeView();
+    // Non-zero grows, zero shrinks the dot by one step; the stored size changes only when
+    // the laser is switched off.
+    virtual void adjustAperture(int grow);
 
 signals:
     void sigRunImageTool(bool on);
 
 public slots:
     void slotRunImageTool(bool on) override;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+    // Copies the laser's settings; also clears hidePending and cursorInside.
+    void loadSettings();
+    // Writes a changed dot size back into the in-memory settings record.
+    void saveSize();
+    // Shows the dot centred at the point, in this overlay's coordinates.
+    void showDotAt(const QPoint& point);
+    void removeDot();
+
+private:
+    QPixmap makeDotPixmap() const;
+
+    DigitallaserFrmPrivate* const laser;
 };

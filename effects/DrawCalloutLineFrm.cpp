@@ -1,18 +1,106 @@
 #include "effects/DrawCalloutLineFrm.h"
 
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "effects/DrawCalloutLineFrmPrivate.h"
+#include "effects/LightTypeBasePrivate.h"
+
 DrawCalloutLineFrm::DrawCalloutLineFrm(QWidget* parent)
     : LightTypeBase(parent)
+    , d(new DrawCalloutLineFrmPrivate)
 {
 }
 
-DrawCalloutLineFrm::~DrawCalloutLineFrm() = default;
+DrawCalloutLineFrm::~DrawCalloutLineFrm()
+{
+    delete d;
+}
 
 void DrawCalloutLineFrm::slotRunImageTool(bool on)
 {
-    // Not yet built: placement and canvas.
-    if (on)
-        switchOn();
-    else
-        switchOff();
-    repaint();
+    if (on && maySwitchOn()) {
+        fitToTargetScreen();
+        // Earlier drawings are gone.
+        d->canvas = QPixmap(size());
+        d->canvas.fill(Qt::transparent);
+        base->hidePending = false;
+        showOverlay();
+    } else if (on && d->multiScreen) {
+        // Switching on again brings a pointer that wandered back to the primary screen.
+        carryPointerOntoLayer();
+    } else if (!on && maySwitchOff()) {
+        base->hidePending = true;
+        d->canvas = QPixmap();
+    }
+    finishSwitch();
+}
+
+void DrawCalloutLineFrm::mousePressEvent(QMouseEvent* event)
+{
+    d->drawing = true;
+    d->lastPoint = event->localPos().toPoint();
+}
+
+void DrawCalloutLineFrm::mouseReleaseEvent(QMouseEvent*)
+{
+    // Ends the stroke, whichever button: a right click never closes the layer.
+    d->drawing = false;
+    d->lastPoint = QPoint();
+}
+
+void DrawCalloutLineFrm::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!d->drawing)
+        return;
+    // Stand-in until the annotation drawing is built: the stroke is followed but not
+    // drawn onto the canvas.
+    d->lastPoint = event->localPos().toPoint();
+    update();
+}
+
+void DrawCalloutLineFrm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        slotRunImageTool(false);
+        return;
+    }
+    LightTypeBase::keyPressEvent(event);
+}
+
+void DrawCalloutLineFrm::paintEvent(QPaintEvent* event)
+{
+    if (!paintCatchingFill(catchingWhite()))
+        return;
+    {
+        QPainter painter(this);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(0, 0, d->canvas);
+    }
+    LightTypeBase::paintEvent(event);
+}
+
+void DrawCalloutLineFrm::fitToTargetScreen()
+{
+    base->cursorPos = QCursor::pos();
+    placeOn(targetScreenGeometry());
+    d->multiScreen = hasSecondScreen();
+    if (d->multiScreen)
+        carryPointerOntoLayer();
+}
+
+void DrawCalloutLineFrm::carryPointerOntoLayer()
+{
+    base->cursorPos = QCursor::pos();
+    if (onSecondScreen(base->cursorPos))
+        return;
+    // Shifted by the primary screen's width, and kept on the layer's screen when the two
+    // screens differ in size.
+    const QRect layer = targetScreenGeometry();
+    const QPoint carried(qBound(layer.left(), base->cursorPos.x() + primaryWidth, layer.right()),
+                         qBound(layer.top(), base->cursorPos.y(), layer.bottom()));
+    base->cursorPos = carried;
+    QCursor::setPos(carried);
 }

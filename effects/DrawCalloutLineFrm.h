@@ -2,9 +2,12 @@
 
 #include "effects/LightTypeBase.h"
 
-// The annotation layer: freehand red lines drawn with the mouse over a screen.
-//
-// Not yet built: placement, canvas and strokes; only the shared show/hide rules work.
+struct DrawCalloutLineFrmPrivate;
+
+// The annotation layer: freehand red lines drawn with the mouse over the second screen of
+// a two-screen desktop, else over the only one. Escape switches it off; a right click
+// only ends a stroke. It leaves the system pointer visible, and carries it onto the
+// layer's screen when that is the second one.
 class DrawCalloutLineFrm : public LightTypeBase
 {
     Q_OBJECT
@@ -13,6 +16,22 @@ public:
     explicit DrawCalloutLineFrm(QWidget* parent = nullptr);
     ~DrawCalloutLineFrm() override;
 
+    DrawCalloutLineFrmPrivate* calloutState() const { return d; }
+
 public slots:
     void slotRunImageTool(bool on) override;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void fitToTargetScreen();
+    // Moves a pointer that lies on the primary screen onto the layer's screen.
+    void carryPointerOntoLayer();
+
+    DrawCalloutLineFrmPrivate* const d;
 };

@@ -1,10 +1,17 @@
 #include "effects/LightTypeBase.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
+
+#include "effects/LightTypeBasePrivate.h"
 
 LightTypeBase::LightTypeBase(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::SubWindow | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , base(new LightTypeBasePrivate)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_MouseTracking);
@@ -13,33 +20,90 @@ LightTypeBase::LightTypeBase(QWidget* parent)
     hide();
 }
 
-LightTypeBase::~LightTypeBase() = default;
-
-bool LightTypeBase::switchOn()
+LightTypeBase::~LightTypeBase()
 {
-    if (!isHidden())
-        return false;
-    hidePending = false;
+    delete base;
+}
+
+void LightTypeBase::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        slotRunImageTool(false);
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void LightTypeBase::mouseMoveEvent(QMouseEvent*)
+{
+    update();
+}
+
+void LightTypeBase::keyPressEvent(QKeyEvent* event)
+{
+    event->ignore();
+}
+
+void LightTypeBase::keyReleaseEvent(QKeyEvent* event)
+{
+    event->ignore();
+}
+
+void LightTypeBase::closeEvent(QCloseEvent* event)
+{
+    // Only the dispatcher ends an effect; Alt+F4 and other window-system requests must
+    // not leave it believing the overlay is still up.
+    event->ignore();
+}
+
+bool LightTypeBase::maySwitchOn() const
+{
+    return isHidden();
+}
+
+bool LightTypeBase::maySwitchOff() const
+{
+    return !base->hidePending && isVisible();
+}
+
+void LightTypeBase::showOverlay()
+{
     raise();
     activateWindow();
     showFullScreen();
-    return true;
 }
 
-bool LightTypeBase::switchOff()
+void LightTypeBase::finishSwitch()
 {
-    if (hidePending || !isVisible())
-        return false;
-    hidePending = true;
-    return true;
-}
-
-void LightTypeBase::finishPendingHide()
-{
-    if (!hidePending)
+    repaint();
+    if (!base->hidePending)
         return;
-    hidePending = false;
+    base->hidePending = false;
     hide();
+}
+
+bool LightTypeBase::paintCatchingFill(const QColor& fill)
+{
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), fill);
+    }
+    if (!base->hidePending)
+        return true;
+    base->hidePending = false;
+    hide();
+    return false;
+}
+
+bool LightTypeBase::onSecondScreen(const QPoint& global) const
+{
+    // Until the application sets the size, every point counts as on the primary screen.
+    return primaryWidth >= 0 && global.x() >= primaryWidth;
+}
+
+QPoint LightTypeBase::toOverlay(const QPoint& global) const
+{
+    return onSecondScreen(global) ? QPoint(global.x() - primaryWidth, global.y()) : global;
 }
 
 bool LightTypeBase::hasSecondScreen()
@@ -47,20 +111,25 @@ bool LightTypeBase::hasSecondScreen()
     return QGuiApplication::screens().size() >= 2;
 }
 
-bool LightTypeBase::placeOnSecondScreen()
+QRect LightTypeBase::targetScreenGeometry()
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.size() < 2)
+    if (screens.isEmpty())
+        return QRect();
+    return screens.at(screens.size() >= 2 ? 1 : 0)->geometry();
+}
+
+bool LightTypeBase::placeOn(const QRect& screen)
+{
+    if (screen.isEmpty() || geometry() == screen)
         return false;
-    const QRect target = screens.at(1)->geometry();
-    if (geometry() == target)
-        return false;
-    setGeometry(target);
-    setFixedSize(target.size());
+    setFixedSize(screen.size());
+    setGeometry(screen);
     return true;
 }
 
-void LightTypeBase::paintEvent(QPaintEvent*)
+int LightTypeBase::nextAperture(int grow, int minimum) const
 {
-    finishPendingHide();
+    const int step = grow != 0 ? kApertureStep : -kApertureStep;
+    return qBound(minimum, base->effectSize + step, kMaxEffectSize);
 }

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QPoint>
+#include <QColor>
 #include <QWidget>
 
+struct LightTypeBasePrivate;
+
 // Common base of the full-screen effect overlays: a frameless tool window that stays on
-// top, is translucent and stays hidden until the dispatcher switches its effect on.
-//
-// Not yet built: the default mouse and key handling; only the window set-up and the
-// shared show/hide rules exist.
+// top, is translucent, refuses every close request and stays hidden until the dispatcher
+// switches its effect on through slotRunImageTool(). A right click switches the effect
+// off; keys are ignored.
 class LightTypeBase : public QWidget
 {
     Q_OBJECT
@@ -20,30 +21,58 @@ public:
     int primaryWidth = -1;
     int primaryHeight = -1;
 
+    // The shared effect state; the effects, tests and diagnostics read it.
+    LightTypeBasePrivate* overlayState() const { return base; }
+
+    // Every effect size lies within [minimum, kMaxEffectSize]: the magnifier's picture
+    // border is only that wide.
+    static constexpr int kMaxEffectSize = 800;
+    static constexpr int kApertureStep = 6;
+
 public slots:
+    // Switches the effect on (only while hidden) or off (only while shown and not already
+    // hiding). Every call ends with a synchronous repaint, and a hide that the call began
+    // has completed when it returns.
     virtual void slotRunImageTool(bool on) = 0;
 
 protected:
-    // The show/hide rules every overlay shares. Switching on acts only on a hidden
-    // overlay, switching off only on a visible one that is not already hiding; each
-    // returns whether it acted, which is when an overlay tells its twin. Because the
-    // hide is only marked here and done by the next paint, the twin's echo finds the
-    // mark and ends the exchange.
-    bool switchOn();
-    bool switchOff();
-    void finishPendingHide();
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
-    // The second screen that the Extend twins cover.
+    // The two guards of slotRunImageTool.
+    bool maySwitchOn() const;
+    bool maySwitchOff() const;
+    // raise(), activateWindow(), showFullScreen(): the last steps of every switch-on.
+    void showOverlay();
+    // The last step of every slotRunImageTool: repaint() hides a hide-pending overlay in
+    // its paint; when that paint does not come (the window is not mapped yet, or updates
+    // are off) the hide is done here, so that no overlay is left covering the screen.
+    void finishSwitch();
+
+    // Pointer catching: a translucent window lets the mouse through where its pixels are
+    // fully transparent, so every paint fills the whole overlay first. Then a pending hide
+    // completes; returns false when the overlay hid and nothing more is to be drawn.
+    bool paintCatchingFill(const QColor& fill);
+
+    // Screens: the primary screen spans x 0 to primaryWidth - 1, the second lies right of it.
+    bool onSecondScreen(const QPoint& global) const;
+    // A global point in the coordinates of the overlay of the screen it lies on.
+    QPoint toOverlay(const QPoint& global) const;
     static bool hasSecondScreen();
-    // Moves the overlay onto screen 1; returns whether its geometry changed.
-    bool placeOnSecondScreen();
+    // Screen 1 when the desktop has two or more screens, else screen 0.
+    static QRect targetScreenGeometry();
+    // Moves the overlay to the screen rectangle and fixes its size there; returns whether
+    // anything changed.
+    bool placeOn(const QRect& screen);
 
-    void paintEvent(QPaintEvent* event) override;
+    // The effect size one aperture step further: non-zero grows, zero shrinks.
+    int nextAperture(int grow, int minimum) const;
 
-    QPoint cursorPos;
-    bool hidePending = false;
-    bool showCursor = false;
-    int effectSize = 400;
-    float strength = 1.5f;
-    bool cursorInside = false;
+    // White at alpha 1: invisible, yet opaque enough to receive the mouse.
+    static QColor catchingWhite() { return QColor(255, 255, 255, 1); }
+
+    LightTypeBasePrivate* const base;
 };

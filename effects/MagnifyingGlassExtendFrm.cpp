@@ -1,5 +1,11 @@
 #include "effects/MagnifyingGlassExtendFrm.h"
 
+#include <QCursor>
+#include <QMouseEvent>
+
+#include "effects/LightTypeBasePrivate.h"
+#include "effects/MagnifyingGlassFrmPrivate.h"
+
 MagnifyingGlassExtendFrm::MagnifyingGlassExtendFrm(QWidget* parent)
     : MagnifyingGlassFrm(parent)
 {
@@ -7,17 +13,33 @@ MagnifyingGlassExtendFrm::MagnifyingGlassExtendFrm(QWidget* parent)
 
 MagnifyingGlassExtendFrm::~MagnifyingGlassExtendFrm() = default;
 
-void MagnifyingGlassExtendFrm::slotRunImageTool(bool on, QPixmap)
+void MagnifyingGlassExtendFrm::slotRunImageTool(bool on, QPixmap image)
 {
     if (!hasSecondScreen())
         return;
-    // Not yet built: settings, the handed-over picture and the lens.
-    if (on) {
-        if (isHidden() && placeOnSecondScreen())
+    if (on && maySwitchOn()) {
+        loadSettings();
+        if (placeOn(targetScreenGeometry()))
             resizeView();
-        switchOn();
-    } else if (switchOff()) {
+        magnifier->screenImage = image;
+        const QPoint pointer = QCursor::pos();
+        if (onSecondScreen(pointer))
+            updateLens(toOverlay(pointer));
+        showOverlay();
+    } else if (!on && maySwitchOff()) {
+        magnifier->screenImage = image;
+        removeLens();
+        base->hidePending = true;
         emit sigRunImageTool(false);
     }
-    repaint();
+    finishSwitch();
+}
+
+void MagnifyingGlassExtendFrm::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        slotRunImageTool(false, QPixmap());
+        return;
+    }
+    MagnifyingGlassFrm::mouseReleaseEvent(event);
 }

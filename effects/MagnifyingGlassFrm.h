@@ -4,11 +4,11 @@
 
 #include "effects/LightTypeBase.h"
 
-// The magnifying glass on the primary screen: a lens that enlarges a still picture of
-// the desktop, which it hands to its twin.
-//
-// Not yet built: the desktop picture, the lens and the settings; only the shared
-// show/hide rules and the twin signal work.
+struct MagnifyingGlassFrmPrivate;
+
+// The magnifying glass on the primary screen: a lens under the pointer that enlarges one
+// still picture of the desktop, taken at switch-on and handed to the twin. Switching on
+// hides the system pointer and carries the twin along.
 class MagnifyingGlassFrm : public LightTypeBase
 {
     Q_OBJECT
@@ -17,11 +17,37 @@ public:
     explicit MagnifyingGlassFrm(QWidget* parent = nullptr);
     ~MagnifyingGlassFrm() override;
 
+    static constexpr int kMinLensSize = 60;
+
+    MagnifyingGlassFrmPrivate* lensState() const { return magnifier; }
+
+    // Call after every change of the overlay's size.
     virtual void resizeView();
+    // Non-zero grows, zero shrinks the lens by one step.
+    virtual void adjustAperture(int grow);
 
 signals:
     void sigRunImageTool(bool on, QPixmap image);
 
 public slots:
     void slotRunImageTool(bool on) override;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+    // Copies the magnifier's settings; also clears hidePending.
+    void loadSettings();
+    // Writes a changed lens size back into the in-memory settings record.
+    void saveSize();
+    // Shows the lens for the pointer's current position, centred at the overlay point.
+    void updateLens(const QPoint& point);
+    void removeLens();
+
+    MagnifyingGlassFrmPrivate* const magnifier;
+
+private:
+    QPixmap lensImage(const QPoint& global) const;
 };

@@ -2,10 +2,11 @@
 
 #include "effects/LightTypeBase.h"
 
-// The spotlight on the primary screen: everything dimmed but a circle at the pointer.
-//
-// Not yet built: the dimming, the circle and the settings; only the shared show/hide
-// rules and the twin signal work.
+struct SpotLightFrmPrivate;
+
+// The spotlight on the primary screen: the screen dimmed with translucent black but for a
+// circle around the pointer. It repaints the whole overlay on every pointer move.
+// Switching on hides the system pointer and carries the twin along.
 class SpotLightFrm : public LightTypeBase
 {
     Q_OBJECT
@@ -14,9 +15,31 @@ public:
     explicit SpotLightFrm(QWidget* parent = nullptr);
     ~SpotLightFrm() override;
 
+    static constexpr int kMinSpotSize = 60;
+
+    SpotLightFrmPrivate* spotState() const { return spot; }
+
+    // Non-zero grows, zero shrinks the circle by one step.
+    virtual void adjustAperture(int grow);
+
 signals:
     void sigRunImageTool(bool on);
 
 public slots:
     void slotRunImageTool(bool on) override;
+
+protected:
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+    // Copies the spotlight's settings; also clears hidePending.
+    void loadSettings();
+    // Writes a changed circle size back into the in-memory settings record.
+    void saveSize();
+
+    SpotLightFrmPrivate* const spot;
+
+private:
+    void drawSpot(QPainter& painter);
 };

@@ -1,5 +1,10 @@
 #include "effects/SpotlightExtendFrm.h"
 
+#include <QCursor>
+
+#include "effects/LightTypeBasePrivate.h"
+#include "effects/SpotLightFrmPrivate.h"
+
 SpotlightExtendFrm::SpotlightExtendFrm(QWidget* parent)
     : SpotLightFrm(parent)
 {
@@ -11,13 +16,15 @@ void SpotlightExtendFrm::slotRunImageTool(bool on)
 {
     if (!hasSecondScreen())
         return;
-    // Not yet built: settings and dimming.
-    if (on) {
-        if (isHidden())
-            placeOnSecondScreen();
-        switchOn();
-    } else if (switchOff()) {
+    if (on && maySwitchOn()) {
+        loadSettings();
+        placeOn(targetScreenGeometry());
+        base->cursorInside = onSecondScreen(QCursor::pos());
+        spot->offsetByPrimary = true;
+        showOverlay();
+    } else if (!on && maySwitchOff()) {
+        base->hidePending = true;
         emit sigRunImageTool(false);
     }
-    repaint();
+    finishSwitch();
 }

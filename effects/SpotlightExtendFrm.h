@@ -2,8 +2,9 @@
 
 #include "effects/SpotLightFrm.h"
 
-// The spotlight's twin on the second screen; it emits the inherited signal when it was
-// switched off itself.
+// The spotlight's twin on the second screen. It emits the inherited signal when it was
+// switched off itself and never touches the system pointer. With fewer than two screens
+// it does nothing at all.
 class SpotlightExtendFrm : public SpotLightFrm
 {
     Q_OBJECT

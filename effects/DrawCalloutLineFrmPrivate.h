@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QPen>
+#include <QPixmap>
+#include <QPoint>
+
+// The annotation layer's own state; DrawCalloutLineFrm creates it and deletes it.
+struct DrawCalloutLineFrmPrivate
+{
+    // The drawing, transparent where nothing is drawn: new at every switch-on, emptied at
+    // switch-off.
+    QPixmap canvas;
+    QPoint lastPoint;  // end of the last segment, in overlay coordinates
+    QPen pen { QBrush(Qt::red), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin };
+    bool drawing = false;      // a mouse button is held over the layer
+    bool multiScreen = false;  // the layer was last placed on the second screen
+};

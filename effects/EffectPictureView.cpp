@@ -1,0 +1,56 @@
+#include "effects/EffectPictureView.h"
+
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QPainter>
+
+void EffectPictureView::build(QWidget* overlay)
+{
+    view = new QGraphicsView(overlay);
+    // Mouse and keys belong to the overlay: it follows the one and ignores the other.
+    view->setAttribute(Qt::WA_TransparentForMouseEvents);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setStyleSheet(QStringLiteral("background:transparent;border:0px;"));
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scene = new QGraphicsScene;
+    view->setScene(scene);
+    view->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    pixmapItem = scene->addPixmap(QPixmap());
+    view->setCacheMode(QGraphicsView::CacheBackground);
+    view->setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+}
+
+EffectPictureView::~EffectPictureView()
+{
+    // The view, a child of the overlay, lets go of a deleted scene by itself.
+    delete scene;
+}
+
+void EffectPictureView::fitTo(const QWidget* overlay)
+{
+    scene->setSceneRect(0, 0, overlay->width(), overlay->height());
+    view->setGeometry(overlay->rect());
+}
+
+void EffectPictureView::showAt(const QPixmap& picture, const QPoint& centre, int diameter)
+{
+    pixmapItem->setPixmap(picture);
+    moveTo(centre, diameter);
+}
+
+void EffectPictureView::moveTo(const QPoint& centre, int diameter)
+{
+    pixmapItem->setOffset(centre.x() - diameter / 2, centre.y() - diameter / 2);
+}
+
+void EffectPictureView::clear()
+{
+    pixmapItem->setPixmap(QPixmap());
+}
+
+bool EffectPictureView::isShowing() const
+{
+    return !pixmapItem->pixmap().isNull();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPoint>
+
+// The effect state every overlay shares. LightTypeBase creates it and deletes it; the
+// effect classes read and change it through their base.
+struct LightTypeBasePrivate
+{
+    // Last pointer position an overlay recorded for drawing (spotlight, annotation).
+    QPoint cursorPos;
+    // Set when the effect is switched off; the hide completes before the switching call
+    // returns (normally in the paint that call forces).
+    bool hidePending = false;
+    // Draw the arrow picture on top of the effect (the effect group's Cursor setting).
+    bool showCursor = false;
+    // Diameter in pixels of the dot, the lit circle or the lens.
+    int effectSize = 400;
+    // Spotlight: alpha 0..255 of the dimmed background; magnifier: zoom 1.0..3.0.
+    float strength = 1.5f;
+    // The pointer is over this overlay: the moving part is drawn only while it is set.
+    bool cursorInside = false;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+
+#include <QList>
+#include <QString>
+
+class BlankScreenFrm;
+class DigitallaserExtendFrm;
+class DigitallaserFrm;
+class DrawCalloutLineFrm;
+class LightTypeBase;
+class MagnifyingGlassExtendFrm;
+class MagnifyingGlassFrm;
+class QSignalSpy;
+class SpotLightFrm;
+class SpotlightExtendFrm;
+
+// The eight overlays as start-up makes them: created hidden, sized to the primary screen,
+// the views fitted, and the twins linked to each other.
+class OverlaySet
+{
+public:
+    OverlaySet();
+    ~OverlaySet();
+    OverlaySet(const OverlaySet&) = delete;
+    OverlaySet& operator=(const OverlaySet&) = delete;
+
+    DigitallaserFrm* laser = nullptr;
+    DigitallaserExtendFrm* laserTwin = nullptr;
+    SpotLightFrm* spotlight = nullptr;
+    SpotlightExtendFrm* spotlightTwin = nullptr;
+    MagnifyingGlassFrm* magnifier = nullptr;
+    MagnifyingGlassExtendFrm* magnifierTwin = nullptr;
+    DrawCalloutLineFrm* annotation = nullptr;
+    BlankScreenFrm* blankScreen = nullptr;
+
+    QList<LightTypeBase*> all() const;
+
+    // One overlay as a test row names it: "laser", "spotlight", "magnifier", their twins
+    // ("laser twin", ...), "annotation", "blank screen".
+    struct Entry
+    {
+        LightTypeBase* overlay = nullptr;
+        LightTypeBase* partner = nullptr;  // the other of a twin pair, or null
+        bool hidesPointer = false;         // switching it on hides the system pointer
+        bool hasPendingHide = false;       // it hides through the pending step
+        // Its sigRunImageTool, watched; null when it has none.
+        std::function<QSignalSpy*()> watchSignal;
+        // slotRunImageTool as its switching partner calls it.
+        std::function<void(bool)> run;
+    };
+    Entry entry(const QString& name) const;
+
+    // The names of the overlays the dispatcher switches directly.
+    static QStringList dispatcherNames();
+    static QStringList twinNames();
+
+    // Hides every overlay the normal way and parks the pointer on the primary screen.
+    void switchAllOff() const;
+};
+
+// A new, unsized overlay of the named class, as the application constructs it.
+LightTypeBase* createOverlay(const QString& name);
