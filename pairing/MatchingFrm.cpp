@@ -1,32 +1,21 @@
 #include "pairing/MatchingFrm.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QStackedWidget>
-#include <QTextEdit>
-#include <QVBoxLayout>
 
-namespace {
-
-// Stands in for a page that comes later.
-QWidget* placeholderPage(const QString& text)
-{
-    auto* page = new QLabel(text);
-    page->setObjectName(QStringLiteral("MatchingFrm"));
-    page->setAlignment(Qt::AlignCenter);
-    return page;
-}
-
-} // namespace
+#include "pairing/MatchingBTActionFrm.h"
+#include "pairing/MatchingSelectFrm.h"
+#include "pairing/MatchingUSBActionFrm.h"
+#include "pairing/MatchingUSBCapionFrm.h"
+#include "support/SystemUtilities.h"
 
 struct MatchingFrmPrivate
 {
-    QWidget* selectPage = nullptr;
-    QWidget* usbActionPage = nullptr;
-    QWidget* usbCaptionPage = nullptr;
-    QWidget* btActionPage = nullptr;
+    MatchingSelectFrm* selectPage = nullptr;
+    MatchingUSBActionFrm* usbActionPage = nullptr;
+    MatchingUSBCapionFrm* usbCaptionPage = nullptr;
+    MatchingBTActionFrm* btActionPage = nullptr;
     QStackedWidget* pageStack = nullptr;
-    QTextEdit* keyTextEdit = nullptr; // on the code-matching page
     MatchingFrm* owner = nullptr;
 };
 
@@ -35,19 +24,12 @@ MatchingFrm::MatchingFrm(QWidget* parent)
     , d(new MatchingFrmPrivate)
 {
     d->owner = this;
-    d->selectPage = placeholderPage(QStringLiteral("Pairing: choose receiver or Bluetooth (not yet built)"));
-    d->usbCaptionPage = placeholderPage(QStringLiteral("Pairing: plug in the receiver (not yet built)"));
-    d->btActionPage = placeholderPage(QStringLiteral("Pairing: Bluetooth (not yet built)"));
+    d->selectPage = new MatchingSelectFrm;
+    d->usbCaptionPage = new MatchingUSBCapionFrm;
+    d->usbActionPage = new MatchingUSBActionFrm;
+    d->btActionPage = new MatchingBTActionFrm;
 
-    d->usbActionPage = new QWidget;
-    d->usbActionPage->setObjectName(QStringLiteral("MatchingFrm"));
-    d->keyTextEdit = new QTextEdit(d->usbActionPage);
-    d->keyTextEdit->setObjectName(QStringLiteral("MatchingTextEdit"));
-    auto* codeMatchingLayout = new QHBoxLayout(d->usbActionPage);
-    codeMatchingLayout->addSpacing(40);
-    codeMatchingLayout->addWidget(d->keyTextEdit);
-    codeMatchingLayout->addWidget(new QLabel(QStringLiteral("Code matching (not yet built)")));
-
+    // The order of adding gives the page indices of Page.
     d->pageStack = new QStackedWidget;
     d->pageStack->addWidget(d->selectPage);
     d->pageStack->addWidget(d->usbCaptionPage);
@@ -58,6 +40,13 @@ MatchingFrm::MatchingFrm(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(d->pageStack);
+
+    connect(d->selectPage, &MatchingSelectFrm::sigBluetoothButtonClicked, this, &MatchingFrm::slotBluetoothButtonClicked);
+    connect(d->selectPage, &MatchingSelectFrm::sigUSBButtonClicked, this, &MatchingFrm::slotUSBButtonClicked);
+    connect(d->usbCaptionPage, &MatchingUSBCapionFrm::sigRematchClicked, this, &MatchingFrm::slotRematchClicked);
+    connect(d->usbActionPage, &MatchingUSBActionFrm::sigConfirmClicked, this, &MatchingFrm::slotConfirmClicked);
+    connect(d->usbActionPage, &MatchingUSBActionFrm::sigConfirmClicked, this, &MatchingFrm::sigConfirmClicked);
+    connect(d->btActionPage, &MatchingBTActionFrm::sigPageUpButtonClicked, this, &MatchingFrm::slotPageUpButtonClicked);
 }
 
 MatchingFrm::~MatchingFrm()
@@ -78,11 +67,38 @@ int MatchingFrm::currentPage() const
 void MatchingFrm::appendKeyText(QString text)
 {
     if (currentPage() == CodeMatchingPage)
-        d->keyTextEdit->append(text);
+        d->usbActionPage->appendKeyText(text);
 }
 
 void MatchingFrm::showPairingReply(int key, int state)
 {
-    if (currentPage() == CodeMatchingPage && state != 0)
-        d->keyTextEdit->append(key != 0 ? QStringLiteral("PgUp") : QStringLiteral("PgDn"));
+    if (currentPage() == CodeMatchingPage)
+        d->usbActionPage->showPairingReply(key, state);
+}
+
+void MatchingFrm::slotBluetoothButtonClicked()
+{
+    // The page first: it explains what to do even where no settings tool exists.
+    setCurrentPage(BluetoothPage);
+    openBluetoothSettings();
+}
+
+void MatchingFrm::slotUSBButtonClicked()
+{
+    setCurrentPage(UsbCaptionPage);
+}
+
+void MatchingFrm::slotRematchClicked()
+{
+    setCurrentPage(CodeMatchingPage);
+}
+
+void MatchingFrm::slotConfirmClicked()
+{
+    setCurrentPage(SelectPage);
+}
+
+void MatchingFrm::slotPageUpButtonClicked()
+{
+    setCurrentPage(SelectPage);
 }

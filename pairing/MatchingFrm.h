@@ -6,12 +6,10 @@
 struct MatchingFrmPrivate;
 
 // The pairing screens, one page of the main window: a stack of four pages. 0 chooses
-// between the USB receiver and Bluetooth, 1 asks for the receiver to be plugged in, 2
+// between Bluetooth and the USB receiver, 1 asks for the receiver to be plugged in, 2
 // matches the receiver's code and lists the page keys that arrive, 3 explains Bluetooth
-// pairing.
-//
-// Not yet built: the pages' texts, pictures and buttons; placeholders stand in. The page
-// index and the code-matching page's key list are real.
+// pairing and opens the system's Bluetooth settings. The pages decide nothing about the
+// connection: the transport opens whatever device is present.
 class MatchingFrm : public QWidget
 {
     Q_OBJECT
@@ -32,8 +30,15 @@ public:
     void showPairingReply(int key, int state);
 
 signals:
-    // The user finished code matching.
+    // The user pressed "完成" on the code-matching page; the container is back on page 0.
     void sigConfirmClicked();
+
+private slots:
+    void slotBluetoothButtonClicked();
+    void slotUSBButtonClicked();
+    void slotRematchClicked();
+    void slotConfirmClicked();
+    void slotPageUpButtonClicked();
 
 private:
     MatchingFrmPrivate* d;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+struct MatchingUSBActionFrmPrivate;
+
+// Code matching with the receiver: "对码" sends the two pairing frames, and every page key
+// the pen then reports lands in the text box as "PgUp" or "PgDn", so the user sees the
+// pairing work. The box is editable; "对码", "清屏" and "完成" empty it.
+class MatchingUSBActionFrm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MatchingUSBActionFrm(QWidget* parent = nullptr);
+    ~MatchingUSBActionFrm() override;
+
+    // The text as a new line of the box.
+    void appendKeyText(QString text);
+    // A pressed key (state not 0) as a new line: "PgUp" for a key not 0, else "PgDn".
+    // A released key writes nothing.
+    void showPairingReply(int key, int state);
+
+signals:
+    void sigConfirmClicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private slots:
+    void slotClsClicked();
+    void slotMatchCodeClicked();
+    void slotConfirmClicked();
+
+private:
+    MatchingUSBActionFrmPrivate* d;
+};
