@@ -1,0 +1,102 @@
+#include "effects/ScreenCapture.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <QScreen>
+#include <QSize>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/BicubicScaler.h"
+
+QList<MonitorRecord> enumerateMonitors()
+{
+    QList<MonitorRecord> records;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect mode = screen->geometry();
+        MonitorRecord record;
+        record.width = mode.width();
+        record.height = mode.height();
+        record.left = mode.left();
+        record.top = mode.top();
+        record.monitor = screen;
+        record.deviceName = screen->name();
+        record.isPrimary = screen == primary;
+        records.append(record);
+    }
+    return records;
+}
+
+QSize desktopExtent(const QList<MonitorRecord>& monitors)
+{
+    if (monitors.isEmpty())
+        return QSize(0, 0);
+    int maxWidth = 0;
+    int maxHeight = 0;
+    for (const MonitorRecord& m : monitors) {
+        maxWidth = std::max(maxWidth, m.width);
+        maxHeight = std::max(maxHeight, m.height);
+    }
+    const MonitorRecord& last = monitors.last();
+    return QSize(std::max(last.left + last.width, maxWidth), std::max(last.top + last.height, maxHeight));
+}
+
+QSize desktopExtent()
+{
+    return desktopExtent(enumerateMonitors());
+}
+
+QImage composeDesktop(const QSize& extent, const QList<ScreenGrab>& screens)
+{
+    const QPoint margin(captureMargin, captureMargin);
+    QImage canvas(extent + QSize(2 * captureMargin, 2 * captureMargin), QImage::Format_RGB32);
+    if (canvas.isNull())
+        return canvas;
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.setClipRect(QRect(margin, extent));
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const ScreenGrab& screen : screens)
+        painter.drawPixmap(screen.topLeft + margin, screen.picture);
+    return canvas;
+}
+
+QPixmap captureDesktop()
+{
+    const QList<MonitorRecord> monitors = enumerateMonitors();
+    QList<ScreenGrab> screens;
+    for (const MonitorRecord& m : monitors)
+        screens.append({ QPoint(m.left, m.top), m.monitor->grabWindow(0) });
+    return QPixmap::fromImage(composeDesktop(desktopExtent(monitors), screens));
+}
+
+QSize scaledSize(const QSize& size, double factor)
+{
+    if (size.isEmpty() || !(factor > 0.0) || !std::isfinite(factor))
+        return QSize(0, 0);
+    const double width = std::trunc(size.width() * factor);
+    const double height = std::trunc(size.height() * factor);
+    if (width > bicubicMaxSide || height > bicubicMaxSide)
+        return QSize(0, 0);
+    return QSize(int(width), int(height));
+}
+
+QImage scaleImage(const QImage& image, double factor)
+{
+    const QSize target = scaledSize(image.size(), factor);
+    return bicubicScaled(image, target, QRect(QPoint(0, 0), target));
+}
+
+QPixmap scaleImage(const QPixmap& image, double factor)
+{
+    return QPixmap::fromImage(scaleImage(image.toImage(), factor));
+}
+
+QImage scaleImagePart(const QImage& image, double factor, const QRect& part)
+{
+    return bicubicScaled(image, scaledSize(image.size(), factor), part);
+}

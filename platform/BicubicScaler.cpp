@@ -1,0 +1,207 @@
+#include "platform/BicubicScaler.h"
+
+#include <QRect>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <QSize>
+#include <QVector>
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// 256 subpixel phases. pixman picks the phase from where a sample falls and evaluates the
+// filter for that whole phase at once. The weights of a phase are those for its start and
+// the transform moves every sample on by half a phase: a sample on the 1/256 grid (every
+// one at 1:1 and 2:1) is then exact, and none is more than 1/512 pixel off.
+constexpr int kPhaseBits = 8;
+constexpr pixman_fixed_t kHalfPhase = pixman_fixed_1 >> (kPhaseBits + 1);
+// When shrinking, the kernel widens with the shrink factor so that every source pixel
+// contributes; beyond 16:1 it stops widening, which bounds the work per pixel.
+constexpr double kMaxWidening = 16.0;
+
+// Keys' cubic convolution kernel with a = -0.5 (Catmull-Rom).
+double catmullRom(double x)
+{
+    x = std::fabs(x);
+    if (x < 1.0)
+        return (1.5 * x - 2.5) * x * x + 1.0;
+    if (x < 2.0)
+        return ((-0.5 * x + 2.5) * x - 4.0) * x + 2.0;
+    return 0.0;
+}
+
+// Appends one axis's tables in the layout pixman's separable convolution reads: for each
+// subpixel phase i (samples from i / phases to (i + 1) / phases within a pixel), `width`
+// weights in 16.16 that sum to exactly one. The first tap is where pixman puts it for the
+// phase's middle; tap x covers the source pixel whose centre is at x + 0.5.
+// Returns the width. scale = source pixels per target pixel.
+int appendAxis(QVector<pixman_fixed_t>& params, double scale)
+{
+    const double widening = std::clamp(scale, 1.0, kMaxWidening);
+    const int width = int(std::ceil(4.0 * widening));
+    const int phases = 1 << kPhaseBits;
+    QVector<double> weights(width);
+    for (int phase = 0; phase < phases; ++phase) {
+        const double middle = (phase + 0.5) / phases;
+        const double start = double(phase) / phases;
+        const int first = int(std::ceil(middle - width / 2.0 - 0.5));
+        double total = 0.0;
+        for (int tap = 0; tap < width; ++tap) {
+            weights[tap] = catmullRom((first + tap + 0.5 - start) / widening);
+            total += weights[tap];
+        }
+        // Rounded to fixed point; what rounding lost or added goes to the heaviest tap,
+        // so a flat area stays exactly flat.
+        int heaviest = 0;
+        pixman_fixed_t sum = 0;
+        const int offset = params.size();
+        for (int tap = 0; tap < width; ++tap) {
+            const pixman_fixed_t w = pixman_fixed_t(std::lround(weights[tap] / total * 65536.0));
+            params.append(w);
+            sum += w;
+            if (weights[tap] > weights[heaviest])
+                heaviest = tap;
+        }
+        params[offset + heaviest] += pixman_fixed_1 - sum;
+    }
+    return width;
+}
+
+QVector<pixman_fixed_t> convolutionParams(double scaleX, double scaleY)
+{
+    QVector<pixman_fixed_t> params { 0, 0, pixman_int_to_fixed(kPhaseBits), pixman_int_to_fixed(kPhaseBits) };
+    params[0] = pixman_int_to_fixed(appendAxis(params, scaleX));
+    params[1] = pixman_int_to_fixed(appendAxis(params, scaleY));
+    return params;
+}
+
+bool addressable(const QSize& size)
+{
+    return size.width() <= bicubicMaxSide && size.height() <= bicubicMaxSide;
+}
+
+// The source as pixman can read it without a copy: RGB32 is x8r8g8b8, premultiplied
+// ARGB32 is a8r8g8b8; anything else is converted once.
+QImage readableSource(const QImage& source)
+{
+    switch (source.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return source;
+    default:
+        return source.convertToFormat(source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                : QImage::Format_RGB32);
+    }
+}
+
+// Scaling a lens is the magnifier's work on every pointer move; above this many pixels it
+// is shared out among threads.
+constexpr qint64 kPixelsPerStripe = 32768;
+
+// Threads of our own, so that a busy global pool never holds up a scaling.
+QThreadPool& stripePool()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
+// One scaling, shared by its stripes. Nothing in it changes while they run.
+struct Job
+{
+    QImage from;
+    bool opaque = true;
+    QImage out;
+    QRect inside;     // the part of the target that is computed, in target coordinates
+    QPoint outOffset; // where inside's corner lies in out
+    pixman_transform_t transform;
+    QVector<pixman_fixed_t> params;
+};
+
+// Computes rows [first, first + count) of job.inside into job.out. pixman images keep
+// state they update on use, so every stripe wraps the shared pixels in images of its own.
+bool compositeRows(const Job& job, int first, int count)
+{
+    // pixman only reads the source; constBits() keeps a shared image from detaching.
+    pixman_image_t* src = pixman_image_create_bits_no_clear(
+        job.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, job.from.width(), job.from.height(),
+        reinterpret_cast<uint32_t*>(const_cast<uchar*>(job.from.constBits())), int(job.from.bytesPerLine()));
+    // Written as a8r8g8b8 so that the alpha byte is stored as 0xff, as Qt's RGB32 requires
+    // (pixman's x8r8g8b8 stores zero there). The stripes write disjoint rows of out, which
+    // is not shared with any other image at this point, so its bits do not detach.
+    pixman_image_t* dst = pixman_image_create_bits_no_clear(
+        PIXMAN_a8r8g8b8, job.out.width(), job.out.height(),
+        reinterpret_cast<uint32_t*>(const_cast<uchar*>(job.out.constBits())), int(job.out.bytesPerLine()));
+    const bool ok = src && dst;
+    if (ok) {
+        pixman_image_set_transform(src, &job.transform);
+        pixman_image_set_filter(src, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, job.params.constData(), job.params.size());
+        pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+        pixman_image_composite32(job.opaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, src, nullptr, dst,
+                                 job.inside.x(), job.inside.y() + first, 0, 0, job.outOffset.x(),
+                                 job.outOffset.y() + first, job.inside.width(), count);
+    }
+    if (src)
+        pixman_image_unref(src);
+    if (dst)
+        pixman_image_unref(dst);
+    return ok;
+}
+
+} // namespace
+
+QImage bicubicScaled(const QImage& source, const QSize& target, const QRect& part)
+{
+    if (source.isNull() || target.isEmpty() || part.isEmpty() || !addressable(source.size())
+        || !addressable(target) || !addressable(part.size()))
+        return QImage();
+    Job job;
+    job.from = readableSource(source);
+    job.opaque = job.from.format() == QImage::Format_RGB32;
+    job.out = QImage(part.size(), QImage::Format_RGB32);
+    if (job.from.isNull() || job.out.isNull())
+        return QImage();
+    job.inside = part & QRect(QPoint(0, 0), target);
+    job.outOffset = job.inside.topLeft() - part.topLeft();
+    if (!job.opaque || job.inside != part)
+        job.out.fill(Qt::white);
+    if (job.inside.isEmpty())
+        return job.out;
+
+    // The transform maps target coordinates to source coordinates: the whole source onto
+    // the whole target, pixel centres at half-integers (plus the half phase, see above).
+    const double scaleX = double(job.from.width()) / target.width();
+    const double scaleY = double(job.from.height()) / target.height();
+    pixman_transform_init_scale(&job.transform, pixman_fixed_t(std::lround(scaleX * 65536.0)),
+                                pixman_fixed_t(std::lround(scaleY * 65536.0)));
+    job.transform.matrix[0][2] = kHalfPhase;
+    job.transform.matrix[1][2] = kHalfPhase;
+    job.params = convolutionParams(scaleX, scaleY);
+
+    // Rows in stripes, one per thread: each pixel depends only on the source, so the
+    // result is the same however it is split.
+    const qint64 pixels = qint64(job.inside.width()) * job.inside.height();
+    const int stripes = int(std::clamp<qint64>(pixels / kPixelsPerStripe, 1,
+                                               std::min(job.inside.height(), stripePool().maxThreadCount() + 1)));
+    std::atomic<bool> ok { true };
+    QSemaphore finished;
+    auto stripe = [&](int i) {
+        const int first = job.inside.height() * i / stripes;
+        const int last = job.inside.height() * (i + 1) / stripes;
+        if (!compositeRows(job, first, last - first))
+            ok = false;
+    };
+    for (int i = 1; i < stripes; ++i)
+        stripePool().start([&stripe, &finished, i] {
+            stripe(i);
+            finished.release();
+        });
+    stripe(0);
+    finished.acquire(stripes - 1);
+    return ok ? job.out : QImage();
+}
