@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 #include <QSize>
 #include <QVector>
@@ -102,12 +103,18 @@ QImage readableSource(const QImage& source)
 
 // Scaling a lens is the magnifier's work on every pointer move; above this many pixels it
 // is shared out among threads.
-constexpr qint64 kPixelsPerStripe = 32768;
+constexpr qint64 kPixelsPerStripe = 8192;
 
-// Threads of our own, so that a busy global pool never holds up a scaling.
+// Threads of our own, so that a busy global pool never holds up a scaling; with the
+// calling thread, which takes a stripe too, one per core.
+struct StripePool : QThreadPool
+{
+    StripePool() { setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1)); }
+};
+
 QThreadPool& stripePool()
 {
-    static QThreadPool pool;
+    static StripePool pool;
     return pool;
 }
 
@@ -117,6 +124,7 @@ struct Job
     QImage from;
     bool opaque = true;
     QImage out;
+    uchar* outBits = nullptr; // out's pixels, detached once before the stripes start
     QRect inside;     // the part of the target that is computed, in target coordinates
     QPoint outOffset; // where inside's corner lies in out
     pixman_transform_t transform;
@@ -132,11 +140,10 @@ bool compositeRows(const Job& job, int first, int count)
         job.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, job.from.width(), job.from.height(),
         reinterpret_cast<uint32_t*>(const_cast<uchar*>(job.from.constBits())), int(job.from.bytesPerLine()));
     // Written as a8r8g8b8 so that the alpha byte is stored as 0xff, as Qt's RGB32 requires
-    // (pixman's x8r8g8b8 stores zero there). The stripes write disjoint rows of out, which
-    // is not shared with any other image at this point, so its bits do not detach.
+    // (pixman's x8r8g8b8 stores zero there). The stripes write disjoint rows.
     pixman_image_t* dst = pixman_image_create_bits_no_clear(
-        PIXMAN_a8r8g8b8, job.out.width(), job.out.height(),
-        reinterpret_cast<uint32_t*>(const_cast<uchar*>(job.out.constBits())), int(job.out.bytesPerLine()));
+        PIXMAN_a8r8g8b8, job.out.width(), job.out.height(), reinterpret_cast<uint32_t*>(job.outBits),
+        int(job.out.bytesPerLine()));
     const bool ok = src && dst;
     if (ok) {
         pixman_image_set_transform(src, &job.transform);
@@ -166,6 +173,7 @@ QImage bicubicScaled(const QImage& source, const QSize& target, const QRect& par
     job.out = QImage(part.size(), QImage::Format_RGB32);
     if (job.from.isNull() || job.out.isNull())
         return QImage();
+    job.outBits = job.out.bits();
     job.inside = part & QRect(QPoint(0, 0), target);
     job.outOffset = job.inside.topLeft() - part.topLeft();
     if (!job.opaque || job.inside != part)
