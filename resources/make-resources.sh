@@ -43,6 +43,9 @@ pictures() {
   render ble_connect.svg "$img/BLE_Connect.png"
   render usb_connect.svg "$img/USB_Connect.png"
   render ble_operation.svg "$here/tutorials/73420_BleOperation.png"
+  # The effect preview's landscape (shown scaled to 200 x 115) and its pointer arrow.
+  render model_landscape.svg "$img/ModelPng.png" 267 150
+  render cursor.svg "$img/Cursor.png" 24 24
 
   # The battery: one drawing, and per picture the bars it shows and their colour.
   local -A battery=(
