@@ -1,0 +1,17 @@
+#include "net/UpdateEndpoint.h"
+
+#include <QSettings>
+#include <QString>
+
+#include <cstdlib>
+
+std::string configuredUpdateEndpoint()
+{
+    if (const char* fromEnvironment = std::getenv("VORNAPP_UPDATE_URL"); fromEnvironment && *fromEnvironment)
+        return fromEnvironment;
+    // Named explicitly: the library must not depend on the names the program gave its
+    // application object.
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+                             QStringLiteral("VornApp"), QStringLiteral("VornApp"));
+    return settings.value(QStringLiteral("UPDATE/Url")).toString().trimmed().toStdString();
+}

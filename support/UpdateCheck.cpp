@@ -1,0 +1,76 @@
+#include "support/UpdateCheck.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include "support/UpdateCheckLibrary.h"
+#include "support/UpdateCheckReply.h"
+#include "ui/OperationTipsFrm.h"
+
+namespace {
+
+constexpr int BothButtons = 3;
+constexpr int UpdateChosen = 0; // the prompt's left button, "更新"
+
+} // namespace
+
+struct UpdateCheckPrivate
+{
+    QPointer<QWidget> dialogParent;
+    bool running = false;
+};
+
+UpdateCheck::UpdateCheck(QWidget* dialogParent)
+    : QObject(dialogParent)
+    , d(new UpdateCheckPrivate)
+{
+    d->dialogParent = dialogParent;
+}
+
+UpdateCheck::~UpdateCheck()
+{
+    delete d;
+}
+
+bool UpdateCheck::isRunning() const
+{
+    return d->running;
+}
+
+void UpdateCheck::run()
+{
+    if (d->running)
+        return;
+    d->running = true;
+    // The dialog's event loop may run anything, the end of this object included.
+    const QPointer<UpdateCheck> alive(this);
+
+    const QString current = currentAppVersion();
+    const QByteArray request = QStringLiteral("apv:%1").arg(current).toUtf8();
+    QByteArray reply;
+    // On the heap and watched: should its parent go while the dialog runs, the parent
+    // takes the dialog with it.
+    QPointer<OperationTipsFrm> tips = new OperationTipsFrm(d->dialogParent);
+
+    UpdateOffer offer;
+    if (postUpdateRequest(request, reply) == 0)
+        offer = readUpdateReply(reply, current);
+
+    if (offer.newer) {
+        const int choice = tips->showTips(QStringLiteral("更新提示"),
+                                          QStringLiteral("当前版本为V%1，发现最新版本V%2，建议您立即更新。")
+                                              .arg(current, offer.versionName),
+                                          QStringLiteral("更新"), QStringLiteral("取消"), BothButtons);
+        // Escape, or a dialog destroyed under its loop, also gives 0: only the button
+        // itself means "update" (the application quits for the updater).
+        if (choice == UpdateChosen && tips && tips->clickedButton() == UpdateChosen && alive)
+            emit sigRunUpDateApp(offer.url);
+    } else {
+        tips->showTips(QStringLiteral("温馨提示"), QStringLiteral("当前版本已是最新版本"),
+                       QStringLiteral("确定"), QStringLiteral("取消"), BothButtons);
+    }
+
+    delete tips.data();
+    if (alive)
+        d->running = false;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The update library libVornNet.so and its export PostVornHttps.
+
+// The reply buffer handed to the export; the export is not told its size.
+constexpr int UpdateReplyCapacity = 512;
+
+// Loads the library and calls its export with the request; appends the reply bytes to
+// reply and returns the export's result (0: the service answered). A missing library or
+// export leaves a debug message and returns 0 with nothing appended. A reply length
+// outside 0 to UpdateReplyCapacity is limited to the buffer. The library stays loaded.
+int postUpdateRequest(const QByteArray& request, QByteArray& reply);
+
+// The library is loaded from the application's directory, by absolute path only: one
+// found through the search path or the working directory would run anybody's code in
+// the application. Tests point this at a directory of their own; an empty or relative
+// directory means the application's.
+void setUpdateLibraryDirectory(const QString& directory);
+QString updateLibraryPath();

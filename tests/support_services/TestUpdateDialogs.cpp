@@ -1,0 +1,42 @@
+#include "tests/support_services/TestUpdateDialogs.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include "ui/OperationTipsFrm.h"
+
+UpdateDialogUser::UpdateDialogUser(Answer answer, std::function<bool()> runningProbe)
+    : answer(answer)
+    , runningProbe(std::move(runningProbe))
+{
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, this, &UpdateDialogUser::look);
+    poll.start();
+}
+
+void UpdateDialogUser::look()
+{
+    auto* dialog = qobject_cast<OperationTipsFrm*>(QApplication::activeModalWidget());
+    // Marked on the dialog itself: a later dialog may reuse a deleted one's address.
+    if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
+        return;
+    dialog->setProperty("answered", true);
+    auto* left = dialog->findChild<QPushButton*>(QStringLiteral("OperationTipsLeftButton"));
+    auto* right = dialog->findChild<QPushButton*>(QStringLiteral("OperationTipsRightButton"));
+    Seen s;
+    s.title = dialog->findChild<QLabel*>(QStringLiteral("OperationTipsTitleLabel"))->text();
+    s.text = dialog->findChild<QLabel*>(QStringLiteral("OperationTipsTooltipLabel"))->text();
+    s.leftText = left->text();
+    s.rightText = right->text();
+    s.leftShown = left->isVisible();
+    s.rightShown = right->isVisible();
+    s.checkRunning = runningProbe && runningProbe();
+    seen << s;
+    switch (answer) {
+    case PressLeft: QTest::mouseClick(left, Qt::LeftButton); break;
+    case PressRight: QTest::mouseClick(right, Qt::LeftButton); break;
+    case PressEscape: QTest::keyClick(dialog, Qt::Key_Escape); break;
+    }
+}

@@ -1,0 +1,44 @@
+// VornDownLoadUpDate <address>: downloads the new version the update service named into
+// the user's download folder and shows it there. Started by the application, which quits
+// right after. Exit codes: 0 saved, 1 not saved (failed or cancelled), 2 refused
+// command line.
+#include <QApplication>
+#include <QStandardPaths>
+#include <QString>
+#include <QUrl>
+
+#include <cstdio>
+
+#include "updater/DownloadAddress.h"
+#include "updater/DownloadProgressFrm.h"
+
+namespace {
+
+constexpr int RefusedCommandLine = 2;
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Checked before the toolkit sees the command line: the address must not be read as
+    // one of the toolkit's own options (-stylesheet, -platform...).
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: VornDownLoadUpDate <https address>\n");
+        return RefusedCommandLine;
+    }
+    const QUrl url(QString::fromLocal8Bit(argv[1]), QUrl::StrictMode);
+    if (!isAcceptedDownloadAddress(url)) {
+        std::fprintf(stderr, "VornDownLoadUpDate: refused address (https only): %s\n", argv[1]);
+        return RefusedCommandLine;
+    }
+
+    int toolkitArgc = 1;
+    QApplication app(toolkitArgc, argv);
+    QApplication::setApplicationName(QStringLiteral("VornDownLoadUpDate"));
+    QApplication::setQuitOnLastWindowClosed(false); // the window's outcome ends the program
+
+    DownloadProgressFrm window(url, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    QObject::connect(&window, &DownloadProgressFrm::sigDone, &app, [](int outcome) { QCoreApplication::exit(outcome); });
+    window.start();
+    return app.exec();
+}
