@@ -3,6 +3,7 @@
 #include <array>
 #include <limits>
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include "actions/ParsCustomButton.h"
@@ -132,6 +133,14 @@ TimerManaged::TimerManaged(RepeatingTimerSource& timers, FrameWriter writeFrame)
         for (RepeatingTimer* timer : p->timers())
             timer->stop();
     }, Qt::DirectConnection);
+    // And no tick may come once the application's event loop is over: the ticks reach the
+    // pen through the application's objects, which go before this thread does.
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        connect(application, &QCoreApplication::aboutToQuit, this, [p] {
+            for (RepeatingTimer* timer : p->timers())
+                timer->stop();
+        }, Qt::BlockingQueuedConnection);
+    }
 
     moveToThread(d->thread);
     d->thread->start(QThread::InheritPriority);

@@ -21,7 +21,8 @@ public:
     static TimerManaged* instance();
 
     // Timers from timers, frames through writeFrame (called on the timer thread). The
-    // thread starts at once. Tests build their own this way to move time by hand.
+    // thread starts at once. Tests build their own this way to move time by hand. The
+    // timers stop when the application's event loop ends.
     TimerManaged(RepeatingTimerSource& timers, FrameWriter writeFrame);
     // Stops the timers and ends the thread.
     ~TimerManaged() override;

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <utility>
 
+#include <QCoreApplication>
 #include <QTest>
 #include <QThread>
 
@@ -68,6 +69,7 @@ private slots:
     void countdownRefusesTalksItCannotCount();
     void countdownSecondStartKeepsTheCount();
     void countdownStopThenStartBeginsANewCount();
+    void timersStopWhenTheApplicationQuits();
 
 private:
     void advance(qint64 ms) { source->advance(timers.get(), ms); }
@@ -348,6 +350,24 @@ void TestTimerManaged::countdownStopThenStartBeginsANewCount()
     advance(119 * 1000);
     QCOMPARE(outputs->takeMinutes().last(), 0);
     QCOMPARE(outputs->takeVibrations(), QVector<qint64> { 425 * 1000 });
+}
+
+void TestTimerManaged::timersStopWhenTheApplicationQuits()
+{
+    emit timers->sigRuntimer(true, 10);
+    emit timers->sigRunMarkTimer(true);
+    advance(1000);
+    QCOMPARE(outputs->takeMinutes().size(), 1);
+    log->clear();
+
+    // The event loop ends as on exit; the application's objects go next, so no tick may
+    // write to the pen or inject any more.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    QCoreApplication::exec();
+    advance(600 * 1000);
+    QCOMPARE(outputs->takeMinutes(), QVector<int>());
+    QCOMPARE(outputs->takeVibrations(), QVector<qint64>());
+    QCOMPARE(log->texts(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestTimerManaged)
