@@ -29,6 +29,8 @@ WaitClock::~WaitClock() = default;
 
 WaitClock* WaitClock::system()
 {
-    static SystemWaitClock clock;
-    return &clock;
+    // Never destroyed: the device threads are not joined at exit and may still wait on
+    // it while the program's static objects are being destroyed.
+    static WaitClock* const clock = new SystemWaitClock;
+    return clock;
 }
