@@ -21,13 +21,13 @@ void MagnifyingGlassExtendFrm::slotRunImageTool(bool on, QPixmap image)
         loadSettings();
         if (placeOn(targetScreenGeometry()))
             resizeView();
-        magnifier->screenImage = image;
+        setScreenImage(image);
         const QPoint pointer = QCursor::pos();
         if (onSecondScreen(pointer))
             updateLens(toOverlay(pointer));
         showOverlay();
     } else if (!on && maySwitchOff()) {
-        magnifier->screenImage = image;
+        setScreenImage(image);
         removeLens();
         base->hidePending = true;
         emit sigRunImageTool(false);

@@ -4,24 +4,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "effects/LensPicture.h"
 #include "effects/LightTypeBasePrivate.h"
 #include "effects/MagnifyingGlassFrmPrivate.h"
+#include "effects/ScreenCapture.h"
 #include "effects/SystemCursor.h"
 #include "settings/ReadConfig.h"
-
-namespace {
-
-constexpr double kMinZoom = 1.0;
-constexpr double kMaxZoom = 3.0;
-
-// Appearance-picker angle 0..180 to zoom 1.0..3.0, rounded to one decimal.
-double zoomForAngle(int angle)
-{
-    const double zoom = QString::number(angle * (1.0 / 90) + 1, 'f', 1).toDouble();
-    return qBound(kMinZoom, zoom, kMaxZoom);
-}
-
-} // namespace
 
 MagnifyingGlassFrm::MagnifyingGlassFrm(QWidget* parent)
     : LightTypeBase(parent)
@@ -52,8 +40,8 @@ void MagnifyingGlassFrm::slotRunImageTool(bool on)
     if (on && maySwitchOn()) {
         hideSystemCursor();
         loadSettings();
-        // Stand-in until desktop capture is built: no picture, so the lens is plain.
-        magnifier->screenImage = QPixmap();
+        // Taken while the overlay is still hidden, so the lens never shows itself.
+        setScreenImage(captureDesktop());
         const QPoint pointer = QCursor::pos();
         if (!onSecondScreen(pointer))
             updateLens(pointer);
@@ -61,7 +49,7 @@ void MagnifyingGlassFrm::slotRunImageTool(bool on)
         emit sigRunImageTool(true, magnifier->screenImage);
     } else if (!on && maySwitchOff()) {
         saveSize();
-        magnifier->screenImage = QPixmap();
+        setScreenImage(QPixmap());
         removeLens();
         base->hidePending = true;
         restoreSystemCursor();
@@ -124,19 +112,14 @@ void MagnifyingGlassFrm::removeLens()
     magnifier->picture.clear();
 }
 
-QPixmap MagnifyingGlassFrm::lensImage(const QPoint&) const
+void MagnifyingGlassFrm::setScreenImage(const QPixmap& image)
 {
-    // Stand-in until the magnifier's own drawing is built: an empty ring of the lens's
-    // size, with the arrow when asked for; nothing is enlarged yet.
-    const int a = base->effectSize;
-    QPixmap lens(a, a);
-    lens.fill(Qt::transparent);
-    QPainter painter(&lens);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(catchingWhite());
-    painter.drawEllipse(0, 0, a - 1, a - 1);
-    if (base->showCursor)
-        drawCursorPicture(painter, QPoint(a / 2, a / 2));
-    return lens;
+    magnifier->screenImage = image;
+    magnifier->desktop = image.isNull() ? QImage() : image.toImage();
+}
+
+QPixmap MagnifyingGlassFrm::lensImage(const QPoint& global) const
+{
+    return QPixmap::fromImage(lensPicture(magnifier->desktop, global, base->effectSize, base->strength,
+                                          base->showCursor));
 }

@@ -21,6 +21,10 @@ public:
 
     MagnifyingGlassFrmPrivate* lensState() const { return magnifier; }
 
+    // The enlarged, circular lens picture for a pointer at that global position, cut from
+    // the picture taken at switch-on, at the current size, zoom and cursor setting.
+    QPixmap lensImage(const QPoint& global) const;
+
     // Call after every change of the overlay's size.
     virtual void resizeView();
     // Non-zero grows, zero shrinks the lens by one step.
@@ -45,9 +49,8 @@ protected:
     // Shows the lens for the pointer's current position, centred at the overlay point.
     void updateLens(const QPoint& point);
     void removeLens();
+    // The desktop picture the lens enlarges; an empty one drops it.
+    void setScreenImage(const QPixmap& image);
 
     MagnifyingGlassFrmPrivate* const magnifier;
-
-private:
-    QPixmap lensImage(const QPoint& global) const;
 };

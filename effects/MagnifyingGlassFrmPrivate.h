@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 
 #include "effects/EffectPictureView.h"
@@ -9,5 +10,8 @@ struct MagnifyingGlassFrmPrivate
 {
     // The desktop as it was at switch-on, with a white border; empty while off.
     QPixmap screenImage;
+    // The same pixels as screenImage, as the lens reads them on every move: converted once
+    // per switch-on, not once per move (on the raster back end they share one buffer).
+    QImage desktop;
     EffectPictureView picture; // the lens, or nothing
 };

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QImage>
+
+class QPoint;
+
+// The magnifier's lens, apart from its windows so that it can be measured and checked
+// on its own.
+
+// Appearance-picker angle 0..180 to the zoom 1.0..3.0: angle / 90 + 1, rounded to one
+// decimal, then limited to that range.
+double zoomForAngle(int angle);
+
+// The enlarged, circular lens of diameter `size` for a pointer at global position `global`:
+// the size x size square of the desktop picture centred on the pointer (the picture has
+// the capture's 400-pixel border, so the square lies inside it for every on-screen point),
+// enlarged bicubically by `zoom`, its middle size x size cut out, filled into a circle with
+// a 1-pixel black outline, with the arrow picture at the centre when `cursor` is set.
+// Transparent outside the circle (premultiplied ARGB). A null picture or a square not
+// inside the picture gives a lens of plain white.
+QImage lensPicture(const QImage& desktop, const QPoint& global, int size, double zoom, bool cursor);
