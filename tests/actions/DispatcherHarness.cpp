@@ -63,6 +63,7 @@ void DispatcherHarness::reset()
     emit timers->sigRunEraseTimer(false);
     emit timers->sigRunToggleWindowTimer(false);
     emit timers->sigRunHyperlinkTimer(false);
+    emit timers->sigRuntimer(false, 0);
     settle();
     QCoreApplication::processEvents();
     log.clear();

@@ -76,6 +76,7 @@ private slots:
     void hyperlinkEnterAfterThreeSeconds();
     void otherStatesOnlyRecorded_data();
     void otherStatesOnlyRecorded();
+    void talkTimerVibratesThePen();
 
 private:
     void press(int key, int state)
@@ -406,6 +407,19 @@ void TestActionCatalogue::otherStatesOnlyRecorded()
     QVERIFY(isBlankScreenShown()); // no click ran: nothing closed
     QCOMPARE(harness->dispatcher->record()->markState, markState);
     QCOMPARE(harness->dispatcher->record()->eraseState, eraseState);
+}
+
+// The talk's countdown writes its Vibrate frames through the application's transport.
+void TestActionCatalogue::talkTimerVibratesThePen()
+{
+    emit harness->timers->sigRuntimer(true, 6);
+    harness->advance(60 * 1000); // 300 s left
+    QVERIFY(VirtualPen::waitForFrames(1));
+    QCOMPARE(harness->framesWritten(CommandFrames::vibrate()), 1);
+    harness->advance(300 * 1000); // the end
+    QVERIFY(VirtualPen::waitForFrames(2));
+    QCOMPARE(harness->framesWritten(CommandFrames::vibrate()), 2);
+    QCOMPARE(VirtualPen::frames().size(), 2);
 }
 
 int main(int argc, char** argv)
