@@ -3,8 +3,10 @@
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 
 #include "effects/DigitallaserFrmPrivate.h"
+#include "effects/LaserColour.h"
 #include "effects/LightTypeBasePrivate.h"
 #include "effects/SystemCursor.h"
 #include "settings/ReadConfig.h"
@@ -87,7 +89,7 @@ void DigitallaserFrm::loadSettings()
     const LaserConfig& settings = ReadConfig::instance()->digitalLaser();
     base->effectSize = qBound(kMinDotSize, settings.size, kMaxEffectSize);
     base->showCursor = settings.cursor;
-    laser->laserColor = QColor(settings.colorName);
+    laser->laserColor = laserColourOf(settings);
     base->hidePending = false;
     base->cursorInside = false;
 }
@@ -111,18 +113,32 @@ void DigitallaserFrm::removeDot()
 
 QPixmap DigitallaserFrm::makeDotPixmap() const
 {
-    // Stand-in until the laser's own drawing is built: a plain disc of the dot's size in
-    // the laser colour (red while the colour is unset), with the arrow when asked for.
     const int a = base->effectSize;
-    QPixmap dot(a + 10, a + 10);
+    const int side = dotPictureSide(a, base->showCursor);
+    QPixmap dot(side, side);
     dot.fill(Qt::transparent);
     QPainter painter(&dot);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = laser->laserColor.isValid() ? laser->laserColor : QColor(Qt::red);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawEllipse(5, 5, a, a);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const QColor& colour = laser->laserColor;
+    if (a < kRingFromSize) {
+        painter.setPen(QPen(colour, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        painter.setBrush(colour);
+    } else {
+        // Large dots would hide the slide: from this size on only a ring is drawn.
+        painter.setPen(QPen(colour, kRingWidth));
+        painter.setBrush(Qt::NoBrush);
+    }
+    painter.drawEllipse(kDotMargin, kDotMargin, a, a);
     if (base->showCursor)
         drawCursorPicture(painter, QPoint(a / 2 + 3, a / 2 + 2));
     return dot;
+}
+
+int DigitallaserFrm::dotPictureSide(int size, bool withCursor)
+{
+    // Small dots get a picture large enough for the whole arrow beside their centre. The
+    // dot's own square never shrinks below size + 2 margins: a ring of 56 to 60 pixels
+    // would otherwise lose the outer half of its stroke on the right and at the bottom.
+    const int own = size + 2 * kDotMargin;
+    return withCursor ? qMax(own, kSmallDotWithCursorSide) : own;
 }

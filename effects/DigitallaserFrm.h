@@ -16,6 +16,12 @@ public:
     ~DigitallaserFrm() override;
 
     static constexpr int kMinDotSize = 10;
+    // Dots of this diameter and more are drawn as a ring of kRingWidth pixels.
+    static constexpr int kRingFromSize = 50;
+    static constexpr int kRingWidth = 5;
+
+    // Side of the square dot picture for a dot diameter, with or without the arrow.
+    static int dotPictureSide(int size, bool withCursor);
 
     DigitallaserFrmPrivate* laserState() const { return laser; }
 
@@ -45,8 +51,14 @@ protected:
     void showDotAt(const QPoint& point);
     void removeDot();
 
-private:
+    // The dot picture for the current size, colour and cursor setting.
     QPixmap makeDotPixmap() const;
+
+private:
+    // The dot's square starts this far into its picture, on both axes.
+    static constexpr int kDotMargin = 5;
+    static constexpr int kSmallDotWithCursorSide = 65;
+
 
     DigitallaserFrmPrivate* const laser;
 };

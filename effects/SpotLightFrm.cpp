@@ -1,8 +1,10 @@
 #include "effects/SpotLightFrm.h"
 
 #include <QCursor>
+#include <QMouseEvent>
 #include <QPainter>
 
+#include "effects/CursorPictureSize.h"
 #include "effects/LightTypeBasePrivate.h"
 #include "effects/SpotLightFrmPrivate.h"
 #include "effects/SystemCursor.h"
@@ -27,7 +29,7 @@ SpotLightFrm::~SpotLightFrm()
 void SpotLightFrm::adjustAperture(int grow)
 {
     base->effectSize = nextAperture(grow, kMinSpotSize);
-    update();
+    updateSpot(QCursor::pos());
 }
 
 void SpotLightFrm::slotRunImageTool(bool on)
@@ -35,7 +37,8 @@ void SpotLightFrm::slotRunImageTool(bool on)
     if (on && maySwitchOn()) {
         hideSystemCursor();
         loadSettings();
-        base->cursorInside = !onSecondScreen(QCursor::pos());
+        spot->pointer = QCursor::pos();
+        base->cursorInside = !onSecondScreen(spot->pointer);
         spot->offsetByPrimary = false;
         showOverlay();
         emit sigRunImageTool(true);
@@ -48,30 +51,67 @@ void SpotLightFrm::slotRunImageTool(bool on)
     finishSwitch();
 }
 
+void SpotLightFrm::mouseMoveEvent(QMouseEvent* event)
+{
+    updateSpot(event->globalPos());
+}
+
 void SpotLightFrm::enterEvent(QEvent* event)
 {
     base->cursorInside = true;
-    update();
+    updateSpot(QCursor::pos());
     LightTypeBase::enterEvent(event);
 }
 
 void SpotLightFrm::leaveEvent(QEvent* event)
 {
     base->cursorInside = false;
-    update();
+    updateSpot(spot->pointer);
     LightTypeBase::leaveEvent(event);
+}
+
+QPoint SpotLightFrm::spotCentre() const
+{
+    QPoint at = spot->pointer;
+    if (spot->offsetByPrimary)
+        at.rx() -= primaryWidth;
+    return at;
+}
+
+QRect SpotLightFrm::spotArea(const QPoint& centre) const
+{
+    const int d = base->effectSize;
+    // One pixel around the circle for its antialiased edge.
+    QRect area = QRect(centre.x() - d / 2, centre.y() - d / 2, d, d).adjusted(-1, -1, 1, 1);
+    if (base->showCursor)
+        area |= QRect(centre, cursorPictureSize());
+    return area;
+}
+
+void SpotLightFrm::updateSpot(const QPoint& global)
+{
+    // The dimmed fill outside both holes is unchanged, so only the old hole (to darken
+    // it) and the new one (to light it) are painted again.
+    spot->pointer = global;
+    QRect area = spot->litArea;
+    if (base->cursorInside)
+        area |= spotArea(spotCentre());
+    if (!area.isEmpty())
+        update(area);
 }
 
 void SpotLightFrm::paintEvent(QPaintEvent* event)
 {
     // A stored angle outside 0..180 must not give an invalid colour.
     const int alpha = qBound(0, static_cast<int>(base->strength), 255);
+    spot->litArea = QRect();
     if (!paintCatchingFill(QColor(0, 0, 0, alpha)))
         return;
     if (base->cursorInside) {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         drawSpot(painter);
+        spot->litArea = spotArea(base->cursorPos);
     }
     LightTypeBase::paintEvent(event);
 }
@@ -94,11 +134,7 @@ void SpotLightFrm::saveSize()
 
 void SpotLightFrm::drawSpot(QPainter& painter)
 {
-    // Stand-in until the spotlight's own drawing is built: a plain clear circle at the
-    // pointer that still catches the mouse, with the arrow when asked for.
-    QPoint at = QCursor::pos();
-    if (spot->offsetByPrimary)
-        at.rx() -= primaryWidth;
+    const QPoint at = spotCentre();
     base->cursorPos = at;
     const int d = base->effectSize;
     const QRect circle(at.x() - d / 2, at.y() - d / 2, d, d);
@@ -107,6 +143,7 @@ void SpotLightFrm::drawSpot(QPainter& painter)
     painter.setCompositionMode(QPainter::CompositionMode_Clear);
     painter.setBrush(Qt::black);
     painter.drawEllipse(circle);
+    // Fully transparent pixels would let the mouse through to the desktop.
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setBrush(catchingWhite());
     painter.drawEllipse(circle);

@@ -29,6 +29,7 @@ public slots:
     void slotRunImageTool(bool on) override;
 
 protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -42,4 +43,10 @@ protected:
 
 private:
     void drawSpot(QPainter& painter);
+    // The hole's centre in overlay coordinates, for the last reported pointer position.
+    QPoint spotCentre() const;
+    // What a paint of the hole centred there touches: the circle and the arrow.
+    QRect spotArea(const QPoint& centre) const;
+    // Records the pointer's global position and repaints what the hole leaves and enters.
+    void updateSpot(const QPoint& global);
 };

@@ -19,7 +19,8 @@ void SpotlightExtendFrm::slotRunImageTool(bool on)
     if (on && maySwitchOn()) {
         loadSettings();
         placeOn(targetScreenGeometry());
-        base->cursorInside = onSecondScreen(QCursor::pos());
+        spot->pointer = QCursor::pos();
+        base->cursorInside = onSecondScreen(spot->pointer);
         spot->offsetByPrimary = true;
         showOverlay();
     } else if (!on && maySwitchOff()) {

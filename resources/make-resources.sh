@@ -46,6 +46,8 @@ pictures() {
   # The effect preview's landscape (shown scaled to 200 x 115) and its pointer arrow.
   render model_landscape.svg "$img/ModelPng.png" 267 150
   render cursor.svg "$img/Cursor.png" 24 24
+  # The arrow on the effects, tip at its top-left pixel (drawn at its natural 18 x 27).
+  render cursor_1.svg "$img/Cursor_1.png"
 
   # The battery: one drawing, and per picture the bars it shows and their colour.
   local -A battery=(
