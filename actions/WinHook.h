@@ -1,14 +1,18 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 struct WinHookPrivate;
 
-// Connects the desktop's key-down and device-change reports to the application and sets
-// the process's DPI awareness. One instance per process, created on first use.
+// Connects the application to the two hook libraries shipped beside it: the keyboard hook
+// (every key that goes down on the desktop: the Ctrl+Shift+digit hotkeys and the key
+// dialogs' capture) and the device hook (the set of devices changed; one of the
+// application's windows lost the activation). One instance per process, created on first
+// use, living on an idle thread of its own.
 //
-// Not yet built: the hook libraries are not loaded yet and nothing emits the signals;
-// the thread of its own comes with them.
+// The signals are emitted on the thread the libraries call back on and reach their
+// receivers queued (or directly, should a library call back on the receiver's thread).
 class WinHook : public QObject
 {
     Q_OBJECT
@@ -17,9 +21,19 @@ public:
     static WinHook* instance();
     ~WinHook() override;
 
+    // Switches the keyboard hook on or off; false when its library or a needed export is
+    // missing (one debug message says which).
     bool hookKeyBoard(bool& on);
+    // The same for the device hook.
     bool hookDevice(bool& on);
     void setDpiAwareness();
+
+    // The libraries are loaded from the application's directory, by absolute path only:
+    // a library found through the search path or the working directory would run
+    // anybody's code in the application. Tests point this at a directory of their own;
+    // an empty or relative directory means the application's.
+    static void setLibraryDirectory(const QString& directory);
+    static QString libraryDirectory();
 
 signals:
     void sigCtrl_Shift_Key(int vKey);
@@ -30,5 +44,6 @@ signals:
 
 private:
     WinHook();
+    friend struct WinHookPrivate;
     WinHookPrivate* d;
 };

@@ -1,5 +1,7 @@
 #include "tools/vornpen/PenModel.h"
 
+#include "tools/vornpen/PenUdev.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +101,7 @@ bool PenModel::plug(Device device, std::string* why)
             *why = std::string(deviceName(device)) + " is already plugged";
             return false;
         }
+    std::vector<std::string> paths;
     for (const NodeSpec& spec : deviceSpec(device).nodes) {
         auto node = std::make_shared<Node>();
         node->device = device;
@@ -107,7 +110,9 @@ bool PenModel::plug(Device device, std::string* why)
         node->path = "/dev/hidraw" + std::to_string(nextNodeNumber++);
         node->spec = &spec;
         nodes.push_back(node);
+        paths.push_back(node->path);
     }
+    announceNodes("add", paths);
     changed.notify_all();
     return true;
 }
@@ -115,20 +120,21 @@ bool PenModel::plug(Device device, std::string* why)
 bool PenModel::unplug(Device device, std::string* why)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    bool found = false;
+    std::vector<std::string> paths;
     for (auto it = nodes.begin(); it != nodes.end();) {
         if ((*it)->device == device) {
             (*it)->plugged = false; // open handles keep the node, but only to fail
+            paths.push_back((*it)->path);
             it = nodes.erase(it);
-            found = true;
         } else {
             ++it;
         }
     }
-    if (!found) {
+    if (paths.empty()) {
         *why = std::string(deviceName(device)) + " is not plugged";
         return false;
     }
+    announceNodes("remove", paths);
     changed.notify_all(); // wake blocked readers: they now fail
     return true;
 }
