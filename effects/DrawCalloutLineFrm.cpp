@@ -55,9 +55,14 @@ void DrawCalloutLineFrm::mouseMoveEvent(QMouseEvent* event)
 {
     if (!d->drawing)
         return;
-    // Stand-in until the annotation drawing is built: the stroke is followed but not
-    // drawn onto the canvas.
-    d->lastPoint = event->localPos().toPoint();
+    const QPoint point = event->localPos().toPoint();
+    if (!d->canvas.isNull()) {
+        QPainter painter(&d->canvas);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.setPen(d->pen);
+        painter.drawLine(d->lastPoint, point);
+    }
+    d->lastPoint = point;
     update();
 }
 
