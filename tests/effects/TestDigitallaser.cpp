@@ -361,6 +361,9 @@ void TestDigitallaser::dotIsDrawnUnderThePointer()
         QCOMPARE(laser->laserState()->picture.isShowing(), !onSecond);
     }
 
+    // Kept beside the test's output for a look at what the audience sees.
+    for (int i = 0; i < QGuiApplication::screens().size(); ++i)
+        screenImage(i).save(QStringLiteral("laser-%1-screen%2.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_')).arg(i));
     switchOff();
     if (!kTwoScreens)
         QTRY_VERIFY(shows(movedTo, grey));
