@@ -9,17 +9,14 @@
 #include <functional>
 #include <mutex>
 
+#include "actions/VirtualKeys.h"
 #include "hooks/HookRecords.h"
 #include "platform/InputInjector.h"
 
 namespace {
 
-constexpr int VkShift = 0x10;
-constexpr int VkControl = 0x11;
-constexpr int VkPageUp = 33;
-constexpr int VkPageDown = 34;
-constexpr int VkDigit1 = 49;
-constexpr int VkDigit4 = 52;
+constexpr int VkShift = 16;
+constexpr int LastHotkeyDigit = VirtualKey::Digit1 + 3; // Ctrl+Shift+1 to 4
 constexpr int SystemKeyBit = 4; // 0x104, the key-down with Alt held, folds onto 0x100
 
 using SetKeyBoardCallBack = void (*)(KeyBoardHookProc);
@@ -131,11 +128,11 @@ int onKeyBoardHook(int message, void* record)
     WinHook* hooks = liveness().hooks;
     if (!hooks)
         return 0;
-    if (vk == VkPageUp || vk == VkPageDown) {
+    if (vk == VirtualKey::PageUp || vk == VirtualKey::PageDown) {
         emit hooks->sigKeyBoardCode_33_34(vk);
-    } else if (vk >= VkDigit1 && vk <= VkDigit4) {
+    } else if (vk >= VirtualKey::Digit1 && vk <= LastHotkeyDigit) {
         InputInjector& keys = InputInjector::instance();
-        if (keys.isKeyDown(VkControl) && keys.isKeyDown(VkShift))
+        if (keys.isKeyDown(VirtualKey::Control) && keys.isKeyDown(VkShift))
             emit hooks->sigCtrl_Shift_Key(vk);
     }
     emit hooks->sigKeyBoardCode(vk);
