@@ -11,6 +11,7 @@
 #include <QSoundEffect>
 #include <QStackedWidget>
 #include <QStyleOption>
+#include <QApplication>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -300,10 +301,18 @@ void VornMainFrm::slotExitAppAction()
     off = false;
     WinHook::instance()->hookDevice(off);
     d->exiting = true;
-    // Closing the last window ends the event loop.
+    // Closing the last window ends the event loop. An effect, the tour or a dialog still
+    // shown would keep the program running with the screen covered: they go first.
     QTimer::singleShot(kExitDelayMs, this, [this] {
         if (d->trayIcon)
             d->trayIcon->deleteLater();
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget* window : windows) {
+            if (window != this && window->isVisible())
+                window->hide();
+        }
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
         close();
     });
 }

@@ -122,7 +122,7 @@ void TestDigitallaser::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(backdrop));
 
     const QRect primary = QGuiApplication::primaryScreen()->geometry();
-    laser = new DigitallaserFrm;
+    laser = new ProbeLaser;
     twin = new DigitallaserExtendFrm;
     for (DigitallaserFrm* overlay : { laser, static_cast<DigitallaserFrm*>(twin) }) {
         overlay->primaryWidth = primary.width();

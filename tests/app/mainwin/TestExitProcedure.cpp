@@ -20,6 +20,7 @@
 #include "app/VornApp.h"
 #include "app/VornMainFrm.h"
 #include "app/VornMainFrmPrivate.h"
+#include "device/CommandFrames.h"
 #include "settings/ReadConfig.h"
 #include "tests/support/VirtualPen.h"
 #include "ui/HomeInterfaceFrm.h"
@@ -183,15 +184,19 @@ QStringList TestExitProcedure::framesAtEnd()
 void TestExitProcedure::programStoppedBySignal_data()
 {
     QTest::addColumn<QList<int>>("signalNumbers");
-    QTest::newRow("SIGTERM") << QList<int> { SIGTERM };
-    QTest::newRow("SIGHUP (session end)") << QList<int> { SIGHUP };
-    QTest::newRow("SIGINT (Ctrl+C)") << QList<int> { SIGINT };
-    QTest::newRow("SIGTERM, then SIGINT while exiting") << QList<int> { SIGTERM, SIGINT };
+    QTest::addColumn<bool>("annotating");
+    QTest::newRow("SIGTERM") << QList<int> { SIGTERM } << false;
+    QTest::newRow("SIGHUP (session end)") << QList<int> { SIGHUP } << false;
+    QTest::newRow("SIGINT (Ctrl+C)") << QList<int> { SIGINT } << false;
+    QTest::newRow("SIGTERM, then SIGINT while exiting") << QList<int> { SIGTERM, SIGINT } << false;
+    // A full-screen layer still up must neither keep the program alive nor the screen covered.
+    QTest::newRow("SIGTERM while the annotation layer covers the screen") << QList<int> { SIGTERM } << true;
 }
 
 void TestExitProcedure::programStoppedBySignal()
 {
     QFETCH(QList<int>, signalNumbers);
+    QFETCH(bool, annotating);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VORNPEN_SOCKET"), socket);
@@ -204,6 +209,15 @@ void TestExitProcedure::programStoppedBySignal()
     QTRY_COMPARE_WITH_TIMEOUT(VirtualPen::frames(), (QStringList { kHostOnline, kMouseSpeed8, kDefaultKeyMapping }),
                               20000);
     QVERIFY(readConf().value(QStringLiteral("MOUSE_SPEED")).isEmpty());
+    QStringList expected { kHostOnline, kMouseSpeed8, kDefaultKeyMapping };
+    if (annotating) {
+        // The mark key held: its default long press opens the annotation layer and tells the pen.
+        const QString annotationOn = QString::fromLatin1(CommandFrames::annotationOn().toHex(' ').toUpper());
+        QVERIFY(VirtualPen::command(QStringLiteral("send BA A4 F2 00 00 01 02")));
+        expected << annotationOn;
+        QTRY_COMPARE_WITH_TIMEOUT(VirtualPen::frames(), expected, 20000);
+    }
+    expected << kHostOffline;
 
     // Passed on to the program by `vornpen run`.
     for (int signalNumber : signalNumbers)
@@ -212,7 +226,7 @@ void TestExitProcedure::programStoppedBySignal()
     QVERIFY(program.waitForFinished(20000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-    QCOMPARE(framesAtEnd(), (QStringList { kHostOnline, kMouseSpeed8, kDefaultKeyMapping, kHostOffline }));
+    QCOMPARE(framesAtEnd(), expected);
     const auto conf = readConf();
     for (const QString& group : kSavedGroups)
         QVERIFY2(conf.contains(group), qPrintable(group));
