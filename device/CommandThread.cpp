@@ -6,6 +6,7 @@
 #include <QList>
 
 #include "device/WaitClock.h"
+#include "device/WorkerLoop.h"
 
 namespace {
 // While frames are queued the loop looks this often whether the awaited command is gone.
@@ -62,17 +63,7 @@ CommandThread::CommandThread(QObject* parent, FrameWriter writer, WaitClock* clo
 
 CommandThread::~CommandThread()
 {
-    requestInterruption();
-    {
-        std::lock_guard<std::mutex> lock(d->mutex);
-        ++d->wakeups;
-    }
-    d->clock->wake(d->wakeup);
-    wait();
-    {
-        // Pairs with the loop's last unlock (QThread::wait is invisible to race checkers).
-        std::lock_guard<std::mutex> lock(d->mutex);
-    }
+    WorkerLoop::stop(*d, *this);
     delete d;
 }
 
@@ -114,9 +105,7 @@ void CommandThread::run()
 {
     while (!isInterruptionRequested()) {
         std::unique_lock<std::mutex> lock(d->mutex);
-        const unsigned seen = d->wakeups;
-        d->clock->wait(lock, d->wakeup, d->queue.isEmpty() ? -1 : QueuedPollMs,
-                       [this, seen] { return d->wakeups != seen || isInterruptionRequested(); });
+        WorkerLoop::waitForWakeup(*d, *this, lock, d->queue.isEmpty() ? -1 : QueuedPollMs);
         if (isInterruptionRequested())
             break;
         d->sendNext();

@@ -7,6 +7,7 @@
 
 #include "device/PendingCommand.h"
 #include "device/WaitClock.h"
+#include "device/WorkerLoop.h"
 
 namespace {
 constexpr int TickMs = 1000;
@@ -51,8 +52,7 @@ void CommandTimerOutThreadPrivate::tick()
 
 void CommandTimerOutThreadPrivate::waitForWakeup(std::unique_lock<std::mutex>& lock, int ms)
 {
-    const unsigned seen = wakeups;
-    clock->wait(lock, wakeup, ms, [this, seen] { return wakeups != seen || owner->isInterruptionRequested(); });
+    WorkerLoop::waitForWakeup(*this, *owner, lock, ms);
 }
 
 CommandTimerOutThread::CommandTimerOutThread(QObject* parent, FrameWriter writer, WaitClock* clock)
@@ -66,17 +66,7 @@ CommandTimerOutThread::CommandTimerOutThread(QObject* parent, FrameWriter writer
 
 CommandTimerOutThread::~CommandTimerOutThread()
 {
-    requestInterruption();
-    {
-        std::lock_guard<std::mutex> lock(d->mutex);
-        ++d->wakeups;
-    }
-    d->clock->wake(d->wakeup);
-    wait();
-    {
-        // Pairs with the loop's last unlock (QThread::wait is invisible to race checkers).
-        std::lock_guard<std::mutex> lock(d->mutex);
-    }
+    WorkerLoop::stop(*d, *this);
     delete d;
 }
 

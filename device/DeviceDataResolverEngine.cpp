@@ -7,6 +7,7 @@
 
 #include "device/ReportCode.h"
 #include "device/WaitClock.h"
+#include "device/WorkerLoop.h"
 
 namespace {
 
@@ -112,17 +113,7 @@ DeviceDataResolverEngine::DeviceDataResolverEngine(QObject* parent, WaitClock* c
 
 DeviceDataResolverEngine::~DeviceDataResolverEngine()
 {
-    requestInterruption();
-    {
-        std::lock_guard<std::mutex> lock(d->mutex);
-        ++d->wakeups;
-    }
-    d->clock->wake(d->wakeup);
-    wait();
-    {
-        // Pairs with the loop's last unlock (QThread::wait is invisible to race checkers).
-        std::lock_guard<std::mutex> lock(d->mutex);
-    }
+    WorkerLoop::stop(*d, *this);
     delete d;
 }
 
@@ -141,8 +132,7 @@ void DeviceDataResolverEngine::run()
     while (!isInterruptionRequested()) {
         std::unique_lock<std::mutex> lock(d->mutex);
         if (d->queue.isEmpty()) {
-            const unsigned seen = d->wakeups;
-            d->clock->wait(lock, d->wakeup, -1, [this, seen] { return d->wakeups != seen || isInterruptionRequested(); });
+            WorkerLoop::waitForWakeup(*d, *this, lock, -1);
             continue;
         }
         // Signals go out with the lock held: their receivers live in the main thread and
