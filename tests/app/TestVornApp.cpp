@@ -401,9 +401,12 @@ void TestVornApp::deviceChangeRescans()
         QVERIFY(VirtualPen::command(QStringLiteral("unplug receiver")));
         QTRY_COMPARE(calls.receivers.size(), 1);
     }
-    QVERIFY(VirtualPen::command(QStringLiteral("plug receiver")));
+    // The device hook may announce the new node itself before the signal below: either way
+    // the receiver is opened once and greeted once.
     VirtualPen::clearFrames();
-
+    QVERIFY(VirtualPen::command(QStringLiteral("plug receiver")));
+    emit WinHook::instance()->sigDbt_DevNodes();
+    QTRY_COMPARE(VirtualPen::frames(), QStringList { hostOnlineLine() });
     emit WinHook::instance()->sigDbt_DevNodes();
     QCOMPARE(VirtualPen::frames(), QStringList { hostOnlineLine() });
 }
