@@ -1,0 +1,376 @@
+// CPU time and resident memory of the whole application while the pointer circles over
+// the shown spotlight, and how many of the pointer's moves were drawn.
+//   bench/effects-cpu.sh [build-dir] [seconds]     (starts the application, prints the table)
+//   vorn_bench_spotcircle --pid PID [--seconds S] [--radius PX] [--rate HZ] [--spot PX] [--label TEXT]
+//                         (with DISPLAY and VORNPEN_SOCKET of an application run by `vornpen run`)
+// The spotlight is chosen with Ctrl+Shift+2 (which also shows it), put away with the laser
+// key's click, and shown again by holding the laser key; the pointer then circles about
+// the screen's middle, moved with XTest at a fixed rate, and the laser key is released.
+//
+// Frames drawn are counted by the X server, not by the application: the overlay window
+// gets a Damage object reporting every drawing request's rectangle. A move repaints one
+// rectangle, the bounding box of the hole it leaves and of the hole it enters, so a
+// rectangle names the move it drew: the newest move sent whose hole it contains with two
+// of its edges on the hole's edges. Moves that no rectangle names were merged into a
+// later paint (or never painted): "moves drawn" counts the named ones.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/vornpen/PenClient.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Options
+{
+    long pid = 0;
+    double seconds = 10;
+    int radius = 300;
+    int rate = 60;
+    int spot = 410; // the spotlight's default diameter
+    std::string label;
+};
+
+bool parseOptions(int argc, char** argv, Options* o)
+{
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        const char* value = argv[i + 1];
+        char* end = nullptr;
+        if (name == "--label") {
+            o->label = value;
+            continue;
+        }
+        const double number = std::strtod(value, &end);
+        if (*end != '\0' || !(number > 0) || number > 1e7)
+            return false;
+        if (name == "--pid")
+            o->pid = long(number);
+        else if (name == "--seconds")
+            o->seconds = number;
+        else if (name == "--radius")
+            o->radius = int(number);
+        else if (name == "--rate")
+            o->rate = int(number);
+        else if (name == "--spot")
+            o->spot = int(number);
+        else
+            return false;
+    }
+    return argc % 2 == 1 && o->pid > 0;
+}
+
+std::string penSocket()
+{
+    if (const char* socket = std::getenv("VORNPEN_SOCKET"))
+        return socket;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"))
+        return std::string(run) + "/vornpen.sock";
+    return "/tmp/vornpen-" + std::to_string(getuid()) + ".sock";
+}
+
+bool pen(const std::string& line)
+{
+    vornpen::PenReply reply;
+    std::string error;
+    if (!vornpen::requestPen(penSocket(), line, 5000, &reply, &error) || reply.status != "ok") {
+        std::fprintf(stderr, "vorn_bench_spotcircle: pen refused \"%s\": %s%s\n", line.c_str(), error.c_str(),
+                     reply.text.c_str());
+        return false;
+    }
+    return true;
+}
+
+// utime + stime of the whole process, in clock ticks.
+long long processTicks(long pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    long long utime = 0, stime = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 14)
+            utime = std::atoll(field.c_str());
+        else if (i == 15) {
+            stime = std::atoll(field.c_str());
+            break;
+        }
+    }
+    return utime + stime;
+}
+
+// A "VmRSS:"-style line of /proc/PID/status, in kB.
+long statusKb(long pid, const char* key)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(key));
+    return -1;
+}
+
+class Server
+{
+public:
+    ~Server()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+
+    bool open()
+    {
+        m_display = XOpenDisplay(nullptr);
+        if (!m_display)
+            return fail("no X display (DISPLAY)");
+        int event = 0, error = 0, major = 0, minor = 0;
+        if (!XTestQueryExtension(m_display, &event, &error, &major, &minor))
+            return fail("the X server has no XTest");
+        if (!XDamageQueryExtension(m_display, &m_damageEvent, &error))
+            return fail("the X server has no Damage extension");
+        width = DisplayWidth(m_display, DefaultScreen(m_display));
+        height = DisplayHeight(m_display, DefaultScreen(m_display));
+        return true;
+    }
+
+    void movePointer(int x, int y)
+    {
+        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);
+        XFlush(m_display);
+    }
+
+    void keys(const std::vector<KeySym>& symbols, bool down)
+    {
+        // One key at a time, as typed: the keyboard hook sees each press on its own.
+        for (KeySym s : symbols) {
+            XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, s), down, CurrentTime);
+            XSync(m_display, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    // The mapped top-level window of vornapp covering the whole screen: the overlay.
+    Window overlay()
+    {
+        Window root = 0, parent = 0, found = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
+            return 0;
+        for (unsigned i = 0; i < count && !found; ++i) {
+            XWindowAttributes a {};
+            XClassHint hint {};
+            if (!XGetWindowAttributes(m_display, children[i], &a) || a.map_state != IsViewable || a.width != width
+                || a.height != height || !XGetClassHint(m_display, children[i], &hint))
+                continue;
+            if (hint.res_name && std::strcmp(hint.res_name, "vornapp") == 0)
+                found = children[i];
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+        XFree(children);
+        return found;
+    }
+
+    bool waitOverlay(bool shown, Window* window)
+    {
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        while (Clock::now() < end) {
+            *window = overlay();
+            if ((*window != 0) == shown)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return fail(shown ? "the spotlight did not appear" : "the spotlight did not go away");
+    }
+
+    void watch(Window window)
+    {
+        m_damage = XDamageCreate(m_display, window, XDamageReportRawRectangles);
+        XSync(m_display, False);
+    }
+
+    void unwatch()
+    {
+        XDamageDestroy(m_display, m_damage);
+        XSync(m_display, False);
+    }
+
+    struct Rect
+    {
+        int x, y, w, h;
+        Clock::time_point at;
+    };
+
+    // Damage rectangles that arrive until the deadline.
+    void collect(Clock::time_point until, std::vector<Rect>* into)
+    {
+        const int fd = ConnectionNumber(m_display);
+        for (;;) {
+            while (XPending(m_display)) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == m_damageEvent + XDamageNotify) {
+                    const auto* d = reinterpret_cast<XDamageNotifyEvent*>(&event);
+                    if (into)
+                        into->push_back({ d->area.x, d->area.y, d->area.width, d->area.height, Clock::now() });
+                }
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (left <= 0)
+                return;
+            pollfd p { fd, POLLIN, 0 };
+            poll(&p, 1, int(std::max<long long>(1, left)));
+        }
+    }
+
+    bool fail(const char* why)
+    {
+        std::fprintf(stderr, "vorn_bench_spotcircle: %s\n", why);
+        return false;
+    }
+
+    int width = 0, height = 0;
+
+private:
+    Display* m_display = nullptr;
+    int m_damageEvent = 0;
+    Damage m_damage = 0;
+};
+
+struct Move
+{
+    int x, y;
+    Clock::time_point sent;
+};
+
+// The newest move whose hole (the diameter and one pixel of antialiasing round it, as
+// the overlay repaints it) the rectangle contains with a horizontal and a vertical edge
+// in common; -1 when it names none.
+int moveDrawn(const Server::Rect& r, const std::vector<Move>& moves, int spot)
+{
+    for (int j = int(moves.size()) - 1; j >= 0; --j) {
+        if (moves[j].sent > r.at)
+            continue;
+        const int left = moves[j].x - spot / 2 - 1, top = moves[j].y - spot / 2 - 1;
+        const int right = left + spot + 2, bottom = top + spot + 2;
+        const bool inside = left >= r.x && top >= r.y && right <= r.x + r.w && bottom <= r.y + r.h;
+        const bool edgeX = left == r.x || right == r.x + r.w;
+        const bool edgeY = top == r.y || bottom == r.y + r.h;
+        if (inside && edgeX && edgeY)
+            return j;
+    }
+    return -1;
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    if (!parseOptions(argc, argv, &o)) {
+        std::fprintf(stderr, "usage: vorn_bench_spotcircle --pid PID [--seconds S] [--radius PX] [--rate HZ] "
+                             "[--spot PX] [--label TEXT]\n");
+        return 2;
+    }
+    Server x;
+    if (!x.open())
+        return 1;
+    const int cx = x.width / 2, cy = x.height / 2;
+    const int total = int(std::lround(o.seconds * o.rate));
+    auto place = [&](int i, int* px, int* py) {
+        // One turn a second.
+        const double a = 2 * M_PI * double(i) / double(o.rate);
+        *px = cx + int(std::lround(o.radius * std::cos(a)));
+        *py = cy + int(std::lround(o.radius * std::sin(a)));
+    };
+    int px = 0, py = 0;
+    place(0, &px, &py);
+    x.movePointer(px, py);
+
+    // Choose the spotlight (the hotkey shows it), put it away, and hold the laser key.
+    Window overlay = 0;
+    x.keys({ XK_Control_L, XK_Shift_L, XK_2 }, true);
+    x.keys({ XK_2, XK_Shift_L, XK_Control_L }, false);
+    if (!x.waitOverlay(true, &overlay) || !pen("press click") || !x.waitOverlay(false, &overlay))
+        return 1;
+    const long idleRss = statusKb(o.pid, "VmRSS:");
+    if (!pen("send BA A4 F1 00 00 01 00") || !x.waitOverlay(true, &overlay))
+        return 1;
+    x.watch(overlay);
+    x.collect(Clock::now() + std::chrono::milliseconds(1000), nullptr); // the first paints
+
+    std::vector<Move> moves;
+    std::vector<Server::Rect> rects;
+    moves.reserve(size_t(total));
+    const auto period = std::chrono::nanoseconds(1000000000LL / o.rate);
+    const long long ticks0 = processTicks(o.pid);
+    const auto start = Clock::now();
+    for (int i = 1; i <= total; ++i) {
+        place(i, &px, &py);
+        moves.push_back({ px, py, Clock::now() });
+        x.movePointer(px, py);
+        x.collect(start + i * period, &rects);
+    }
+    const auto stop = Clock::now();
+    const long long ticks1 = processTicks(o.pid);
+    x.collect(stop + std::chrono::milliseconds(300), &rects); // paints still under way
+    const long shownRss = statusKb(o.pid, "VmRSS:");
+    const long peakRss = statusKb(o.pid, "VmHWM:");
+    x.unwatch();
+    if (!pen("send BA A4 F1 00 00 00 00") || !x.waitOverlay(false, &overlay))
+        return 1;
+
+    std::set<int> drawn;
+    std::vector<double> latencies;
+    int unnamed = 0;
+    for (const Server::Rect& r : rects) {
+        const int j = moveDrawn(r, moves, o.spot);
+        if (j < 0) {
+            ++unnamed;
+            continue;
+        }
+        if (drawn.insert(j).second)
+            latencies.push_back(std::chrono::duration<double, std::milli>(r.at - moves[size_t(j)].sent).count());
+    }
+    const double wall = std::chrono::duration<double>(stop - start).count();
+    const double cpu = double(ticks1 - ticks0) / double(sysconf(_SC_CLK_TCK)) / wall;
+    const std::string label = o.label.empty() ? std::to_string(x.width) + "x" + std::to_string(x.height) : o.label;
+    std::printf("%-11s %8.3f %7d %7zu %9.1f %8d %9.2f %9.2f %9.1f %9.1f %9.1f\n", label.c_str(), cpu, total,
+                drawn.size(), double(drawn.size()) / wall, unnamed, percentile(latencies, 0.5),
+                percentile(latencies, 0.99), idleRss / 1024.0, shownRss / 1024.0, peakRss / 1024.0);
+    return 0;
+}
