@@ -1,0 +1,613 @@
+// The effects end to end: the application itself on the virtual pen, on a composited
+// desktop of one screen, or (VORN_EFFECTS_TWO_SCREENS=1) of two screens side by side (a
+// nested server with its own compositing manager). The pen's laser hold and release, its
+// aperture and double click, the blank key and the mark key's long press, each checked on
+// the pixels the audience sees over a striped desktop whose colour at every point is known.
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <memory>
+#include <vector>
+
+#include "effects/LaserColour.h"
+#include "settings/ConfigTypes.h"
+#include "tests/app/NestedScreens.h"
+#include "tests/effects/DesktopInput.h"
+#include "tests/support/VirtualPen.h"
+
+#ifndef VORN_EFFECTS_TWO_SCREENS
+#define VORN_EFFECTS_TWO_SCREENS 0
+#endif
+
+namespace {
+
+constexpr bool kTwoScreens = VORN_EFFECTS_TWO_SCREENS;
+
+// The first start's look of each effect (the settings' defaults).
+constexpr int kSpotRadius = 410 / 2;
+constexpr double kSpotDim = 1.0 - 145 * (255.0 / 180.0) / 255.0; // what the dimmed fill lets through
+constexpr int kLaserAngle = 180;
+
+// Vertical stripes 10 px wide, light first, counted from each screen's left edge; the
+// second screen's dark stripes are green so that a picture shows which screen it came from.
+constexpr int kStripe = 10;
+const QColor kLight(230, 230, 230);
+const QColor kPrimaryDark(30, 60, 200);
+const QColor kSecondDark(40, 170, 60);
+
+QColor stripeColour(int screen, int localX)
+{
+    return (localX / kStripe) % 2 ? (screen ? kSecondDark : kPrimaryDark) : kLight;
+}
+
+class StripesWindow : public QWidget
+{
+public:
+    explicit StripesWindow(int screenIndex)
+        : screen(screenIndex)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        for (int x = 0; x < width(); x += kStripe)
+            painter.fillRect(x, 0, kStripe, height(), stripeColour(screen, x));
+    }
+
+private:
+    int screen;
+};
+
+QList<QScreen*> screens()
+{
+    return QGuiApplication::screens();
+}
+
+int screenOf(const QPoint& global)
+{
+    for (int i = 0; i < screens().size(); ++i)
+        if (screens().at(i)->geometry().contains(global))
+            return i;
+    return -1;
+}
+
+// A point in screen-local coordinates of the screen numbered `screen`.
+QPoint onScreen(int screen, const QPoint& local)
+{
+    return screens().at(screen)->geometry().topLeft() + local;
+}
+
+// What every screen shows now.
+struct Shot
+{
+    QList<QImage> images;
+
+    static Shot take()
+    {
+        Shot shot;
+        for (QScreen* s : screens())
+            shot.images << s->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        return shot;
+    }
+    QRgb at(const QPoint& global) const
+    {
+        const int s = screenOf(global);
+        return images.at(s).pixel(global - screens().at(s)->geometry().topLeft());
+    }
+    // The desktop as it is, without any effect over it.
+    QColor desktopAt(const QPoint& global) const
+    {
+        const int s = screenOf(global);
+        return stripeColour(s, global.x() - screens().at(s)->geometry().left());
+    }
+    // All screens side by side, for a look.
+    void save(const QString& name) const
+    {
+        QRect all;
+        for (QScreen* s : screens())
+            all |= s->geometry();
+        QImage picture(all.size(), QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        for (int i = 0; i < images.size(); ++i)
+            painter.drawImage(screens().at(i)->geometry().topLeft() - all.topLeft(), images.at(i));
+        painter.end();
+        picture.save(QDir(qEnvironmentVariable("VORN_TEST_HOME")).filePath(name));
+    }
+};
+
+bool near(QRgb a, const QColor& b, int tolerance = 14)
+{
+    return qAbs(qRed(a) - b.red()) <= tolerance && qAbs(qGreen(a) - b.green()) <= tolerance
+        && qAbs(qBlue(a) - b.blue()) <= tolerance;
+}
+
+QColor dimmed(const QColor& c)
+{
+    return QColor(int(c.red() * kSpotDim), int(c.green() * kSpotDim), int(c.blue() * kSpotDim));
+}
+
+QString describe(const QPoint& p, QRgb seen, const QColor& wanted)
+{
+    return QStringLiteral("%1,%2: %3, wanted %4").arg(p.x()).arg(p.y()).arg(QColor(seen).name(), wanted.name());
+}
+
+// Empty when every point shows its colour, else the first that does not.
+QString check(const Shot& shot, const QList<QPair<QPoint, QColor>>& samples)
+{
+    for (const auto& s : samples)
+        if (!near(shot.at(s.first), s.second))
+            return describe(s.first, shot.at(s.first), s.second);
+    return QString();
+}
+
+// Points spread over every screen, a few pixels inside each corner and in the middle.
+QList<QPoint> spreadPoints()
+{
+    QList<QPoint> points;
+    for (QScreen* s : screens()) {
+        const QRect g = s->geometry().adjusted(5, 5, -5, -5);
+        points << g.topLeft() << g.topRight() << g.bottomLeft() << g.bottomRight() << g.center();
+    }
+    return points;
+}
+
+// Empty when every screen shows the bare desktop.
+QString clearFault(const Shot& shot)
+{
+    QList<QPair<QPoint, QColor>> samples;
+    for (const QPoint& p : spreadPoints())
+        samples.append({ p, shot.desktopAt(p) });
+    return check(shot, samples);
+}
+
+// The spotlight's look around the pointer p with the hole's radius: clear inside, dimmed
+// beyond, dimmed in every screen's corners.
+QString spotlightFault(const Shot& shot, const QPoint& p, int radius)
+{
+    QList<QPair<QPoint, QColor>> samples;
+    for (const QPoint& in : { p, p + QPoint(radius - 15, 0), p - QPoint(0, radius - 15) })
+        samples.append({ in, shot.desktopAt(in) });
+    samples.append({ p + QPoint(radius + 15, 0), dimmed(shot.desktopAt(p + QPoint(radius + 15, 0))) });
+    for (QScreen* s : screens()) {
+        const QRect g = s->geometry().adjusted(5, 5, -5, -5);
+        for (const QPoint& corner : { g.topLeft(), g.topRight(), g.bottomLeft(), g.bottomRight() })
+            samples.append({ corner, dimmed(shot.desktopAt(corner)) });
+    }
+    return check(shot, samples);
+}
+
+// The laser's dot at the pointer; the desktop beside it and on every screen's corners.
+QString laserFault(const Shot& shot, const QPoint& p)
+{
+    QList<QPair<QPoint, QColor>> samples { { p + QPoint(2, 2), laserRingColourAt(kLaserAngle) } };
+    QList<QPoint> aways = spreadPoints();
+    aways << p + QPoint(60, 60);
+    for (const QPoint& away : aways)
+        if ((away - p).manhattanLength() > 60)
+            samples.append({ away, shot.desktopAt(away) });
+    return check(shot, samples);
+}
+
+// The lens at p, the pointer in the middle of a light stripe: a point d right of the
+// pointer shows the desktop d / 2 right of it (20 px off: the dark neighbour, where the
+// bare desktop has the next light one), and beyond the lens's rim the desktop as it is.
+QString magnifierFault(const Shot& shot, const QPoint& p, int radius = 416 / 2)
+{
+    QList<QPair<QPoint, QColor>> samples;
+    for (int dx : { 0, 20, -20, 40, 60 })
+        samples.append({ p + QPoint(dx, 0), shot.desktopAt(p + QPoint(dx / 2, 0)) });
+    const QPoint beyond = p + QPoint(radius + 20, 0);
+    samples.append({ beyond, shot.desktopAt(beyond) });
+    return check(shot, samples);
+}
+
+// Which effect shows with the pointer at p, or -1 for none.
+int effectShown(const Shot& shot, const QPoint& p)
+{
+    if (laserFault(shot, p).isEmpty())
+        return DigitalLaser;
+    if (spotlightFault(shot, p, kSpotRadius).isEmpty())
+        return SpotLight;
+    if (magnifierFault(shot, p).isEmpty() && !near(shot.at(p + QPoint(20, 0)), shot.desktopAt(p + QPoint(20, 0))))
+        return MagnifyingGlass;
+    return -1;
+}
+
+bool penCommand(const QString& line)
+{
+    QString reply;
+    const bool ok = VirtualPen::command(line, &reply);
+    if (!ok)
+        qWarning("vornpen %s: %s", qPrintable(line), qPrintable(reply));
+    return ok;
+}
+
+// The two reports of `press laser --hold`, sent apart so that the test decides when the
+// key is let go.
+bool laserDown() { return penCommand(QStringLiteral("send BA A4 F1 00 00 01 00")); }
+bool laserUp() { return penCommand(QStringLiteral("send BA A4 F1 00 00 00 00")); }
+
+bool movePointer(const QPoint& p)
+{
+    QCursor::setPos(p);
+    return QTest::qWaitFor([&p] { return QCursor::pos() == p; });
+}
+
+// Presses the left button at the first point, moves through the others and releases it at
+// the last, through the X server, each move its own event as a hand gives them.
+bool drag(const QList<QPoint>& points)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    for (int i = 0; i < points.size(); ++i) {
+        XTestFakeMotionEvent(display, -1, points.at(i).x(), points.at(i).y(), CurrentTime);
+        if (i == 0)
+            XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XSync(display, False);
+        QTest::qWait(20);
+    }
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XCloseDisplay(display);
+    return true;
+}
+
+bool isRed(QRgb c)
+{
+    return qRed(c) > 200 && qGreen(c) < 90 && qBlue(c) < 90;
+}
+
+bool redNear(const Shot& shot, const QPoint& p)
+{
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            if (isRed(shot.at(p + QPoint(dx, dy))))
+                return true;
+    return false;
+}
+
+QString binDir()
+{
+    return QString::fromLocal8Bit(qgetenv("VORN_BIN_DIR"));
+}
+
+int lastScreen()
+{
+    return screens().size() - 1;
+}
+
+} // namespace
+
+class TestEffectsOnApp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void laserDotUnderThePointer_data();
+    void laserDotUnderThePointer();
+    void spotlightWhileHeld_data();
+    void spotlightWhileHeld();
+    void apertureResizesTheSpotlight_data();
+    void apertureResizesTheSpotlight();
+    void magnifierEnlargesTwice_data();
+    void magnifierEnlargesTwice();
+    void doubleClickCyclesTheEffects();
+    void blankKeyCoversTheLastScreen();
+    void markKeyOpensTheAnnotationLayer();
+
+private:
+    // Double clicks until `type` is selected, each preview seen out before the next.
+    void select(int type);
+    void doubleClick();
+
+    int selected = DigitalLaser; // the application starts on the laser
+    std::vector<std::unique_ptr<StripesWindow>> desktop;
+    QProcess compositor;
+    QProcess app;
+};
+
+void TestEffectsOnApp::initTestCase()
+{
+    if (kTwoScreens) {
+        QCOMPARE(screens().size(), 2);
+        // The nested server has no compositing manager of its own.
+        compositor.setProcessChannelMode(QProcess::ForwardedChannels);
+        compositor.start(QStringLiteral("xcompmgr"), QStringList());
+        QVERIFY(compositor.waitForStarted());
+    }
+    for (int i = 0; i < screens().size(); ++i) {
+        desktop.emplace_back(new StripesWindow(i));
+        StripesWindow* w = desktop.back().get();
+        w->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
+        w->setGeometry(screens().at(i)->geometry());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    }
+    QString fault;
+    QTRY_VERIFY2((fault = clearFault(Shot::take())).isEmpty(), qPrintable(fault));
+
+    const QString socket = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + QStringLiteral("/vornpen-app.sock");
+    qputenv("VORNPEN_SOCKET", QFile::encodeName(socket));
+    app.setProcessChannelMode(QProcess::ForwardedChannels);
+    app.start(binDir() + QStringLiteral("/vornpen"), { "run", "--receiver", "--", binDir() + QStringLiteral("/vornapp") });
+    QVERIFY(app.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!VirtualPen::frames().isEmpty(), 20000);
+    QVERIFY(penCommand(QStringLiteral("online 2")));
+}
+
+void TestEffectsOnApp::cleanupTestCase()
+{
+    for (QProcess* p : { &app, &compositor }) {
+        if (p->state() == QProcess::NotRunning)
+            continue;
+        p->terminate();
+        if (!p->waitForFinished(10000)) {
+            p->kill();
+            p->waitForFinished();
+        }
+    }
+}
+
+void TestEffectsOnApp::cleanup()
+{
+    // Whatever a failed test left shown is taken away, so the next one starts clear.
+    laserUp();
+    QString fault;
+    QTRY_VERIFY2((fault = clearFault(Shot::take())).isEmpty(), qPrintable(fault));
+}
+
+void TestEffectsOnApp::doubleClick()
+{
+    const QPoint p = QCursor::pos();
+    const int next = selected == MagnifyingGlass ? DigitalLaser : selected + 1;
+    QVERIFY(penCommand(QStringLiteral("press double")));
+    // The new effect flashes for a moment. A hold that comes while it is up is ignored
+    // (an effect is already shown), so it is watched for before anything else is sent;
+    // small grabs keep the watch frequent enough to see it.
+    QElapsedTimer watch;
+    watch.start();
+    bool seen = false;
+    while (!seen && watch.elapsed() < 3000) {
+        seen = effectShown(Shot::take(), p) == next;
+        QCoreApplication::processEvents();
+    }
+    selected = next;
+    QString fault;
+    QTRY_VERIFY2((fault = clearFault(Shot::take())).isEmpty(), qPrintable(fault));
+}
+
+void TestEffectsOnApp::select(int type)
+{
+    while (selected != type) {
+        doubleClick();
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void TestEffectsOnApp::laserDotUnderThePointer_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<QPoint>("local");
+    QTest::newRow("primary") << 0 << QPoint(300, 300);
+    QTest::newRow("primary, top left corner") << 0 << QPoint(3, 3);
+    if (kTwoScreens)
+        QTest::newRow("second screen") << 1 << QPoint(320, 240);
+}
+
+void TestEffectsOnApp::laserDotUnderThePointer()
+{
+    QFETCH(int, screen);
+    QFETCH(QPoint, local);
+    const QPoint p = onScreen(screen, local);
+    QVERIFY(movePointer(p));
+    select(DigitalLaser);
+    QVERIFY(laserDown());
+    QString fault;
+    QTRY_VERIFY2((fault = laserFault(Shot::take(), p)).isEmpty(), qPrintable(fault));
+    if (local == QPoint(300, 300))
+        Shot::take().save(QStringLiteral("effect-laser-screen%1.png").arg(screen));
+    // Following the pointer: the dot leaves its old place.
+    const QPoint moved = p + QPoint(120, 80);
+    QVERIFY(movePointer(moved));
+    QTRY_VERIFY2((fault = laserFault(Shot::take(), moved)).isEmpty(), qPrintable(fault));
+    QVERIFY(near(Shot::take().at(p + QPoint(2, 2)), Shot().desktopAt(p + QPoint(2, 2))));
+    QVERIFY(laserUp());
+    QTRY_VERIFY2((fault = clearFault(Shot::take())).isEmpty(), qPrintable(fault));
+}
+
+void TestEffectsOnApp::spotlightWhileHeld_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<bool>("wholePress"); // `vornpen press laser --hold 2000` as one command
+    QTest::newRow("primary") << 0 << false;
+    QTest::newRow("primary, one held press") << 0 << true;
+    if (kTwoScreens) {
+        QTest::newRow("second screen") << 1 << false;
+        QTest::newRow("second screen, one held press") << 1 << true;
+    }
+}
+
+void TestEffectsOnApp::spotlightWhileHeld()
+{
+    QFETCH(int, screen);
+    QFETCH(bool, wholePress);
+    const QPoint p = onScreen(screen, screen ? QPoint(320, 240) : QPoint(300, 300));
+    QVERIFY(movePointer(p));
+    select(SpotLight);
+    QProcess press;
+    if (wholePress) {
+        press.setProcessChannelMode(QProcess::ForwardedChannels);
+        press.start(binDir() + QStringLiteral("/vornpen"), { "press", "laser", "--hold", "2000" });
+        QVERIFY(press.waitForStarted());
+    } else {
+        QVERIFY(laserDown());
+    }
+    QString fault;
+    QTRY_VERIFY2((fault = spotlightFault(Shot::take(), p, kSpotRadius)).isEmpty(), qPrintable(fault));
+    if (!wholePress)
+        Shot::take().save(QStringLiteral("effect-spotlight-screen%1.png").arg(screen));
+    if (wholePress) {
+        QVERIFY(press.waitForFinished(10000));
+        QCOMPARE(press.exitCode(), 0);
+    } else {
+        QVERIFY(laserUp());
+    }
+    QTRY_VERIFY2((fault = clearFault(Shot::take())).isEmpty(), qPrintable(fault));
+}
+
+void TestEffectsOnApp::apertureResizesTheSpotlight_data()
+{
+    QTest::addColumn<int>("grow");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("radius"); // after the steps, each 6 px of diameter
+    QTest::newRow("larger") << 1 << 4 << kSpotRadius + 12;
+    QTest::newRow("smaller") << 0 << 4 << kSpotRadius - 12;
+}
+
+void TestEffectsOnApp::apertureResizesTheSpotlight()
+{
+    QFETCH(int, grow);
+    QFETCH(int, steps);
+    QFETCH(int, radius);
+    const QPoint p = onScreen(0, QPoint(300, 300));
+    QVERIFY(movePointer(p));
+    select(SpotLight);
+    QVERIFY(laserDown());
+    QString fault;
+    QTRY_VERIFY2((fault = spotlightFault(Shot::take(), p, kSpotRadius)).isEmpty(), qPrintable(fault));
+    // Halfway between the old rim and the new one, on both sides of the hole.
+    const int between = (kSpotRadius + radius) / 2;
+    const QList<QPoint> probes { p + QPoint(between, 0), p - QPoint(between, 0) };
+    auto lit = [&probes](const Shot& shot) {
+        int count = 0;
+        for (const QPoint& q : probes)
+            count += near(shot.at(q), shot.desktopAt(q)) ? 1 : 0;
+        return count;
+    };
+    QCOMPARE(lit(Shot::take()), grow ? 0 : 2);
+    for (int i = 0; i < steps; ++i)
+        QVERIFY(penCommand(QStringLiteral("aperture %1").arg(grow)));
+    QTRY_COMPARE(lit(Shot::take()), grow ? 2 : 0);
+    QTRY_VERIFY2((fault = spotlightFault(Shot::take(), p, radius)).isEmpty(), qPrintable(fault));
+    if (grow)
+        Shot::take().save(QStringLiteral("effect-spotlight-larger.png"));
+    // Back to the first size, so that the next hold starts where the others expect.
+    for (int i = 0; i < steps; ++i)
+        QVERIFY(penCommand(QStringLiteral("aperture %1").arg(grow ? 0 : 1)));
+    QTRY_VERIFY2((fault = spotlightFault(Shot::take(), p, kSpotRadius)).isEmpty(), qPrintable(fault));
+    QVERIFY(laserUp());
+}
+
+void TestEffectsOnApp::magnifierEnlargesTwice_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::newRow("primary") << 0;
+    if (kTwoScreens)
+        QTest::newRow("second screen") << 1;
+}
+
+void TestEffectsOnApp::magnifierEnlargesTwice()
+{
+    QFETCH(int, screen);
+    // In the middle of the light stripe 20.
+    const QPoint p = onScreen(screen, QPoint(20 * kStripe + kStripe / 2, 250));
+    QVERIFY(movePointer(p));
+    select(MagnifyingGlass);
+    QVERIFY(laserDown());
+    QString fault;
+    QTRY_VERIFY2((fault = magnifierFault(Shot::take(), p)).isEmpty(), qPrintable(fault));
+    // Not the bare desktop: 20 px right is a light stripe there, the lens shows a dark one.
+    QVERIFY(!near(Shot::take().at(p + QPoint(20, 0)), Shot().desktopAt(p + QPoint(20, 0))));
+    Shot::take().save(QStringLiteral("effect-magnifier-screen%1.png").arg(screen));
+    QVERIFY(laserUp());
+    QTRY_VERIFY2((fault = clearFault(Shot::take())).isEmpty(), qPrintable(fault));
+}
+
+void TestEffectsOnApp::doubleClickCyclesTheEffects()
+{
+    const QPoint p = onScreen(lastScreen(), QPoint(205, 240));
+    QVERIFY(movePointer(p));
+    // Round the whole ring and back to where it started: each hold shows the next effect.
+    for (int i = 0; i < 3; ++i) {
+        doubleClick();
+        QVERIFY(laserDown());
+        QTRY_COMPARE(effectShown(Shot::take(), p), selected);
+        QVERIFY(laserUp());
+        QString fault;
+        QTRY_VERIFY2((fault = clearFault(Shot::take())).isEmpty(), qPrintable(fault));
+    }
+}
+
+void TestEffectsOnApp::blankKeyCoversTheLastScreen()
+{
+    // The black covers the second screen when there is one, else the only one.
+    const QRect covered = screens().at(lastScreen())->geometry();
+    auto fault = [&covered](const Shot& shot, bool black) {
+        QList<QPair<QPoint, QColor>> samples;
+        for (const QPoint& p : spreadPoints())
+            samples.append({ p, black && covered.contains(p) ? QColor(Qt::black) : shot.desktopAt(p) });
+        return check(shot, samples);
+    };
+    QVERIFY(penCommand(QStringLiteral("press blank")));
+    QString why;
+    QTRY_VERIFY2((why = fault(Shot::take(), true)).isEmpty(), qPrintable(why));
+    Shot::take().save(QStringLiteral("effect-blank.png"));
+    QVERIFY(penCommand(QStringLiteral("press blank")));
+    QTRY_VERIFY2((why = fault(Shot::take(), false)).isEmpty(), qPrintable(why));
+}
+
+void TestEffectsOnApp::markKeyOpensTheAnnotationLayer()
+{
+    const QRect layer = screens().at(lastScreen())->geometry();
+    QVERIFY(movePointer(onScreen(0, QPoint(100, 100))));
+    QVERIFY(penCommand(QStringLiteral("press mark --hold 1500")));
+    // The pointer is carried onto the layer's screen.
+    QTRY_VERIFY(layer.contains(QCursor::pos()));
+    const QPoint a = layer.topLeft() + QPoint(100, 120), b = a + QPoint(300, 40), c = b + QPoint(60, 200);
+    QVERIFY(drag({ a, b, c }));
+    const QPoint ab = (a + b) / 2, bc = (b + c) / 2;
+    QTRY_VERIFY(redNear(Shot::take(), ab) && redNear(Shot::take(), bc));
+    // Only the stroke: nearby and on the other screen the desktop shows through.
+    const Shot shot = Shot::take();
+    QVERIFY(!redNear(shot, ab + QPoint(0, 30)));
+    QCOMPARE(clearFault(shot), QString());
+    shot.save(QStringLiteral("effect-annotation.png"));
+    QVERIFY(tapKeys({ XK_Escape }));
+    QTRY_VERIFY(!redNear(Shot::take(), ab));
+}
+
+int main(int argc, char** argv)
+{
+    NestedScreens nested;
+    if (kTwoScreens) {
+        QString error;
+        const QString log = QDir::current().filePath(QStringLiteral("xephyr.log"));
+        if (!nested.start({ QStringLiteral("800x600+0+0"), QStringLiteral("640x480+800+0") }, log, &error))
+            qFatal("%s", qPrintable(error));
+    }
+    QApplication app(argc, argv);
+    TestEffectsOnApp test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestEffectsOnApp.moc"
