@@ -323,11 +323,11 @@ int main(int argc, char** argv)
 
     // Choose the spotlight (the hotkey shows it), put it away, and hold the laser key.
     Window overlay = 0;
+    const long startRss = statusKb(o.pid, "VmRSS:");
     x.keys({ XK_Control_L, XK_Shift_L, XK_2 }, true);
     x.keys({ XK_2, XK_Shift_L, XK_Control_L }, false);
     if (!x.waitOverlay(true, &overlay) || !pen("press click") || !x.waitOverlay(false, &overlay))
         return 1;
-    const long idleRss = statusKb(o.pid, "VmRSS:");
     if (!pen("send BA A4 F1 00 00 01 00") || !x.waitOverlay(true, &overlay))
         return 1;
     x.watch(overlay);
@@ -371,6 +371,6 @@ int main(int argc, char** argv)
     const std::string label = o.label.empty() ? std::to_string(x.width) + "x" + std::to_string(x.height) : o.label;
     std::printf("%-11s %8.3f %7d %7zu %9.1f %8d %9.2f %9.2f %9.1f %9.1f %9.1f\n", label.c_str(), cpu, total,
                 drawn.size(), double(drawn.size()) / wall, unnamed, percentile(latencies, 0.5),
-                percentile(latencies, 0.99), idleRss / 1024.0, shownRss / 1024.0, peakRss / 1024.0);
+                percentile(latencies, 0.99), startRss / 1024.0, shownRss / 1024.0, peakRss / 1024.0);
     return 0;
 }

@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 
 printf 'Spotlight shown, pointer circling (radius 300 px, 60 moves/s, %s s, XTest); CPU from /proc, moves drawn from X Damage\n' "$seconds"
 printf '%-11s %8s %7s %7s %9s %8s %9s %9s %9s %9s %9s\n' screen "CPU s/s" moves drawn "drawn/s" unnamed \
-  "p50 ms" "p99 ms" "idle MB" "shown MB" "peak MB"
+  "p50 ms" "p99 ms" "start MB" "shown MB" "peak MB"
 for screen in 1920x1080 3840x2160; do
   "$root/tests/support/with-display.sh" --home "$work/$screen" --compositor --screen "${screen}x24" -- \
     "$root/bench/effects-cpu-measure.sh" "$build" "$seconds"
