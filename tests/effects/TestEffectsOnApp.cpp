@@ -166,12 +166,18 @@ QList<QPoint> spreadPoints()
     return points;
 }
 
-// Empty when every screen shows the bare desktop.
-QString clearFault(const Shot& shot)
+// Empty when every screen shows the bare desktop, around the pointer too (where a dot or
+// a lens would be).
+QString clearFault(const Shot& shot, bool aroundPointer = true)
 {
+    QList<QPoint> points = spreadPoints();
+    const QPoint p = QCursor::pos();
+    for (const QPoint& d : { QPoint(0, 0), QPoint(2, 2), QPoint(20, 0), QPoint(-20, 0), QPoint(60, 0) })
+        if (aroundPointer && screenOf(p + d) >= 0)
+            points << p + d;
     QList<QPair<QPoint, QColor>> samples;
-    for (const QPoint& p : spreadPoints())
-        samples.append({ p, shot.desktopAt(p) });
+    for (const QPoint& q : points)
+        samples.append({ q, shot.desktopAt(q) });
     return check(shot, samples);
 }
 
@@ -408,23 +414,25 @@ void TestEffectsOnApp::laserDotUnderThePointer_data()
 {
     QTest::addColumn<int>("screen");
     QTest::addColumn<QPoint>("local");
-    QTest::newRow("primary") << 0 << QPoint(300, 300);
-    QTest::newRow("primary, top left corner") << 0 << QPoint(3, 3);
+    QTest::addColumn<bool>("keepShot");
+    QTest::newRow("primary") << 0 << QPoint(300, 300) << true;
+    QTest::newRow("primary, top left corner") << 0 << QPoint(3, 3) << false;
     if (kTwoScreens)
-        QTest::newRow("second screen") << 1 << QPoint(320, 240);
+        QTest::newRow("second screen") << 1 << QPoint(320, 240) << true;
 }
 
 void TestEffectsOnApp::laserDotUnderThePointer()
 {
     QFETCH(int, screen);
     QFETCH(QPoint, local);
+    QFETCH(bool, keepShot);
     const QPoint p = onScreen(screen, local);
     QVERIFY(movePointer(p));
     select(DigitalLaser);
     QVERIFY(laserDown());
     QString fault;
     QTRY_VERIFY2((fault = laserFault(Shot::take(), p)).isEmpty(), qPrintable(fault));
-    if (local == QPoint(300, 300))
+    if (keepShot)
         Shot::take().save(QStringLiteral("effect-laser-screen%1.png").arg(screen));
     // Following the pointer: the dot leaves its old place.
     const QPoint moved = p + QPoint(120, 80);
@@ -590,7 +598,7 @@ void TestEffectsOnApp::markKeyOpensTheAnnotationLayer()
     // Only the stroke: nearby and on the other screen the desktop shows through.
     const Shot shot = Shot::take();
     QVERIFY(!redNear(shot, ab + QPoint(0, 30)));
-    QCOMPARE(clearFault(shot), QString());
+    QCOMPARE(clearFault(shot, false), QString());
     shot.save(QStringLiteral("effect-annotation.png"));
     QVERIFY(tapKeys({ XK_Escape }));
     QTRY_VERIFY(!redNear(Shot::take(), ab));
