@@ -26,6 +26,10 @@ void addApplicationPluginPath()
 void prepareToolkit()
 {
     qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "1");
+    // Every window is painted in software; without this the X11 platform picks window
+    // visuals through GLX and loads a software GL driver (some 50 MB resident) that nothing
+    // here uses.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     if (QTextCodec* utf8 = QTextCodec::codecForName("UTF-8"))
         QTextCodec::setCodecForLocale(utf8);
     QCoreApplication::setOrganizationName(QStringLiteral("VornApp"));
