@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 #include <mutex>
 
+#include "tests/support/MessageRecorder.h"
 #include "HookSignalLog.h"
 #include "actions/WinHook.h"
 #include "hooks/HookRecords.h"
@@ -24,27 +25,6 @@ constexpr int VkRightShift = 161;
 constexpr int VkLeftCtrl = 162;
 constexpr int VkRightCtrl = 163;
 
-// Debug output, from any thread.
-std::mutex messagesMutex;
-QStringList messages;
-QtMessageHandler previousHandler = nullptr;
-
-void recordMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    {
-        std::lock_guard<std::mutex> lock(messagesMutex);
-        messages.append(text);
-    }
-    previousHandler(type, context, text);
-}
-
-QStringList takeMessages()
-{
-    std::lock_guard<std::mutex> lock(messagesMutex);
-    QStringList taken;
-    taken.swap(messages);
-    return taken;
-}
 
 QString stubDir(const QString& variant)
 {
@@ -127,7 +107,7 @@ private:
 
 void TestWinHook::initTestCase()
 {
-    previousHandler = qInstallMessageHandler(recordMessage);
+    MessageRecorder::install();
     log = new HookSignalLog(WinHook::instance());
     QVERIFY(emptyDir.isValid());
 
@@ -143,7 +123,7 @@ void TestWinHook::initTestCase()
 
 void TestWinHook::init()
 {
-    takeMessages();
+    MessageRecorder::take();
     log->entries.clear();
     keyboard.clear();
 }
@@ -295,7 +275,7 @@ void TestWinHook::missingLibraryOrExport()
     }
 
     QCOMPARE(switchHook(hook, on), result);
-    QCOMPARE(takeMessages(), debug);
+    QCOMPARE(MessageRecorder::take(), debug);
     const Stub after(variant, file);
     if (variant.isEmpty())
         QVERIFY(!after.handle);
@@ -303,7 +283,7 @@ void TestWinHook::missingLibraryOrExport()
         QCOMPARE(after.calls(), calls);
     // The same call again finds the library loaded and answers the same.
     QCOMPARE(switchHook(hook, on), result);
-    QCOMPARE(takeMessages(), debug);
+    QCOMPARE(MessageRecorder::take(), debug);
 }
 
 void TestWinHook::librariesOnlyFromTheApplicationDirectory_data()

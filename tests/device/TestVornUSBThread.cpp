@@ -5,6 +5,7 @@
 #include "EventLog.h"
 #include "device/CommandFrames.h"
 #include "device/VornUSBThread.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/VirtualPen.h"
 
 namespace {
@@ -13,27 +14,6 @@ const QString HostOnline = EventLog::hex(CommandFrames::hostOnline());
 const QString LeaveBluetooth = EventLog::hex(CommandFrames::leaveBluetooth());
 const QString LinkLost = EventLog::hex(CommandFrames::linkLost());
 
-// Debug output of the transport, from any thread.
-std::mutex messagesMutex;
-QStringList messages;
-QtMessageHandler previousHandler = nullptr;
-
-void recordMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    {
-        std::lock_guard<std::mutex> lock(messagesMutex);
-        messages.append(text);
-    }
-    previousHandler(type, context, text);
-}
-
-QStringList takeMessages()
-{
-    std::lock_guard<std::mutex> lock(messagesMutex);
-    QStringList taken;
-    taken.swap(messages);
-    return taken;
-}
 
 // "receiver BA A4 B0 00 00 11 00" for every frame the pen got.
 QStringList penFrames()
@@ -81,13 +61,13 @@ private slots:
 
 void TestVornUSBThread::initTestCase()
 {
-    previousHandler = qInstallMessageHandler(recordMessage);
+    MessageRecorder::install();
 }
 
 void TestVornUSBThread::init()
 {
     VirtualPen::reset();
-    takeMessages();
+    MessageRecorder::take();
 }
 
 // No pen: nothing is opened, written, read or logged; the loop wakes for the pen once
@@ -106,7 +86,7 @@ void TestVornUSBThread::startWithNoPenReadsNothing()
     QVERIFY(VirtualPen::send(EventLog::bytes("BA A4 F7 00 00 00 00")));
     QVERIFY(transport.reports.waitForCount(1));
     QCOMPARE(transport.reports.entries(), QStringList{"BA A4 F7 00 00 00 00"});
-    QCOMPARE(takeMessages(), QStringList());
+    QCOMPARE(MessageRecorder::take(), QStringList());
 }
 
 void TestVornUSBThread::opensThePreferredDevice_data()
@@ -195,7 +175,7 @@ void TestVornUSBThread::unplugLosesTheLinkOnceUntilReplugged()
     QVERIFY(transport.reports.waitForCount(1));
     QCOMPARE(transport.reports.entries(), QStringList{LinkLost});
     transport.thread.writeData(CommandFrames::vibrate());
-    QCOMPARE(takeMessages(), QStringList());
+    QCOMPARE(MessageRecorder::take(), QStringList());
 
     QVERIFY(plug(device));
     if (byNotification)
@@ -238,10 +218,10 @@ void TestVornUSBThread::failedWriteIsLoggedAndKeepsTheDevice()
     VirtualPen::clearFrames();
 
     transport.thread.writeData(QByteArray(66, '\xBA')); // longer than any report
-    QCOMPARE(takeMessages(), QStringList{"Write Res = -1,error:hid_write: report longer than 65 bytes"});
+    QCOMPARE(MessageRecorder::take(), QStringList{"Write Res = -1,error:hid_write: report longer than 65 bytes"});
     transport.thread.writeData(CommandFrames::vibrate());
     QCOMPARE(penFrames(), QStringList{"receiver " + EventLog::hex(CommandFrames::vibrate())});
-    QCOMPARE(takeMessages(), QStringList());
+    QCOMPARE(MessageRecorder::take(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestVornUSBThread)
