@@ -6,24 +6,10 @@
 #   idle-cpu-measure.sh BUILD-DIR receiver|none SECONDS
 set -euo pipefail
 build=$1 devices=$2 seconds=$3 settle=3
-# A private temporary directory keeps the single-instance lock apart from any other
-# instance on this machine; a private socket keeps the pen apart from other pens.
-export XDG_CONFIG_HOME="$HOME/.config" TMPDIR="$HOME/tmp" VORNPEN_SOCKET="$XDG_RUNTIME_DIR/vornpen.sock"
-mkdir -p "$TMPDIR"
-
-"$build/bin/vornpen" run "--$devices" -- "$build/bin/vornapp" >"$HOME/vornapp.log" 2>&1 &
-runner=$!
-stop() { kill "$runner" 2>/dev/null || true; wait "$runner" 2>/dev/null || true; }
-trap stop EXIT
-
-app=""
-for _ in $(seq 100); do
-  app=$(pgrep -P "$runner" | head -n1 || true)
-  [ -n "$app" ] && break
-  sleep 0.05
-done
+. "$(dirname "$0")/app-on-pen.sh"
+start_app_on_pen "$build" "$devices"
 sleep "$settle"
-if [ -z "$app" ] || ! kill -0 "$app" 2>/dev/null; then
+if ! kill -0 "$app" 2>/dev/null; then
   echo "idle-cpu-measure.sh: the application ($devices) did not keep running; its output:" >&2
   cat "$HOME/vornapp.log" >&2
   exit 1
