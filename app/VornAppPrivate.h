@@ -1,19 +1,9 @@
 #pragma once
 
+// The classes of the central objects, declared with their accessors.
+#include "app/Registry.h"
+
 class VornApp;
-class VornMainFrm;
-class FunctionNavigationFrm;
-class MagnifyingGlassFrm;
-class MagnifyingGlassExtendFrm;
-class SpotLightFrm;
-class SpotlightExtendFrm;
-class DigitallaserFrm;
-class DigitallaserExtendFrm;
-class DrawCalloutLineFrm;
-class BlankScreenFrm;
-class CommandEngine;
-class DeviceDataResolverEngine;
-class VornUSBThread;
 
 // The registry of central objects. They are created without a parent and live until
 // the process ends; the record only holds them.

@@ -4,6 +4,7 @@
 
 #include "hooks/HookDevice/HidrawMonitor.h"
 #include "hooks/HookDevice/OwnWindowFocus.h"
+#include "hooks/common/HookLibrary.h"
 #include "hooks/common/HookThread.h"
 
 #include <atomic>
@@ -22,17 +23,11 @@ struct DeviceSession {
     HookThread thread;
 };
 
-// Never destroyed: the watch thread may still run while the process exits.
-struct Library {
-    std::mutex lock; // Hook and UnHook, from any thread
-    std::shared_ptr<DeviceSession> session;
-    std::atomic<DeviceHookProc> callback{nullptr};
-};
+using Library = vornhook::HookLibrary<DeviceSession, DeviceHookProc>;
 
 Library& library()
 {
-    static Library* const lib = new Library;
-    return *lib;
+    return Library::instance();
 }
 
 void post(uint32_t message, int32_t wParam, uintptr_t window)
@@ -60,14 +55,7 @@ void windowDeactivated(xcb_window_t window)
 
 void unhook()
 {
-    std::shared_ptr<DeviceSession> ending;
-    {
-        std::lock_guard<std::mutex> guard(library().lock);
-        ending.swap(library().session);
-    }
-    // Outside the lock: a callback that is running may itself hook or unhook.
-    if (ending)
-        ending->thread.stop();
+    library().unhook();
 }
 
 // When the library goes (the process ends without UnHookDevice), the thread must not
