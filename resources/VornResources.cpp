@@ -8,6 +8,7 @@ void vornInitResources()
 {
     static const bool registered = [] {
         Q_INIT_RESOURCE(vornapp);
+        Q_INIT_RESOURCE(tutorials);
         registerCjkFontResources();
         return true;
     }();
