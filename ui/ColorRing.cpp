@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+#include <cmath>
+
 
 const std::vector<QString>& laserRingColourNames()
 {
@@ -53,4 +55,14 @@ QConicalGradient ringGradient(int mode)
     QConicalGradient gradient(0, 0, 186);
     gradient.setStops(mode == 1 ? background : mode == 2 ? magnification : colour);
     return gradient;
+}
+
+int ringAlpha(double angle)
+{
+    return int(std::floor(angle * 1.4166666666666667 + 0.5)); // 255 / 180
+}
+
+double ringZoom(double angle)
+{
+    return angle * (1.0 / 90) + 1;
 }

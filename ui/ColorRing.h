@@ -16,3 +16,8 @@ const std::vector<QString>& laserRingColourNames();
 // The ring's paint for a picker mode (0 laser colour, 1 background darkness, 2 zoom),
 // centred on the origin. Unknown modes get the laser colours.
 QConicalGradient ringGradient(int mode);
+
+// What a knob angle means in the background and zoom modes: the spotlight's background
+// alpha (angle x 255 / 180, halves rounded up) and the magnifier's zoom (1 + angle / 90).
+int ringAlpha(double angle);
+double ringZoom(double angle);

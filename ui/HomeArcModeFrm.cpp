@@ -20,7 +20,6 @@ constexpr int kHeight = 62;
 constexpr int kRingCentreX = kWidth / 2;
 constexpr int kRingCentreY = kHeight - 5;
 constexpr int kRingRadius = 48;
-constexpr double kAlphaPerDegree = 1.4166666666666667; // 255 / 180
 
 // The clickable marks, in widget pixels, both edges included.
 bool inMark(int x, int y, int left) { return x >= left && x <= left + 10 && y >= 50 && y <= 60; }
@@ -37,7 +36,7 @@ struct HomeArcModeFrmPrivate
 
     // The zoom end to end in 20 presses, the other modes in 40.
     double step() const { return mode == 2 ? 9.0 : 4.5; }
-    double zoom() const { return angle * (1.0 / 90) + 1; }
+    double zoom() const { return ringZoom(angle); }
 
     void emitValue()
     {
@@ -46,7 +45,7 @@ struct HomeArcModeFrmPrivate
             emit owner->sigColor(owner->currentColor());
             break;
         case 1:
-            emit owner->sigAlpha(int(std::floor(angle * kAlphaPerDegree + 0.5)));
+            emit owner->sigAlpha(ringAlpha(angle));
             break;
         case 2:
             emit owner->sigMultiple(float(zoom()));

@@ -1,3 +1,8 @@
-# The settings page (HomeConfigFrm) and the effect settings beside it.
-add_library(vorn_settingspage STATIC HomeConfigFrm.h HomeConfigFrm.cpp)
-target_link_libraries(vorn_settingspage PUBLIC vorn_uicontrols vorn_resources Qt5::Widgets)
+# The settings page (HomeConfigFrm) and its two halves: the effect settings on the left,
+# the general settings on the right.
+add_library(vorn_settingspage STATIC
+  HomeConfigFrm.h HomeConfigFrm.cpp
+  HomeConfigLeftFrm.h HomeConfigLeftFrm.cpp
+  HomeConfigRightFrm.h HomeConfigRightFrm.cpp)
+target_link_libraries(vorn_settingspage PUBLIC vorn_uicontrols vorn_resources Qt5::Widgets
+  PRIVATE vorn_settings vorn_updatecheck)
