@@ -23,6 +23,7 @@
 #include "settings/ReadConfig.h"
 #include "support/MonotonicClock.h"
 #include "support/SystemUtilities.h"
+#include "tour/FunctionNavigationFrm.h"
 
 namespace {
 
@@ -115,8 +116,7 @@ void ParsCustomButton::slotPenPower(bool on, int model)
         // Commands still queued for a pen that has gone are dropped.
         commandEngine()->slotWriteDataToDevice(CommandFrames::clearQueueMarker());
     }
-    // The guided tour learns the power state here once it follows the pen live.
-    Q_UNUSED(model);
+    functionNavigationFrm()->setPenPower(on, model);
 }
 
 void ParsCustomButton::slotCustomButton(int key, int state)

@@ -1,13 +1,146 @@
 #include "tour/FunctionNavigationFrm.h"
 
+#include <QDebug>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QMovie>
+#include <QPainter>
+
 #include <cmath>
 
-struct FunctionNavigationFrmPrivate
+#include "actions/RepeatingTimer.h"
+#include "app/Registry.h"
+#include "device/DeviceDataResolverEngine.h"
+#include "settings/ConfigTypes.h"
+#include "settings/ReadConfig.h"
+#include "tour/FunctionNavigationFrmPrivate.h"
+#include "tour/TourPages.h"
+
+namespace {
+
+constexpr int kLogoPauseMs = 3000;
+constexpr int kModelPageMs = 2000;
+constexpr int kBlinkMs = 500;
+constexpr int kSlideStepMs = 10;
+
+constexpr int kPageUp = 33;
+constexpr int kPageDown = 34;
+constexpr int kEraseKey = 2;
+constexpr int kSingleClick = 1;
+
+} // namespace
+
+void FunctionNavigationFrmPrivate::useTimer(RepeatingTimer* replacement)
 {
-    QSize screenSize { -1, -1 };
-    QSize introSize { 1366, 768 };
-    FunctionNavigationFrm* owner = nullptr;
-};
+    delete timer;
+    timer = replacement;
+    timer->setTickHandler([this] { owner->slotTimer(); });
+}
+
+bool FunctionNavigationFrmPrivate::timerRunning() const
+{
+    return timer->isActive();
+}
+
+void FunctionNavigationFrmPrivate::startTimer(int ms)
+{
+    timer->start(ms);
+}
+
+void FunctionNavigationFrmPrivate::stopTimer()
+{
+    if (timer->isActive())
+        timer->stop();
+}
+
+void FunctionNavigationFrmPrivate::toIntroWindow()
+{
+    owner->setFixedSize(introSize);
+    owner->move(screenSize.width() / 2 - owner->width() / 2, screenSize.height() / 2 - owner->height() / 2);
+}
+
+void FunctionNavigationFrmPrivate::logoEnded()
+{
+    logoMovie->stop();
+    startTimer(kLogoPauseMs);
+}
+
+void FunctionNavigationFrmPrivate::beforePage()
+{
+    ReadConfig* config = ReadConfig::instance();
+    switch (state) {
+    case BeforeLogo:
+        state = Logo;
+        logoMovie->start();
+        // A logo that cannot be played counts as played, so the tour goes on.
+        if (logoMovie->state() != QMovie::Running && !timerRunning())
+            logoEnded();
+        return;
+    case Logo:
+        return;
+    case 6:
+    case 7:
+    case 18:
+    case 19:
+    case 22:
+    case 23:
+    case LastPage:
+        // 18 to 23: entered with the timer running, on the effect that the dispatcher's
+        // handling of the same double click selected.
+        return;
+    default:
+        break;
+    }
+    if (timerRunning())
+        return;
+    switch (state) {
+    case ModelPage:
+        startTimer(kModelPageMs);
+        return;
+    case Slide:
+        counter = 0;
+        startTimer(kSlideStepMs);
+        return;
+    case SlideDone:
+        state = NextPage;
+        startTimer(kBlinkMs);
+        return;
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+        config->setLightType(DigitalLaser);
+        apertureAdjusted = false;
+        startTimer(kBlinkMs);
+        return;
+    case 10:
+    case 11:
+    case 16:
+    case 17:
+        config->setLightType(DigitalLaser);
+        startTimer(kBlinkMs);
+        return;
+    case 20:
+    case 21:
+        config->setLightType(SpotLight);
+        startTimer(kBlinkMs);
+        return;
+    case 2:
+    case 3:
+    case 8:
+    case 9:
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+        startTimer(kBlinkMs);
+        return;
+    default:
+        return;
+    }
+}
 
 FunctionNavigationFrm::FunctionNavigationFrm(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::SubWindow | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -16,13 +149,35 @@ FunctionNavigationFrm::FunctionNavigationFrm(QWidget* parent)
     d->owner = this;
     // Closing the tour never ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
+
+    d->useTimer(RepeatingTimerSource::system().createTimer());
+    d->logoLabel = new QLabel(this);
+    d->logoMovie = new QMovie(QStringLiteral(":/TutorialsImags/VornLogo.gif"), QByteArray(), this);
+    d->logoLabel->setMovie(d->logoMovie);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(d->logoLabel);
+    d->logoLabel->setAlignment(Qt::AlignCenter);
     setObjectName(QStringLiteral("FunctionNavigationFrm"));
-    // Not yet built: timer, logo label and movie, font and the pages.
+    setWindowTitle(QStringLiteral("功能导览"));
+
+    const int fontId = QFontDatabase::addApplicationFont(QStringLiteral(":/PingFangSC.ttf"));
+    const QStringList families = QFontDatabase::applicationFontFamilies(fontId);
+    // Without a family the window keeps the application's font.
+    if (!families.isEmpty())
+        setFont(QFont(families.first()));
     hide();
+
+    connect(d->logoMovie, &QMovie::frameChanged, this, [this](int frame) {
+        if (frame >= d->logoMovie->frameCount() - 1)
+            d->logoEnded();
+    });
 }
 
 FunctionNavigationFrm::~FunctionNavigationFrm()
 {
+    delete d->timer;
     delete d;
 }
 
@@ -31,7 +186,8 @@ void FunctionNavigationFrm::setScreenSize(const QSize& size)
     d->screenSize = size;
     // std::lround rounds halves away from zero.
     d->introSize = QSize(int(std::lround(0.562 * size.width())), int(std::lround(0.56 * size.height())));
-    // Not yet built: the logo movie and label take introSize.
+    d->logoMovie->setScaledSize(d->introSize);
+    d->logoLabel->setFixedSize(d->introSize);
 }
 
 QSize FunctionNavigationFrm::screenSize() const
@@ -42,4 +198,209 @@ QSize FunctionNavigationFrm::screenSize() const
 QSize FunctionNavigationFrm::introSize() const
 {
     return d->introSize;
+}
+
+void FunctionNavigationFrm::startTour()
+{
+    if (d->running)
+        return;
+    d->running = true;
+    DeviceDataResolverEngine* decoder = deviceDataResolverEngine();
+    using Decoder = DeviceDataResolverEngine;
+    connect(decoder, &Decoder::sigApertureAdjustment, this, &FunctionNavigationFrm::slotApertureAdjustment);
+    connect(decoder, &Decoder::sigKeyBoardCode_33_34, this, &FunctionNavigationFrm::slotTutorialsCode);
+    connect(decoder, &Decoder::sigLightKeyRelease, this, &FunctionNavigationFrm::slotLightKeyRelease);
+    connect(decoder, &Decoder::sigDoubleClickOfLight, this, &FunctionNavigationFrm::slotDoubleClickOfLight);
+    connect(decoder, &Decoder::sigCustomButton, this, &FunctionNavigationFrm::slotCustomButton);
+    d->state = FunctionNavigationFrmPrivate::BeforeLogo;
+    // With no pen on line the receiver page shows instead of the logo, so the logo's
+    // last frame from an earlier tour must not cover it.
+    if (d->penOn)
+        d->logoLabel->show();
+    d->toIntroWindow();
+    raise();
+    activateWindow();
+    show();
+}
+
+void FunctionNavigationFrm::setPenPower(bool on, int model)
+{
+    d->state = FunctionNavigationFrmPrivate::BeforeLogo;
+    d->penOn = on;
+    d->model = on ? model : 1;
+    d->toIntroWindow();
+    // The tour starts again at the logo: a blink or slide step still pending would cut
+    // the logo short.
+    d->stopTimer();
+    if (on && !isHidden()) {
+        d->logoLabel->show();
+    } else if (!on) {
+        d->logoLabel->hide();
+        d->logoMovie->stop();
+    }
+    repaint();
+}
+
+void FunctionNavigationFrm::closeTour()
+{
+    d->running = false;
+    d->stopTimer();
+    DeviceDataResolverEngine* decoder = deviceDataResolverEngine();
+    using Decoder = DeviceDataResolverEngine;
+    disconnect(decoder, &Decoder::sigApertureAdjustment, this, &FunctionNavigationFrm::slotApertureAdjustment);
+    disconnect(decoder, &Decoder::sigKeyBoardCode_33_34, this, &FunctionNavigationFrm::slotTutorialsCode);
+    disconnect(decoder, &Decoder::sigLightKeyRelease, this, &FunctionNavigationFrm::slotLightKeyRelease);
+    disconnect(decoder, &Decoder::sigDoubleClickOfLight, this, &FunctionNavigationFrm::slotDoubleClickOfLight);
+    disconnect(decoder, &Decoder::sigCustomButton, this, &FunctionNavigationFrm::slotCustomButton);
+    ReadConfig::instance()->saveTutorials();
+    close();
+}
+
+void FunctionNavigationFrm::restartTour()
+{
+    d->state = FunctionNavigationFrmPrivate::BeforeLogo;
+    d->logoLabel->show();
+    d->toIntroWindow();
+    repaint();
+}
+
+void FunctionNavigationFrm::slotApertureAdjustment(int)
+{
+    d->apertureAdjusted = true;
+    repaint();
+}
+
+void FunctionNavigationFrm::slotTutorialsCode(int vKey)
+{
+    int& state = d->state;
+    if (vKey == kPageDown && (state == 2 || state == 3)) {
+        d->stopTimer();
+        state = FunctionNavigationFrmPrivate::Slide;
+        setFixedSize(d->screenSize);
+        move(0, 0);
+        show();
+    } else if (vKey == kPageDown && (state == 6 || state == 7)) {
+        d->stopTimer();
+        state = 8;
+    } else if (vKey == kPageUp && (state == 8 || state == 9)) {
+        d->stopTimer();
+        state = 10;
+    } else if (vKey == kPageDown && (state == 24 || state == 25)) {
+        d->stopTimer();
+        state = 26;
+    }
+    repaint();
+}
+
+void FunctionNavigationFrm::slotLightKeyRelease()
+{
+    int& state = d->state;
+    auto advance = [&](int next) {
+        d->stopTimer();
+        state = next;
+    };
+    switch (state) {
+    case 10:
+    case 11:
+        advance(12);
+        break;
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+        // The aperture pages move on only once the user has changed the size.
+        if (d->apertureAdjusted) {
+            d->apertureAdjusted = false;
+            advance(state < 14 ? 14 : 16);
+        }
+        break;
+    case 18:
+    case 19:
+        advance(20);
+        break;
+    case 22:
+    case 23:
+        advance(24);
+        break;
+    default:
+        break;
+    }
+    repaint();
+}
+
+void FunctionNavigationFrm::slotDoubleClickOfLight()
+{
+    // The blinking goes on: the next page shows the effect the dispatcher has just
+    // chosen for this double click.
+    if (d->state == 16 || d->state == 17)
+        d->state = 18;
+    else if (d->state == 20 || d->state == 21)
+        d->state = 22;
+    repaint();
+}
+
+void FunctionNavigationFrm::slotCustomButton(int key, int state)
+{
+    if (key == kEraseKey && state == kSingleClick && (d->state == 26 || d->state == 27)) {
+        d->stopTimer();
+        d->state = FunctionNavigationFrmPrivate::LastPage;
+    }
+    repaint();
+}
+
+void FunctionNavigationFrm::slotTimer()
+{
+    int& state = d->state;
+    if (state == FunctionNavigationFrmPrivate::Logo) {
+        state = FunctionNavigationFrmPrivate::ModelPage;
+        d->stopTimer();
+        d->logoLabel->hide();
+    } else if (state == FunctionNavigationFrmPrivate::ModelPage) {
+        state = FunctionNavigationFrmPrivate::StartPage;
+        d->stopTimer();
+    } else if (state == FunctionNavigationFrmPrivate::Slide) {
+        ++d->counter;
+    } else if (state == FunctionNavigationFrmPrivate::SlideDone) {
+        d->counter = 0;
+        d->stopTimer();
+    } else if (state >= 2 && state <= 27 && state != 4 && state != 5) {
+        // The blinking pairs: 2/3 and 6/7 to 26/27.
+        state ^= 1;
+    }
+    repaint();
+}
+
+void FunctionNavigationFrm::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    TourCanvas canvas { painter, font(), d->screenSize, d->introSize, d->model };
+    if (!d->penOn) {
+        drawReceiverPage(canvas);
+    } else {
+        d->beforePage();
+        drawTourPage(canvas, d->state, d->counter, d->encoreRect, d->closeRect);
+    }
+    drawCloseCross(painter, width());
+    painter.end();
+    QWidget::paintEvent(event);
+}
+
+void FunctionNavigationFrm::mousePressEvent(QMouseEvent* event)
+{
+    const int x = int(std::lround(event->localPos().x()));
+    const int y = int(std::lround(event->localPos().y()));
+    const int fromRight = width() - x;
+    auto within = [x, y](const QRect& r) {
+        return x >= r.x() && x <= r.x() + r.width() && y >= r.y() && y <= r.y() + r.height();
+    };
+    if (fromRight >= 27 && fromRight <= 41 && y >= 27 && y <= 41) {
+        closeTour();
+    } else if (d->state == FunctionNavigationFrmPrivate::LastPage) {
+        if (within(d->encoreRect))
+            restartTour();
+        else if (within(d->closeRect))
+            closeTour();
+    }
+    qDebug() << "valueX:" << fromRight << " valueY" << y;
 }

@@ -1,0 +1,302 @@
+#include "tour/TourPages.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QStringList>
+
+#include <cmath>
+
+#include "tour/TourPictures.h"
+
+namespace {
+
+// round(fraction x length), halves away from zero.
+int part(double fraction, int length)
+{
+    return int(std::lround(fraction * length));
+}
+
+// A copy of the window's font at the pixel size for the screen: screens narrower than
+// 1920 get the smaller one.
+QFont pagePixelFont(const TourCanvas& canvas, int small, int large)
+{
+    QFont font(canvas.windowFont);
+    font.setPixelSize(canvas.screen.width() < 1920 ? small : large);
+    return font;
+}
+
+// Lines from the baseline point from, each one line height of the painter's font below
+// the one before; returns the last line's baseline.
+int drawLines(QPainter& painter, const QPoint& from, const QStringList& lines)
+{
+    const int lineHeight = painter.fontMetrics().height();
+    int y = from.y();
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            y += lineHeight;
+        painter.drawText(QPoint(from.x(), y), lines.at(i));
+    }
+    return y;
+}
+
+// The picture stretched to rect, aspect ignored; a missing picture draws nothing.
+void drawScaled(QPainter& painter, const QPixmap& picture, const QRect& rect)
+{
+    if (!picture.isNull())
+        painter.drawPixmap(rect.topLeft(), picture.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+// A blinking page shows the plain pen in the even state of its pair, the lit one in the
+// odd state.
+const char* blink(int state, const char* lit)
+{
+    return state % 2 ? lit : "front";
+}
+
+// The pen's size on the full-screen pages.
+QSize fullScreenPen(const QSize& screen)
+{
+    return QSize(part(0.092, screen.width()), part(0.737, screen.height()));
+}
+
+// Model and start page: the plain or lit pen scaled to a width, aspect kept, centred
+// across the intro window; returns where it stands (its width whether or not the
+// picture exists).
+QRect drawIntroPen(TourCanvas& canvas, const char* kind)
+{
+    const int w = canvas.intro.width();
+    const int h = canvas.intro.height();
+    const int width = part(0.15, w);
+    const QPixmap pen = penPicture(canvas.model, kind);
+    const QPixmap scaled = pen.isNull() ? QPixmap() : pen.scaledToWidth(width, Qt::SmoothTransformation);
+    const QRect rect(w / 2 - width / 2, part(0.1315, h), width, scaled.height());
+    if (!scaled.isNull())
+        canvas.painter.drawPixmap(rect.topLeft(), scaled);
+    return rect;
+}
+
+void drawModelPage(TourCanvas& canvas)
+{
+    const int w = canvas.intro.width();
+    const int h = canvas.intro.height();
+    const QRect pen = drawIntroPen(canvas, "front");
+    const QString name = penModelName(canvas.model);
+    if (name.isEmpty())
+        return;
+    canvas.painter.setFont(pagePixelFont(canvas, 26, 32));
+    canvas.painter.drawText(QPoint(pen.right() + 1 + part(0.04, w), int(std::lround(h - 0.454 * h))),
+                            QStringLiteral("沃恩%1翻页笔").arg(name));
+}
+
+void drawStartPage(TourCanvas& canvas, int state)
+{
+    const int w = canvas.intro.width();
+    const int h = canvas.intro.height();
+    const QRect pen = drawIntroPen(canvas, blink(state, "front_1"));
+    canvas.painter.setFont(pagePixelFont(canvas, 26, 32));
+    const int base = h - part(0.345, h);
+    const int lineHeight = canvas.painter.fontMetrics().height();
+    drawLines(canvas.painter, QPoint(pen.right() + 1 + part(0.072, w), base - lineHeight),
+              { QStringLiteral("单击下翻页键"), QStringLiteral("开始功能导览") });
+}
+
+// The pen rises from below the screen to its place; there the slide is over.
+void drawSlide(TourCanvas& canvas, int& state, int counter)
+{
+    const QSize screen = canvas.screen;
+    const QSize size = fullScreenPen(screen);
+    const int top = part(0.1315, screen.height());
+    int y = screen.height() - size.height() - counter;
+    if (y <= top) {
+        y = top;
+        state = 5;
+    }
+    drawScaled(canvas.painter, penPicture(canvas.model, "front"), QRect(QPoint(screen.width() / 2 - size.width() / 2, y), size));
+}
+
+// The pen centred at the top, two lines to its right.
+void drawCentredPenPage(TourCanvas& canvas, const char* kind, double textTop, const QStringList& lines)
+{
+    const QSize screen = canvas.screen;
+    const QSize size = fullScreenPen(screen);
+    const int left = screen.width() / 2 - size.width() / 2;
+    drawScaled(canvas.painter, penPicture(canvas.model, kind), QRect(QPoint(left, part(0.1315, screen.height())), size));
+    canvas.painter.setFont(pagePixelFont(canvas, 26, 32));
+    drawLines(canvas.painter,
+              QPoint(screen.width() / 2 + size.width() / 2 + part(0.031, screen.width()), part(textTop, screen.height())),
+              lines);
+}
+
+// The pages of the pointer effects: texts on the left, the pen, an example screen on the
+// right; the aperture pages add two lines in a smaller font further down.
+struct EffectPage
+{
+    int state; // the even state of the pair
+    const char* lit;
+    const char* example;
+    double textLeft;
+    double textTop;
+    const char* lines[2];
+    const char* moreLines[2];
+    double moreGap; // the extra lines' distance, a fraction of H
+};
+
+const EffectPage kEffectPages[] = {
+    { 10, "front_3", "DigitallaserBack.png", 0.098, 0.209, { "按住数码键不", "松开并移动" }, {}, 0 },
+    { 12, "front_5", "DigitallaserBack.png", 0.098, 0.209, { "按住数码键", "不松开" },
+      { "同时单击/长按下翻页", "键缩小数码光点/光圈" }, 0.084 },
+    { 14, "front_4", "DigitallaserBack.png", 0.098, 0.209, { "按住数码键", "不松开" },
+      { "同时单击/长按上翻页", "键放大数码光点/光圈" }, 0.151 },
+    { 16, "front_3", "DigitallaserBack.png", 0.064, 0.209, { "双击数码键切换", "到聚光灯模式" }, {}, 0 },
+    { 18, "front_3", "SpotLightBack.png", 0.098, 0.209, { "按住数码键不", "松开并移动" }, {}, 0 },
+    { 20, "front_3", "SpotLightBack.png", 0.064, 0.209, { "双击数码键切换", "到放大镜模式" }, {}, 0 },
+    { 22, "front_3", "MagnifyingGlassBack.png", 0.098, 0.209, { "按住数码键不", "松开并移动" }, {}, 0 },
+    { 24, "front_1", "MagnifyingGlassBack.png", 0.098, 0.36, { "单击下翻页键", "进入下一页" }, {}, 0 },
+};
+
+const EffectPage* effectPage(int state)
+{
+    for (const EffectPage& page : kEffectPages)
+        if (state == page.state || state == page.state + 1)
+            return &page;
+    return nullptr;
+}
+
+void drawEffectPage(TourCanvas& canvas, const EffectPage& page, int state)
+{
+    QPainter& painter = canvas.painter;
+    const int W = canvas.screen.width();
+    const int H = canvas.screen.height();
+    const QRect pen(QPoint(part(0.218, W), part(0.118, H)), fullScreenPen(canvas.screen));
+    drawScaled(painter, penPicture(canvas.model, blink(state, page.lit)), pen);
+    drawScaled(painter, tourPicture(QString::fromUtf8(page.example)),
+               QRect(pen.right() + 1 + part(0.058, W), part(0.127, H), part(0.52, W), part(0.584, H)));
+
+    painter.setFont(pagePixelFont(canvas, 26, 32));
+    const QPoint from(part(page.textLeft, W), part(page.textTop, H));
+    drawLines(painter, from, { QString::fromUtf8(page.lines[0]), QString::fromUtf8(page.lines[1]) });
+    if (!page.moreLines[0])
+        return;
+    const int firstLineHeight = painter.fontMetrics().height();
+    painter.setFont(pagePixelFont(canvas, 22, 28));
+    drawLines(painter, QPoint(part(0.044, W), from.y() + 2 * firstLineHeight + part(page.moreGap, H)),
+              { QString::fromUtf8(page.moreLines[0]), QString::fromUtf8(page.moreLines[1]) });
+}
+
+// The two customisable keys: the pen from the side, their example screens, the default
+// actions.
+void drawKeysPage(TourCanvas& canvas, int state)
+{
+    QPainter& painter = canvas.painter;
+    const int W = canvas.screen.width();
+    const int H = canvas.screen.height();
+    const QRect pen(part(0.238, W), part(0.142, H), part(0.031, W), part(0.737, H));
+    drawScaled(painter, penPicture(canvas.model, state % 2 ? "side_1" : "side"), pen);
+    const QSize exampleSize(part(0.295, W), part(0.365, H));
+    const QRect mark(QPoint(pen.right() + 1 + part(0.25, W), part(0.142, H)), exampleSize);
+    drawScaled(painter, tourPicture(QStringLiteral("MarkBack.png")), mark);
+    drawScaled(painter, tourPicture(QStringLiteral("EraseBack.png")),
+               QRect(QPoint(mark.left(), mark.bottom() + 1 + part(0.046, H)), exampleSize));
+
+    painter.setFont(pagePixelFont(canvas, 18, 24));
+    const int lineHeight = painter.fontMetrics().height();
+    const int x = pen.right() + 1 + part(0.02, W);
+    int y = drawLines(painter, QPoint(x, part(0.162, H)),
+                      { QStringLiteral("标注键和擦除键可在软件上自"), QStringLiteral("定义功能，其默认功能如下") });
+    y = drawLines(painter, QPoint(x, y + lineHeight + part(0.065, H)),
+                  { QStringLiteral("1、单击标注键打开超链接"), QStringLiteral("2、长按标注键开始标注"),
+                    QStringLiteral("3、松开标注键停止标注") });
+    drawLines(painter, QPoint(x, y + lineHeight + part(0.033, H)),
+              { QStringLiteral("4、单击擦除键擦除标注，"), QStringLiteral("并退出标注状态") });
+}
+
+void drawLastPage(TourCanvas& canvas, QRect& encoreRect, QRect& closeRect)
+{
+    QPainter& painter = canvas.painter;
+    const int W = canvas.screen.width();
+    const int H = canvas.screen.height();
+    const QSize size = fullScreenPen(canvas.screen);
+    drawScaled(painter, penPicture(canvas.model, "front"), QRect(QPoint(W / 2 - size.width() / 2, part(0.135, H)), size));
+
+    painter.setFont(pagePixelFont(canvas, 22, 26));
+    const int lineHeight = painter.fontMetrics().height();
+    const int x = W / 2 + size.width() / 2 + part(0.023, W);
+    const int y1 = part(0.444, H);
+    painter.drawText(QPoint(x, y1), QStringLiteral("功能导览结束"));
+    const int y2 = y1 + part(0.035, H) + lineHeight;
+    const QString name = penModelName(canvas.model);
+    if (!name.isEmpty())
+        painter.drawText(QPoint(x, y2), QStringLiteral("感谢您选用沃恩%1").arg(name));
+    const int y3 = y2 + lineHeight;
+    painter.drawText(QPoint(x, y3), QStringLiteral("多功能翻页笔"));
+
+    const QPixmap encore = tourPicture(QStringLiteral("Encore.png"));
+    const int ye = y3 + part(0.162, H);
+    painter.drawPixmap(QPoint(x, ye), encore);
+    encoreRect = QRect(x, ye, encore.width(), encore.height());
+
+    painter.setFont(pagePixelFont(canvas, 14, 18));
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int t = W >= 1920 ? metrics.height() - 8 : metrics.height();
+    const QString closeText = QStringLiteral("关闭功能导览");
+    const int closeX = x + encore.width() + part(0.015, H);
+    painter.drawText(QPoint(closeX, ye + encore.height() - 5), closeText);
+    closeRect = QRect(closeX, ye + t, metrics.horizontalAdvance(closeText), t);
+}
+
+} // namespace
+
+void drawReceiverPage(TourCanvas& canvas)
+{
+    const int w = canvas.intro.width();
+    const int h = canvas.intro.height();
+    const QRect picture(part(0.125, w), part(0.2, h), part(0.473, w), part(0.548, h));
+    drawScaled(canvas.painter, tourPicture(QStringLiteral("insertUsb73410.png")), picture);
+    canvas.painter.setFont(pagePixelFont(canvas, 22, 26));
+    drawLines(canvas.painter, QPoint(picture.right() + 1 + part(0.041, w), part(0.429, h)),
+              { QStringLiteral("请将翻页笔的USB"), QStringLiteral("接收器插入电脑的"), QStringLiteral("USB端口并打开翻"),
+                QStringLiteral("页笔开关") });
+}
+
+void drawTourPage(TourCanvas& canvas, int& state, int counter, QRect& encoreRect, QRect& closeRect)
+{
+    switch (state) {
+    case 1:
+        drawModelPage(canvas);
+        return;
+    case 2:
+    case 3:
+        drawStartPage(canvas, state);
+        return;
+    case 4:
+        drawSlide(canvas, state, counter);
+        return;
+    case 5:
+    case 6:
+    case 7:
+        drawCentredPenPage(canvas, blink(state, "front_1"), 0.38,
+                           { QStringLiteral("单击下翻页键"), QStringLiteral("进入下一页") });
+        return;
+    case 8:
+    case 9:
+        drawCentredPenPage(canvas, blink(state, "front_2"), 0.446,
+                           { QStringLiteral("单击上翻页键"), QStringLiteral("进入上一页") });
+        return;
+    case 26:
+    case 27:
+        drawKeysPage(canvas, state);
+        return;
+    case 28:
+        drawLastPage(canvas, encoreRect, closeRect);
+        return;
+    default:
+        if (const EffectPage* page = effectPage(state))
+            drawEffectPage(canvas, *page, state);
+        return;
+    }
+}
+
+void drawCloseCross(QPainter& painter, int width)
+{
+    painter.drawPixmap(QPoint(width - 42, 24), tourPicture(QStringLiteral("close_73420_21.png")));
+}
