@@ -55,7 +55,10 @@ RepeatingTimer* ManualTimerSource::createTimer()
 
 void ManualTimerSource::advance(QObject* owner, qint64 ms)
 {
-    Q_ASSERT(owner->thread() != QThread::currentThread());
+    if (owner->thread() == QThread::currentThread()) {
+        run(ms);
+        return;
+    }
     QMetaObject::invokeMethod(owner, [this, ms] { run(ms); }, Qt::BlockingQueuedConnection);
 }
 

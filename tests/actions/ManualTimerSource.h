@@ -25,7 +25,8 @@ public:
     // Moves the time forward by ms on owner's thread (the timer manager's), after the
     // start and stop requests already queued there; each tick that falls due runs at its
     // own moment, in time order (timers created first go first at equal times). Returns
-    // when done; advance(owner, 0) only lets the queued requests run.
+    // when done; advance(owner, 0) only lets the queued requests run. An owner on the
+    // calling thread (a window's timer) has its ticks run right here.
     void advance(QObject* owner, qint64 ms);
 
     // The time in ms since the source was made. Any thread.
