@@ -4,8 +4,8 @@
 
 struct SingleInstanceLockPrivate;
 
-// One running instance at a time: a one-byte named shared-memory segment, held for as
-// long as the object lives.
+// One running instance per user at a time: a one-byte named shared-memory segment, held
+// for as long as the object lives.
 class SingleInstanceLock
 {
 public:
@@ -14,8 +14,13 @@ public:
     SingleInstanceLock(const SingleInstanceLock&) = delete;
     SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
 
-    // Takes the lock; false when a running instance holds it.
+    // Takes the lock; false when a running instance of this user holds it.
     bool acquire();
+
+    // The file the segment of key is known by to the system: in the user's private
+    // runtime folder, so that another user's instance (or a file planted in a shared
+    // temporary folder) neither blocks nor reaches ours.
+    static QString nativeKey(const QString& key);
 
 private:
     SingleInstanceLockPrivate* d;

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSharedMemory>
 #include <QTest>
 
 #include <csignal>
@@ -51,8 +50,8 @@ QString homeDir()
 }
 
 // The program's lock segment as the kernel sees it, read without attaching (attaching
-// and detaching would itself remove a stale segment). The toolkit keys its segments
-// through a file in the temporary folder; id -1: no segment.
+// and detaching would itself remove a stale segment). The segment is keyed through a
+// file (the lock's native key); id -1: no segment.
 struct LockSegment
 {
     int id = -1;
@@ -61,10 +60,9 @@ struct LockSegment
 
 LockSegment lockSegment(const QString& key = QStringLiteral("VornApp"))
 {
-    QSharedMemory named;
-    named.setKey(key);
-    const QByteArray keyFile = QFile::encodeName(named.nativeKey());
-    const key_t systemKey = QFile::exists(named.nativeKey()) ? ftok(keyFile.constData(), 'Q') : -1;
+    const QString nativeKey = SingleInstanceLock::nativeKey(key);
+    const QByteArray keyFile = QFile::encodeName(nativeKey);
+    const key_t systemKey = QFile::exists(nativeKey) ? ftok(keyFile.constData(), 'Q') : -1;
     const int id = systemKey == -1 ? -1 : shmget(systemKey, 0, 0);
     shmid_ds info {};
     if (id < 0 || shmctl(id, IPC_STAT, &info) < 0)
@@ -204,9 +202,7 @@ void TestSingleInstance::lockAcrossProcesses()
         // Once the kernel has let go of the dead holder's memory, its segment is stale.
         QTRY_COMPARE(lockSegment(key).attachments, 0);
         if (keyFileCleaned) {
-            QSharedMemory named;
-            named.setKey(key);
-            QVERIFY(QFile::remove(named.nativeKey()));
+            QVERIFY(QFile::remove(SingleInstanceLock::nativeKey(key)));
         }
         SingleInstanceLock next(key);
         QVERIFY(next.acquire());
