@@ -1,0 +1,369 @@
+// The settings file in trouble: unreadable, read-only, damaged, or on a full disk. The
+// program starts with defaults where it cannot read, keeps what it can, and a save that
+// cannot be made leaves the saved file as it was.
+#include "settings/ReadConfigPrivate.h"
+#include "settings/SettingsStore.h"
+#include "tests/faults/FileSystemFaults.h"
+#include "tests/settings/TestHomeGuard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QtTest>
+
+namespace {
+
+const SettingsGroup kAllGroups[] = {
+    SettingsGroup::Running,      SettingsGroup::AntiLost,     SettingsGroup::MarkKey,
+    SettingsGroup::EraseKey,     SettingsGroup::DigitalLaser, SettingsGroup::SpotLight,
+    SettingsGroup::MagnifyingGlass, SettingsGroup::Tutorials, SettingsGroup::MouseSpeed,
+};
+
+QString storeFile()
+{
+    return QSettings().fileName();
+}
+
+QString storeFolder()
+{
+    return QFileInfo(storeFile()).absolutePath();
+}
+
+QByteArray fileBytes(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A record unlike the defaults in every group; seed tells two such records apart.
+ReadConfigPrivate sampleRecord(int seed)
+{
+    ReadConfigPrivate r;
+    r.autoRun = false; // default 1
+    r.antiLost = false;
+    r.markKey = {3 + seed, 4, QStringLiteral("162,65"), QStringLiteral("%1").arg(112 + seed)};
+    r.eraseKey = {2, 5 - seed, QString(), QStringLiteral("164,9")};
+    r.digitalLaser.size = 30 + seed;
+    r.digitalLaser.angle = 20;
+    r.spotLight.size = 300 + seed;
+    r.spotLight.retentionEffect = true;
+    r.magnifyingGlass.size = 500 + seed;
+    r.magnifyingGlass.cursor = true;
+    r.tutorialCount = 7 + seed;
+    r.mouseSpeed = 11 + seed;
+    return r;
+}
+
+void writeAll(const ReadConfigPrivate& record)
+{
+    for (SettingsGroup group : kAllGroups)
+        writeSettingsGroup(record, group);
+}
+
+ReadConfigPrivate readAll()
+{
+    ReadConfigPrivate record;
+    readSettings(record);
+    return record;
+}
+
+// The persistent fields as one comparable text.
+QString persisted(const ReadConfigPrivate& r)
+{
+    auto key = [](const KeyConfig& k) {
+        return QStringLiteral("%1/%2/%3/%4").arg(k.singleClick).arg(k.longPress).arg(k.singleInput, k.longInput);
+    };
+    auto light = [](const LightConfig& l) {
+        return QStringLiteral("%1/%2/%3/%4").arg(l.cursor).arg(l.retentionEffect).arg(l.size).arg(l.angle);
+    };
+    return QStringList{QString::number(r.autoRun), QString::number(r.antiLost), key(r.markKey), key(r.eraseKey),
+                       light(r.digitalLaser), light(r.spotLight), light(r.magnifyingGlass),
+                       QString::number(r.tutorialCount), QString::number(r.mouseSpeed)}
+        .join(QLatin1Char(' '));
+}
+
+// Each read and save runs in a process of its own, as the program reads once at start
+// and saves at exit: the toolkit's in-process cache of the file would hide what is on
+// disk. "read" prints the persisted fields; "write SEED" saves every group of
+// sampleRecord(SEED) and the application path. otherUser: as a user without rights to
+// root's files.
+QString store(const QStringList& args, bool otherUser = false)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList all{QStringLiteral("--store")};
+    if (otherUser)
+        all << QStringLiteral("--other-user");
+    child.start(QCoreApplication::applicationFilePath(), all + args);
+    if (!child.waitForFinished(20000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return QStringLiteral("<store process failed>");
+    return QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+}
+
+QString readStore(bool otherUser = false)
+{
+    return store({QStringLiteral("read")}, otherUser);
+}
+
+void writeStore(int seed, bool otherUser = false)
+{
+    store({QStringLiteral("write"), QString::number(seed)}, otherUser);
+}
+
+int runStoreMode(const QStringList& args)
+{
+    if (args.contains(QStringLiteral("--other-user")))
+        new FileSystemFaults::AsOtherUser; // for the rest of this short process
+    if (args.last() == QStringLiteral("read")) {
+        printf("%s\n", qPrintable(persisted(readAll())));
+        return 0;
+    }
+    writeAll(sampleRecord(args.last().toInt()));
+    writeApplicationPath(QStringLiteral("/opt/vornapp"));
+    return 0;
+}
+
+} // namespace
+
+class TestSettingsFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void unreadable_data();
+    void unreadable();
+    void readOnly();
+    void damagedContent_data();
+    void damagedContent();
+    void cutAtAnyByte();
+    void diskFullKeepsWhatWasSaved();
+
+private:
+    QString defaultText;
+    bool mounted = false;
+};
+
+void TestSettingsFaults::initTestCase()
+{
+    REQUIRE_OWN_TEST_HOME();
+    QCoreApplication::setOrganizationName(QStringLiteral("VornApp"));
+    QCoreApplication::setApplicationName(QStringLiteral("VornApp"));
+    QVERIFY(QDir().mkpath(storeFolder()));
+    QFile::remove(storeFile());
+    defaultText = readStore();
+    QVERIFY(defaultText != persisted(sampleRecord(0)));
+}
+
+void TestSettingsFaults::init()
+{
+    QFile::setPermissions(storeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                             | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    QFile::remove(storeFile());
+}
+
+void TestSettingsFaults::cleanup()
+{
+    if (mounted)
+        FileSystemFaults::unmount(storeFolder());
+    mounted = false;
+}
+
+void TestSettingsFaults::unreadable_data()
+{
+    QTest::addColumn<bool>("folder"); // the folder unreadable, else the file
+    QTest::newRow("file") << false;
+    QTest::newRow("folder") << true;
+}
+
+// A start gives defaults for the run, and its save changes nothing on disk: writing
+// the groups into a file that could not be read would throw the unread keys away.
+void TestSettingsFaults::unreadable()
+{
+    QFETCH(bool, folder);
+    writeStore(0);
+    const QByteArray saved = fileBytes(storeFile());
+    QVERIFY(!saved.isEmpty());
+    const QString target = folder ? storeFolder() : storeFile();
+    const QFile::Permissions before = QFile::permissions(target);
+    QVERIFY(QFile::setPermissions(target, QFile::Permissions()));
+    QCOMPARE(readStore(true), defaultText);
+    writeStore(1, true);
+    QVERIFY(QFile::setPermissions(target, before));
+    QCOMPARE(fileBytes(storeFile()), saved);
+    QCOMPARE(readStore(), persisted(sampleRecord(0)));
+}
+
+// The file reads as saved; saves fail quietly and leave it as it was.
+void TestSettingsFaults::readOnly()
+{
+    writeStore(0);
+    const QByteArray saved = fileBytes(storeFile());
+    if (FileSystemFaults::mountsAvailable()) {
+        QVERIFY(FileSystemFaults::bindReadOnly(storeFolder()));
+        mounted = true;
+    } else {
+        QVERIFY(QFile::setPermissions(storeFile(), QFile::ReadOwner));
+        QVERIFY(QFile::setPermissions(storeFolder(), QFile::ReadOwner | QFile::ExeOwner));
+    }
+    QCOMPARE(readStore(), persisted(sampleRecord(0)));
+    writeStore(1);
+    QCOMPARE(fileBytes(storeFile()), saved);
+    QCOMPARE(readStore(), persisted(sampleRecord(0)));
+    if (mounted) {
+        QVERIFY(FileSystemFaults::unmount(storeFolder()));
+        mounted = false;
+    } else {
+        QVERIFY(QFile::setPermissions(storeFile(), QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(QFile::setPermissions(storeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    writeStore(1); // writable again: saves go through
+    QCOMPARE(readStore(), persisted(sampleRecord(1)));
+}
+
+void TestSettingsFaults::damagedContent_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("mouseSpeed");     // MOUSE_SPEED/Speed as read
+    QTest::addColumn<QString>("markInput");  // MARK_KEY/Single_Input
+    QTest::addColumn<int>("spotSize");       // SPOT_LIGHT/Size
+
+    const QByteArray good = "[MOUSE_SPEED]\nSpeed=12\n[MARK_KEY]\nSingle_Input=\"162,65\"\n[SPOT_LIGHT]\nSize=333\n";
+    QTest::newRow("intact") << good << 12 << "162,65" << 333;
+    QTest::newRow("binary noise only") << QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16) << 8 << "" << 410;
+    // The noise's line swallows the section header after it; later groups still count.
+    QTest::newRow("binary noise in front") << QByteArray("\x00\xff\xfe\x01garbage\x00\n", 14) + good << 8
+                                           << "162,65" << 333;
+    QTest::newRow("section never closed") << QByteArray("[MOUSE_SPEED\nSpeed=12\n[SPOT_LIGHT]\nSize=333\n") << 12
+                                          << "" << 333;
+    QTest::newRow("lines without a value") << QByteArray("[MOUSE_SPEED]\nSpeed\n=\n==\n[SPOT_LIGHT]\nSize=333\n")
+                                           << 8 << "" << 333;
+    QTest::newRow("value of another type") << QByteArray("[MOUSE_SPEED]\nSpeed=@Variant(\\0\\0\\0\\x7f)\n"
+                                                         "[SPOT_LIGHT]\nSize=@Rect(1 2 3 4)\n")
+                                           << 0 << "" << 0;
+    QTest::newRow("unterminated quote: to the end") << QByteArray("[SPOT_LIGHT]\nSize=333\n[MARK_KEY]\nSingle_Input=\"162,65\n[MOUSE_SPEED]\nSpeed=12\n")
+                                                    << 8 << "162,65\n[MOUSE_SPEED]\nSpeed=12\n" << 333;
+    QTest::newRow("one enormous line") << QByteArray("[MOUSE_SPEED]\nSpeed=") + QByteArray(1 << 20, '9')
+                                              + "\n[SPOT_LIGHT]\nSize=333\n"
+                                       << 0 << "" << 333;
+    QTest::newRow("key repeated: the last counts") << QByteArray("[MOUSE_SPEED]\nSpeed=3\nSpeed=12\n") << 12 << ""
+                                                   << 410;
+}
+
+// Whatever the file holds, a start reads a value for every key (the good lines' own,
+// defaults elsewhere), and a save afterwards keeps the good keys of the other groups.
+void TestSettingsFaults::damagedContent()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, mouseSpeed);
+    QFETCH(QString, markInput);
+    QFETCH(int, spotSize);
+    {
+        QFile file(storeFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    ReadConfigPrivate record = readAll();
+    QCOMPARE(record.mouseSpeed, mouseSpeed);
+    QCOMPARE(record.markKey.singleInput, markInput);
+    QCOMPARE(record.spotLight.size, spotSize);
+
+    record.tutorialCount = 5;
+    writeSettingsGroup(record, SettingsGroup::Tutorials);
+    QStringList fields = readStore().split(QLatin1Char(' '));
+    QCOMPARE(fields.value(7), QStringLiteral("5"));
+    const QString expected = persisted(record);
+    QCOMPARE(fields.join(QLatin1Char(' ')), expected);
+}
+
+// A file cut short, as by a crash of whatever wrote it: whatever the cut, every line
+// that is whole reads as saved and no key reads a value that was never saved (a cut
+// value reads as its beginning). A format error that the toolkit reports for a cut
+// section header does not stop later saves: they rewrite the file with the good keys.
+void TestSettingsFaults::cutAtAnyByte()
+{
+    writeAll(sampleRecord(0));
+    const QByteArray saved = fileBytes(storeFile());
+    struct Line { QString key; QString value; int end; }; // end: just past the value
+    QList<Line> lines;
+    QString section;
+    for (int pos = 0; pos < saved.size();) {
+        int next = saved.indexOf('\n', pos);
+        next = next < 0 ? saved.size() : next;
+        const QString text = QString::fromUtf8(saved.mid(pos, next - pos));
+        if (text.startsWith(QLatin1Char('[')))
+            section = text.mid(1, text.size() - 2);
+        else if (text.contains(QLatin1Char('=')))
+            lines.append({section + QLatin1Char('/') + text.section(QLatin1Char('='), 0, 0),
+                          text.section(QLatin1Char('='), 1).remove(QLatin1Char('"')), next});
+        pos = next + 1;
+    }
+    QCOMPARE(lines.size(), 24); // every key of the nine groups
+
+    for (int cut = 0; cut <= saved.size(); ++cut) {
+        // A name of its own: a file the toolkit's cache has not seen.
+        const QString copy = QStringLiteral("%1/cut-%2.conf").arg(QDir::tempPath()).arg(cut);
+        {
+            QFile file(copy);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(saved.left(cut));
+        }
+        {
+            QSettings cutStore(copy, QSettings::IniFormat);
+            const QSettings::Status status = cutStore.status();
+            QVERIFY(status == QSettings::NoError || status == QSettings::FormatError);
+            for (const Line& line : qAsConst(lines)) {
+                const QVariant value = cutStore.value(line.key);
+                const QString text = value.userType() == QMetaType::QStringList
+                    ? value.toStringList().join(QLatin1Char(',')) : value.toString();
+                if (cut >= line.end)
+                    QVERIFY2(text == line.value, qPrintable(QStringLiteral("cut %1: %2").arg(cut).arg(line.key)));
+                else
+                    QVERIFY2(line.value.startsWith(text), qPrintable(QStringLiteral("cut %1: %2").arg(cut).arg(line.key)));
+            }
+        }
+        QFile::remove(copy);
+    }
+}
+
+// A full disk refuses the save; the file keeps everything saved before, and once space
+// is back the next save goes through.
+void TestSettingsFaults::diskFullKeepsWhatWasSaved()
+{
+    if (!FileSystemFaults::mountsAvailable())
+        QSKIP("needs a mount name space of its own (root)");
+    QVERIFY(FileSystemFaults::mountSmall(storeFolder(), 16));
+    mounted = true;
+    writeStore(0);
+    const QByteArray saved = fileBytes(storeFile());
+    QVERIFY(!saved.isEmpty());
+    const QString filler = FileSystemFaults::fill(storeFolder());
+
+    writeStore(1);
+    QCOMPARE(fileBytes(storeFile()), saved);
+    QCOMPARE(readStore(), persisted(sampleRecord(0)));
+
+    QVERIFY(QFile::remove(filler));
+    writeStore(1);
+    QCOMPARE(readStore(), persisted(sampleRecord(1)));
+}
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--store") == 0) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setOrganizationName(QStringLiteral("VornApp"));
+        QCoreApplication::setApplicationName(QStringLiteral("VornApp"));
+        return runStoreMode(app.arguments());
+    }
+    FileSystemFaults::isolateMounts();
+    QCoreApplication app(argc, argv);
+    TestSettingsFaults test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestSettingsFaults.moc"
