@@ -1,0 +1,395 @@
+# shellcheck shell=bash
+# Sourced by scripts/demo: the steps, in the order they run. Each drives the application as
+# a user or the pen would and checks something that can be seen from outside it.
+
+step_names=(start pairing code-matching online battery tray-menu
+  laser spotlight aperture magnifier blank annotation alarm exit
+  two-screens laser-2 spotlight-2 magnifier-2 blank-2 annotation-2)
+
+# Screen one: 1280 x 800 with a tray and a compositing manager. The pointer rests on the
+# middle of a light bar; the next bar to its right is dark.
+screen1=1280x800
+P1x=650 P1y=440
+
+# The main window's controls, in window coordinates (the window has a fixed size).
+main_size=620x450
+usb_button="445 388"       # pairing choice: "USB连接"
+rematch_button="450 362"   # "重新配对"
+match_code_button="115 372" # "对码"
+done_button="474 372"      # "完成"
+key_box_area=48x137+50+156 # the code-matching page's text box
+battery_area=54x38+566+97  # the battery indicator
+
+host_online="BA A4 B0 00 00 11 00"
+host_offline="BA A4 B0 00 00 FF 00"
+
+run_steps() {
+  phase_one
+  run_step start "Start-up and tray icon" step_start || return 0
+  run_step pairing "Pairing: choosing the link" step_pairing
+  run_step code-matching "Pairing the receiver by code" step_code_matching
+  run_step online "The pen on line" step_online
+  run_step battery "Battery level" step_battery
+  run_step tray-menu "Tray menu" step_tray_menu
+  effects_baseline "$screen1"
+  run_step laser "Laser dot" step_laser
+  run_step spotlight "Spotlight" step_spotlight
+  run_step aperture "Size keys on the spotlight" step_aperture
+  run_step magnifier "Magnifier" step_magnifier
+  run_step blank "Blank screen" step_blank
+  run_step annotation "Annotation" step_annotation
+  run_step alarm "Pen off line: the anti-loss alarm" step_alarm
+  run_step exit "Exit from the tray menu" step_exit
+  cleanup
+  wanted laser-2 spotlight-2 magnifier-2 blank-2 annotation-2 || return 0
+  phase_two
+  run_step two-screens "Two screens" step_two_screens || return 0
+  run_step laser-2 "Laser dot on the second screen" step_laser_2
+  run_step spotlight-2 "Spotlight on two screens" step_spotlight_2
+  run_step magnifier-2 "Magnifier on the second screen" step_magnifier_2
+  run_step blank-2 "Blank second screen" step_blank_2
+  run_step annotation-2 "Annotation on the second screen" step_annotation_2
+  cleanup
+}
+
+# ---- set-up -----------------------------------------------------------------------------
+
+# The tour starts by itself on a first start; the demo shows it on request instead.
+seed_settings() {
+  mkdir -p "$XDG_CONFIG_HOME/VornApp"
+  [ -e "$XDG_CONFIG_HOME/VornApp/VornApp.conf" ] || printf '[TUTORIALS]\nCount=1\n' \
+    >"$XDG_CONFIG_HOME/VornApp/VornApp.conf"
+}
+
+phase_one() {
+  start_xvfb "${screen1}x24"
+  desktop_picture "$work/desktop1.png" "$screen1"
+  show_desktop "$work/desktop1.png" "$screen1+0+0"
+  start_tray
+  start_compositor
+  start_sound
+  seed_settings
+  start_app receiver
+}
+
+# ---- screen one -------------------------------------------------------------------------
+
+step_start() {
+  check_wait 20 "the app opened the receiver and greeted the pen ($host_online)" saw_frame "$host_online" &&
+    check_wait 10 "its icon sits in the tray" tray_icon_geometry &&
+    picture tray 160x40+1120+0
+}
+
+step_pairing() {
+  check "the tray icon opens the main window" show_main_window &&
+    check "it is the window of fixed size $main_size" window_sized "$main_size" &&
+    picture choose "$win_geom"
+}
+
+step_code_matching() {
+  local before
+  show_main_window || return 1
+  click_in_main "$usb_button"
+  check_wait 5 "\"USB连接\" leads to the plug-in prompt" screen_changed "$win_geom" && picture plug-in "$win_geom" &&
+    click_in_main "$rematch_button" &&
+    check_wait 5 "\"重新配对\" leads to the code-matching page" screen_changed "$win_geom" &&
+    before=$(frame_count "BA A4 92 00 00 00 00") &&
+    click_in_main "$match_code_button" &&
+    check_wait 5 "\"对码\" sends the two pairing frames (92, then 91)" pairing_frames_after "$before" &&
+    shot "$work/keys-empty.png" "$(area_in_main $key_box_area)" &&
+    pen send BA A4 C2 00 01 01 00 && pen send BA A4 C2 00 00 01 00 &&
+    check_wait 5 "the pen's pairing replies are written into the text box" \
+      area_changed "$work/keys-empty.png" "$(area_in_main $key_box_area)" &&
+    picture code "$win_geom"
+}
+pairing_frames_after() {
+  [ "$(frame_count "BA A4 92 00 00 00 00")" -gt "$1" ] &&
+    tail -n 2 "$frames_log" | tr '\n' '|' | grep -q '^BA A4 92 00 00 00 00|BA A4 91 00 00 00 00|$'
+}
+
+step_online() {
+  pen online 2 || return 1
+  check_wait 5 "the app sends the pen its mouse speed and key mapping (B8, B9)" speed_and_mapping_sent &&
+    click_in_main "$done_button" &&
+    check_wait 5 "\"完成\" with the pen on line leads to the home page" screen_changed "$win_geom" &&
+    picture home "$win_geom"
+}
+speed_and_mapping_sent() { grep -q '^BA A4 B8 ' "$frames_log" && grep -q '^BA A4 B9 ' "$frames_log"; }
+
+step_battery() {
+  show_main_window || return 1
+  pen battery 6 && wait_until 5 area_settled "$(area_in_main $battery_area)" &&
+    shot "$work/battery-full.png" "$(area_in_main $battery_area)" &&
+    pen battery 2 &&
+    check_wait 5 "a battery report of level 2 changes the indicator" \
+      area_changed "$work/battery-full.png" "$(area_in_main $battery_area)" &&
+    picture battery "$win_geom"
+}
+
+step_tray_menu() {
+  local menu
+  hide_main_window
+  app_windows | awk '{print $1}' | sort >"$work/windows-before"
+  tray_click 3
+  check_wait 5 "a right click on the tray icon opens its menu" new_app_window &&
+    menu=$(new_app_window) && picture menu "$(menu_area "$menu")" &&
+    xdotool key Escape &&
+    check_wait 5 "Escape closes it" no_new_app_window
+}
+new_app_window() {
+  app_windows | awk '{print $1}' | sort | comm -13 "$work/windows-before" - | head -n1 | grep .
+}
+no_new_app_window() { ! new_app_window; }
+# The menu with the tray icon beside it.
+menu_area() {
+  local g x w h
+  g=$(app_windows | awk -v id="$1" '$1 == id {print $2}')
+  w=${g%%x*} h=${g#*x}; h=${h%%+*}
+  x=${g#*+}; x=${x%%+*}
+  printf '%dx%d+%d+%d' $((w + 60)) $((h + 40)) $((x > 30 ? x - 30 : 0)) 0
+}
+
+# ---- effects ----------------------------------------------------------------------------
+
+# effects_baseline WxH: the bare desktop, the main window away, as every effect is compared with.
+effects_baseline() {
+  hide_main_window
+  xdotool mousemove "$P1x" "$P1y"
+  wait_until 5 area_settled "$1+0+0"
+  shot "$work/baseline.png"
+}
+
+# select_effect N: Ctrl+Shift+N (1 laser, 2 spotlight, 3 magnifier) selects the effect and
+# shows it; the laser key's release puts it away, and the next hold shows it.
+select_effect() {
+  xdotool key "ctrl+shift+$1"
+  sleep 0.3
+  pen send BA A4 F1 00 00 00 00 >/dev/null
+  wait_until 5 looks_like_baseline
+}
+laser_down() { pen send BA A4 F1 00 00 01 00 >/dev/null; }
+laser_up() { pen send BA A4 F1 00 00 00 00 >/dev/null; }
+
+# looks_like_baseline [BASELINE]: the screen shows the bare desktop again (the tray's
+# corner aside).
+looks_like_baseline() {
+  local base=${1:-$work/baseline.png}
+  shot "$work/now.png" && [ "$(differing "$base" "$work/now.png")" -lt 800 ]
+}
+# shows FACT...: true once a fresh screenshot satisfies every fact (a function of the shot).
+shows() {
+  shot "$work/now.png" || return 1
+  local f
+  for f in "$@"; do $f "$work/now.png" || return 1; done
+}
+b() { pixel "$work/baseline.png" "$1" "$2"; }
+
+laser_at_pointer() {
+  ! near "$(pixel "$1" $((px + 2)) $((py + 2)))" "$(b $((px + 2)) $((py + 2)))" 40 &&
+    near "$(pixel "$1" 10 $((sh - 10)))" "$(b 10 $((sh - 10)))" 12
+}
+spotlight_at_pointer() {
+  near "$(pixel "$1" "$px" "$py")" "$(b "$px" "$py")" 20 &&
+    [ "$(brightness "$1" 10 $((sh - 10)))" -lt $(($(brightness "$work/baseline.png" 10 $((sh - 10))) - 200)) ] &&
+    [ "$(brightness "$1" $((px + 260)) "$py")" -lt $(($(brightness "$work/baseline.png" $((px + 260)) "$py") - 100)) ]
+}
+# The pointer in the middle of a light bar: 40 px right of it the lens (twice enlarged)
+# shows the dark bar 20 px right of it.
+magnifier_at_pointer() {
+  near "$(pixel "$1" $((px + 40)) "$py")" "$(b $((px + 20)) "$py")" 40 &&
+    ! near "$(pixel "$1" $((px + 40)) "$py")" "$(b $((px + 40)) "$py")" 40 &&
+    near "$(pixel "$1" 10 $((sh - 10)))" "$(b 10 $((sh - 10)))" 12
+}
+rim_lit() { near "$(pixel "$1" $((px + probe)) "$py")" "$(b $((px + probe)) "$py")" 25; }
+rim_dark() { ! rim_lit "$1"; }
+
+# effect_step N NAME FACT: hold the laser key with effect N selected; the screen shows FACT
+# while held and the bare desktop once released.
+effect_step() {
+  local n=$1 name=$2 fact=$3 what=$4
+  select_effect "$n" || { step_fault="the effect could not be selected"; return 1; }
+  laser_down &&
+    check_wait 5 "holding the laser key shows $what" shows "$fact" &&
+    picture "$name" &&
+    laser_up &&
+    check_wait 5 "releasing it shows the bare desktop again" looks_like_baseline
+  local ok=$?
+  laser_up
+  return $ok
+}
+
+step_laser() { px=$P1x py=$P1y sh=800; effect_step 1 laser laser_at_pointer "a dot at the pointer"; }
+step_spotlight() {
+  px=$P1x py=$P1y sh=800
+  effect_step 2 spotlight spotlight_at_pointer "the screen dimmed but for a lit circle at the pointer"
+}
+step_magnifier() {
+  px=$P1x py=$P1y sh=800
+  effect_step 3 magnifier magnifier_at_pointer "the desktop twice enlarged around the pointer"
+}
+
+# The size keys, on the spotlight held: four steps larger light a ring that was dark, four
+# smaller darken it again (and leave the stored size as it was).
+step_aperture() {
+  px=$P1x py=$P1y sh=800 probe=211
+  select_effect 2 || return 1
+  laser_down &&
+    check_wait 5 "the spotlight shows, with a hole of 410 px" shows spotlight_at_pointer rim_dark &&
+    for _ in 1 2 3 4; do pen aperture 1 >/dev/null || return 1; done &&
+    check_wait 5 "four presses of the larger key light the ring 206 to 217 px out" shows rim_lit &&
+    picture larger &&
+    for _ in 1 2 3 4; do pen aperture 0 >/dev/null || return 1; done &&
+    check_wait 5 "four presses of the smaller key darken it again" shows rim_dark
+  local ok=$?
+  laser_up
+  [ $ok = 0 ] && check_wait 5 "releasing the laser key shows the bare desktop" looks_like_baseline
+}
+
+# Black at the last screen's corners and middle.
+blank_covers() {
+  local c
+  for c in "$((bx + 10)) 10" "$((bx + bw / 2)) $((bh / 2))" "$((bx + bw - 10)) $((bh - 10))"; do
+    # shellcheck disable=SC2086
+    near "$(pixel "$1" $c)" "0 0 0" 8 || return 1
+  done
+}
+step_blank() {
+  bx=0 bw=1280 bh=800
+  blank_step
+}
+blank_step() {
+  pen press blank >/dev/null &&
+    check_wait 5 "the blank-screen key covers the screen in black" shows blank_covers &&
+    picture blank &&
+    pen press blank >/dev/null &&
+    check_wait 5 "pressing it again uncovers it" looks_like_baseline
+}
+
+# A drag on the layer draws red; Escape closes the layer.
+stroke_red() {
+  local x
+  for x in $((ax + 150)) $((ax + 300)) $((ax + 450)); do
+    is_red "$(pixel "$1" "$x" "$ay")" || is_red "$(pixel "$1" "$x" $((ay + 1)))" ||
+      is_red "$(pixel "$1" "$x" $((ay - 1)))" || return 1
+  done
+}
+drag_line() {
+  local x
+  xdotool mousemove "$ax" "$ay" mousedown 1
+  for ((x = ax + 30; x <= ax + 600; x += 30)); do xdotool mousemove "$x" "$ay"; sleep 0.02; done
+  xdotool mouseup 1
+}
+layer_shown() { window_sized "$layer_size"; }
+layer_gone() { no_window_sized "$layer_size"; }
+annotation_step() {
+  pen press mark --hold 1500 >/dev/null &&
+    check_wait 5 "holding the mark key opens the full-screen annotation layer" layer_shown &&
+    drag_line &&
+    check_wait 5 "a drag draws a red line" shows stroke_red &&
+    picture annotation &&
+    xdotool key Escape &&
+    check_wait 5 "Escape closes the layer and the desktop shows again" looks_like_baseline
+}
+step_annotation() {
+  ax=300 ay=720 layer_size=$screen1
+  xdotool mousemove 200 720
+  annotation_step
+}
+
+# ---- alarm and exit ---------------------------------------------------------------------
+
+sound_playing() { pactl list sink-inputs 2>/dev/null | grep -q 'Corked: no'; }
+step_alarm() {
+  local sound=0
+  command -v pactl >/dev/null && [ -S "$XDG_RUNTIME_DIR/pulse/native" ] && sound=1
+  show_main_window && shot "$work/home.png" "$win_geom" || return 1
+  last_picture="$work/home.png"
+  if [ $sound = 1 ]; then check "no sound while the pen is on line" eval '! sound_playing' || return 1; fi
+  pen offline 2 &&
+    check_wait 5 "the main window goes back to the pairing page" screen_changed "$win_geom" &&
+    picture offline "$win_geom" || return 1
+  if [ $sound = 1 ]; then check_wait 5 "the alarm plays on the sound server" sound_playing || return 1; fi
+  pen online 2 >/dev/null
+}
+
+step_exit() {
+  app_windows | awk '{print $1}' | sort >"$work/windows-before"
+  tray_click 3
+  check_wait 5 "the tray menu opens" new_app_window &&
+    xdotool key q &&
+    check_wait 5 "its \"退出(Q)\" ends the program" app_gone &&
+    check "it told the pen that the host goes off line ($host_offline)" saw_frame "$host_offline" &&
+    check "it exited with status 0" exited_cleanly
+}
+app_gone() { ! app_running; }
+exited_cleanly() { wait "$app_runner"; }
+
+# ---- two screens ------------------------------------------------------------------------
+
+# A nested server of two screens side by side (1280 x 800 and 1024 x 768), its own
+# compositing manager, a desktop picture on each. The pointer rests on the second screen.
+phase_two() {
+  start_xvfb 2400x900x24
+  start_xephyr 1280x800+0+0 1024x768+1280+0
+  desktop_picture "$work/desktop1.png" 1280x800
+  desktop_picture "$work/desktop2.png" 1024x768
+  convert "$work/desktop2.png" -fill '#20a050' -opaque '#2050c0' "$work/desktop2.png"
+  show_desktop "$work/desktop1.png" 1280x800+0+0
+  display -geometry 1024x768+1280+0 -borderwidth 0 -immutable -title vorn-demo-desktop-2 \
+    "$work/desktop2.png" >>"$work/display.log" 2>&1 &
+  pids+=($!)
+  wait_until 10 visible_window_named vorn-demo-desktop-2
+  start_compositor
+  start_app receiver
+}
+
+step_two_screens() {
+  check_wait 20 "the app opened the receiver on the two-screen desktop" saw_frame "$host_online" &&
+    pen online 2 >/dev/null &&
+    check_wait 5 "the pen came on line" speed_and_mapping_sent &&
+    xdotool mousemove 1770 420 &&
+    wait_until 5 area_settled 2304x800+0+0 &&
+    shot "$work/baseline.png" &&
+    picture desktop
+}
+
+step_laser_2() { px=1770 py=420 sh=768; effect_step 1 laser laser_at_pointer "a dot at the pointer on the second screen"; }
+step_spotlight_2() {
+  px=1770 py=420 sh=768
+  effect_step 2 spotlight spotlight_on_both "both screens dimmed, the circle lit at the pointer"
+}
+spotlight_on_both() {
+  spotlight_at_pointer "$1" &&
+    [ "$(brightness "$1" 10 790)" -lt $(($(brightness "$work/baseline.png" 10 790) - 200)) ]
+}
+step_magnifier_2() {
+  px=1770 py=420 sh=768
+  effect_step 3 magnifier magnifier_at_pointer "the second screen's desktop enlarged around the pointer"
+}
+step_blank_2() { bx=1280 bw=1024 bh=768; blank_step; }
+step_annotation_2() {
+  ax=1380 ay=700 layer_size=1024x768
+  xdotool mousemove 100 100
+  annotation_step
+}
+
+# ---- small facts ------------------------------------------------------------------------
+
+# area_in_main WxH+X+Y: the area given in main-window coordinates, on the screen.
+area_in_main() {
+  main_window_geometry || return 1
+  local size=${1%%+*} at=${1#*+} ox oy
+  ox=${win_geom#*+}; oy=${ox#*+}; ox=${ox%%+*}
+  printf '%s+%d+%d' "$size" $((ox + ${at%%+*})) $((oy + ${at#*+}))
+}
+# screen_changed AREA: the area differs from the last picture or shot taken of it.
+screen_changed() {
+  [ -n "${last_picture:-}" ] || return 0
+  shot "$work/now.png" "$1" && [ "$(differing "$last_picture" "$work/now.png")" -gt 200 ]
+}
+area_changed() { shot "$work/now.png" "$2" && [ "$(differing "$1" "$work/now.png")" -gt 20 ]; }
+# area_settled AREA: two shots in a row agree (nothing is still being drawn).
+area_settled() {
+  shot "$work/settle-a.png" "$1" && sleep 0.2 && shot "$work/settle-b.png" "$1" &&
+    [ "$(differing "$work/settle-a.png" "$work/settle-b.png")" -lt 10 ]
+}
