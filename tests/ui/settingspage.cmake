@@ -7,3 +7,8 @@ add_unit_test(NAME TestHomeConfigRightFrm SOURCES TestHomeConfigRightFrm.cpp
   LIBS vorn_settingspage vorn_settingspage_testsupport GUI)
 add_unit_test(NAME TestHomeConfigFrm SOURCES TestHomeConfigFrm.cpp
   LIBS vorn_settingspage vorn_settingspage_testsupport vorn_settings GUI)
+
+# The user manuals: the writer tool's marks and bad input, and the PDFs of the build.
+add_unit_test(NAME TestManuals SOURCES TestManuals.cpp LIBS vorn_manualtemplate)
+target_compile_definitions(TestManuals PRIVATE VORN_MANUALWRITER="$<TARGET_FILE:vorn_manualwriter>")
+add_dependencies(TestManuals vorn_manuals)
