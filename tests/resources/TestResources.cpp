@@ -218,6 +218,26 @@ void TestResources::picture_data()
     QTest::newRow("wireless choice") << ":/Images/BLE_Connect.png" << QSize(172, 133);
     QTest::newRow("receiver choice") << ":/Images/USB_Connect.png" << QSize(172, 133);
     QTest::newRow("wireless steps") << ":/TutorialsImags/73420_BleOperation.png" << QSize(114, 174);
+    // The tour's pen bodies, each plain and lit, drawn at the shape the full-screen pages
+    // stretch them to on 16:9 screens.
+    for (const char* body : {"73410", "73420"}) {
+        for (const char* kind : {"front", "front_1", "front_2", "front_3", "front_4", "front_5"}) {
+            const QString path = QString(":/TutorialsImags/%1_%2.png").arg(body, kind);
+            QTest::newRow(qPrintable(path)) << path << QSize(222, 1000);
+        }
+        for (const char* kind : {"side", "side_1"}) {
+            const QString path = QString(":/TutorialsImags/%1_%2.png").arg(body, kind);
+            QTest::newRow(qPrintable(path)) << path << QSize(75, 1000);
+        }
+    }
+    QTest::newRow("laser example") << ":/TutorialsImags/DigitallaserBack.png" << QSize(1000, 632);
+    QTest::newRow("spotlight example") << ":/TutorialsImags/SpotLightBack.png" << QSize(1000, 632);
+    QTest::newRow("magnifier example") << ":/TutorialsImags/MagnifyingGlassBack.png" << QSize(1000, 632);
+    QTest::newRow("marking example") << ":/TutorialsImags/MarkBack.png" << QSize(600, 418);
+    QTest::newRow("erasing example") << ":/TutorialsImags/EraseBack.png" << QSize(600, 418);
+    QTest::newRow("receiver going in") << ":/TutorialsImags/insertUsb73410.png" << QSize(560, 364);
+    QTest::newRow("replay button") << ":/TutorialsImags/Encore.png" << QSize(142, 38);
+    QTest::newRow("tour close cross") << ":/TutorialsImags/close_73420_21.png" << QSize(19, 19);
 }
 
 void TestResources::picture()
