@@ -7,18 +7,12 @@
 
 #include "settings/ReadConfig.h"
 #include "ui/ColorRing.h"
+#include "ui/SettingsCaption.h"
 #include "ui/FSlider.h"
 #include "ui/HomeArcModeFrm.h"
 #include "ui/HomePngModeFrm.h"
 
 namespace {
-
-QLabel* captionLabel(const QString& text)
-{
-    auto* label = new QLabel(text);
-    label->setObjectName(QStringLiteral("FLabel"));
-    return label;
-}
 
 // The record an effect number selects in the settings store, or none.
 LightConfig* lightRecord(int type)
@@ -69,28 +63,27 @@ void HomeConfigLeftFrmPrivate::build()
     cursorBox = new QCheckBox;
     sizeSlider = new FSlider(Qt::Horizontal);
     speedSlider = new FSlider(Qt::Horizontal);
-    caption = new QLabel;
-    caption->setObjectName(QStringLiteral("FLabel"));
+    caption = settingsCaption(QString());
 
     auto* cursorRow = new QHBoxLayout;
     cursorRow->setSpacing(0);
-    cursorRow->addWidget(captionLabel(QStringLiteral("光标")));
+    cursorRow->addWidget(settingsCaption(QStringLiteral("光标")));
     cursorRow->addSpacing(8);
     cursorRow->addWidget(cursorBox);
     cursorRow->addSpacing(15);
-    cursorRow->addWidget(captionLabel(QStringLiteral("保留效果")));
+    cursorRow->addWidget(settingsCaption(QStringLiteral("保留效果")));
     retentionBox = new QCheckBox;
     cursorRow->addWidget(retentionBox);
     cursorRow->addStretch();
 
     auto* sizeRow = new QHBoxLayout;
-    sizeRow->addWidget(captionLabel(QStringLiteral("大小")));
+    sizeRow->addWidget(settingsCaption(QStringLiteral("大小")));
     sizeRow->addSpacing(10);
     sizeRow->addWidget(sizeSlider);
     sizeRow->addStretch();
 
     auto* speedRow = new QHBoxLayout;
-    speedRow->addWidget(captionLabel(QStringLiteral("速度")));
+    speedRow->addWidget(settingsCaption(QStringLiteral("速度")));
     speedRow->addSpacing(10);
     speedRow->addWidget(speedSlider);
     speedRow->addStretch();

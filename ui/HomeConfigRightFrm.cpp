@@ -11,36 +11,27 @@
 #include <QVBoxLayout>
 
 #include "support/UpdateCheckReply.h"
+#include "ui/SettingsCaption.h"
 
 namespace {
 
 const QString kTimerDefault = QStringLiteral("45");
 
-QLabel* captionLabel(const QString& text)
-{
-    auto* label = new QLabel(text);
-    label->setObjectName(QStringLiteral("FLabel"));
-    return label;
-}
-
-// One row of a group: caption, stretch, then the group's controls.
-QGroupBox* groupRow(QGroupBox* group, const QMargins& margins, int spacing, QWidget* caption,
-                    std::initializer_list<QWidget*> controls)
+// One row of a group: caption, stretch, then the group's controls. The chooser rows sit
+// between margins of their own (10, 0, 4, 0); tight rows have no spacing.
+void fillGroup(QGroupBox* group, bool chooserRow, bool tight, QWidget* caption,
+               std::initializer_list<QWidget*> controls)
 {
     auto* row = new QHBoxLayout(group);
-    if (margins != QMargins(-1, -1, -1, -1))
-        row->setContentsMargins(margins);
-    if (spacing >= 0)
-        row->setSpacing(spacing);
+    if (chooserRow)
+        row->setContentsMargins(10, 0, 4, 0);
+    if (tight)
+        row->setSpacing(0);
     row->addWidget(caption);
     row->addStretch(1);
     for (QWidget* control : controls)
         row->addWidget(control);
-    return group;
 }
-
-const QMargins kDefaultMargins(-1, -1, -1, -1);
-const QMargins kComboMargins(10, 0, 4, 0);
 
 } // namespace
 
@@ -88,13 +79,12 @@ void HomeConfigRightFrmPrivate::build()
     helpBox->addItems({QStringLiteral("导览视频"), QStringLiteral("使用说明书")});
     helpGroup = new QGroupBox;
 
-    groupRow(versionGroup, kDefaultMargins, -1,
-             captionLabel(QStringLiteral("软件版本") + currentAppVersion()), {upgradeButton});
-    groupRow(modeGroup, kComboMargins, 0, captionLabel(QStringLiteral("模式设置")), {modeBox});
-    groupRow(timerGroup, kDefaultMargins, 0, captionLabel(QStringLiteral("定时器设置")),
-             {timerField, timerBox});
-    groupRow(keyGroup, kComboMargins, 0, captionLabel(QStringLiteral("按键自定义")), {keyBox});
-    groupRow(helpGroup, kComboMargins, 0, captionLabel(QStringLiteral("使用帮助")), {helpBox});
+    fillGroup(versionGroup, false, false, settingsCaption(QStringLiteral("软件版本") + currentAppVersion()),
+              {upgradeButton});
+    fillGroup(modeGroup, true, true, settingsCaption(QStringLiteral("模式设置")), {modeBox});
+    fillGroup(timerGroup, false, true, settingsCaption(QStringLiteral("定时器设置")), {timerField, timerBox});
+    fillGroup(keyGroup, true, true, settingsCaption(QStringLiteral("按键自定义")), {keyBox});
+    fillGroup(helpGroup, true, true, settingsCaption(QStringLiteral("使用帮助")), {helpBox});
 
     // The unit sits inside the field, at its right end.
     auto* unitRow = new QHBoxLayout(timerField);
