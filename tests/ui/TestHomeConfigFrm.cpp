@@ -210,37 +210,62 @@ private slots:
         QCOMPARE(store()->digitalLaser().colorName, QStringLiteral("#fff2043a"));
     }
 
-    // The spotlight at its defaults, measured on the preview's own pixels: the lit circle is
-    // 51 pixels wide (410 / 8) and the rest darkened with alpha 205 (145 x 255 / 180).
+    // The spotlight measured on the preview's own pixels: the lit circle an eighth of the
+    // size wide, the rest darkened by the alpha of the stored angle (angle x 255 / 180),
+    // never fully black.
+    void spotlightPreviewPixels_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("angle");
+        QTest::addColumn<int>("circle");
+        QTest::addColumn<int>("alpha"); // as drawn
+
+        QTest::newRow("defaults") << 410 << 145 << 51 << 205;
+        QTest::newRow("darkest: 255 drawn as 254") << 800 << 180 << 100 << 254;
+        QTest::newRow("smallest, half dark") << 10 << 90 << 10 << 128;
+        QTest::newRow("not darkened") << 410 << 0 << 0 << 0;
+    }
     void spotlightPreviewPixels()
     {
+        QFETCH(int, size);
+        QFETCH(int, angle);
+        QFETCH(int, circle);
+        QFETCH(int, alpha);
+        store()->spotLight().size = size;
+        store()->spotLight().angle = angle;
         pickEntry(right.modeBox, 1);
         const QImage shot = picture(*left.preview);
         const QImage plain = expectedPicture(Look{3, 50, Qt::red, 0, 1.0f, false}); // no effect
-        auto darkened = [](int c) { return c * (255 - 205) / 255; };
-        // Far from the circle: the picture under black at alpha 205.
-        for (QPoint at : {QPoint(5, 5), QPoint(190, 100), QPoint(20, 60)}) {
-            const QColor got = shot.pixelColor(at), base = plain.pixelColor(at);
-            QVERIFY2(std::abs(got.red() - darkened(base.red())) <= 1 && std::abs(got.green() - darkened(base.green())) <= 1
-                         && std::abs(got.blue() - darkened(base.blue())) <= 1,
-                     qPrintable(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y())));
+        if (alpha == 0) {
+            QCOMPARE(shot, plain);
+            return;
         }
+        auto darkened = [alpha](int c) { return c * (255 - alpha) / 255; };
+        auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
+        // Away from the circle: the picture under black at that alpha.
+        int brightest = 0;
+        for (QPoint at : {QPoint(5, 5), QPoint(190, 100), QPoint(20, 60), QPoint(150, 15), QPoint(170, 30)}) {
+            const QColor got = shot.pixelColor(at), base = plain.pixelColor(at);
+            QVERIFY2(near(got.red(), darkened(base.red())) && near(got.green(), darkened(base.green()))
+                         && near(got.blue(), darkened(base.blue())),
+                     qPrintable(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y())));
+            brightest = std::max({brightest, got.red(), got.green(), got.blue()});
+        }
+        QVERIFY(brightest > 0);
         // Across the centre row and column: pixels nearer the plain picture than the darkened one.
         auto lit = [&](QPoint at) {
             const QColor got = shot.pixelColor(at), base = plain.pixelColor(at);
             const int sum = got.red() + got.green() + got.blue();
             const int full = base.red() + base.green() + base.blue();
-            return sum * 2 > full + (darkened(base.red()) + darkened(base.green()) + darkened(base.blue()));
+            return sum * 2 > full + darkened(base.red()) + darkened(base.green()) + darkened(base.blue());
         };
         int across = 0, down = 0;
         for (int x = 0; x < 200; ++x)
             across += lit(QPoint(x, 57)) ? 1 : 0;
         for (int y = 0; y < 115; ++y)
             down += lit(QPoint(100, y)) ? 1 : 0;
-        QCOMPARE(across, 51);
-        QCOMPARE(down, 51);
-        QVERIFY(lit(QPoint(100, 57)));
-        QVERIFY(!lit(QPoint(73, 57)));
+        QCOMPARE(across, circle);
+        QCOMPARE(down, circle);
     }
 
     // Re-picking the effect on screen re-applies its record, changed behind the page.
