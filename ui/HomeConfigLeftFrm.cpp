@@ -223,11 +223,12 @@ void HomeConfigLeftFrm::showLightType(const int& type)
     // same range, so the miniature shows what the pen will show.
     d->preview->setPreviewSize(d->sizeSlider->value());
     d->preview->setCursorVisible(record->cursor);
-    if (type == SpotLight)
-        d->preview->setAlpha(ringAlpha(record->angle));
-    else if (type == MagnifyingGlass)
-        d->preview->setMultiple(float(ringZoom(record->angle)));
     d->picker->setAngle(record->angle);
+    // What the picker emits at its knob, which keeps a stored angle above 180 at 180.
+    if (type == SpotLight)
+        d->preview->setAlpha(ringAlpha(d->picker->angle()));
+    else if (type == MagnifyingGlass)
+        d->preview->setMultiple(float(ringZoom(d->picker->angle())));
     if (type == DigitalLaser) {
         LaserConfig& laser = ReadConfig::instance()->digitalLaser();
         laser.colorName = laserColourName(d->picker->currentColor());

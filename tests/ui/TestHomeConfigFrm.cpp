@@ -461,6 +461,28 @@ private slots:
         QCOMPARE(picture(*left.preview), expectedPicture(look));
     }
 
+    // A stored angle above the ring shows as the ring's end, in every mode.
+    void storedAngleAboveRing_data()
+    {
+        QTest::addColumn<int>("effect");
+        QTest::addColumn<Look>("look");
+        Look spot; spot.mode = 1; spot.size = 410; spot.alpha = 255;
+        Look lens; lens.mode = 2; lens.size = 416; lens.zoom = 3.0f;
+        QTest::newRow("spotlight") << 1 << spot;
+        QTest::newRow("magnifier") << 2 << lens;
+    }
+    void storedAngleAboveRing()
+    {
+        QFETCH(int, effect);
+        QFETCH(Look, look);
+        record(effect).angle = 500;
+        pickEntry(right.modeBox, effect);
+        QCOMPARE(left.picker->angle(), 180.0);
+        QCOMPARE(left.picker->valueText(), effect == 2 ? QStringLiteral("3.0") : QStringLiteral("100"));
+        QCOMPARE(picture(*left.preview), expectedPicture(look));
+        QCOMPARE(record(effect).angle, 500); // rewritten only when the user lets go of the knob
+    }
+
     void mouseSpeed()
     {
         QSignalSpy spy(page, &HomeConfigFrm::sigMouseValueChanged);
