@@ -159,12 +159,12 @@ effects_baseline() {
   shot "$work/baseline.png"
 }
 
-# select_effect N: Ctrl+Shift+N (1 laser, 2 spotlight, 3 magnifier) selects the effect and
-# shows it; the laser key's release puts it away, and the next hold shows it.
+# select_effect N FACT: Ctrl+Shift+N (1 laser, 2 spotlight, 3 magnifier) selects the effect
+# and shows it (FACT sees it); the laser key's release puts it away, and the next hold shows it.
 select_effect() {
   xdotool key "ctrl+shift+$1"
-  sleep 0.3
-  pen send BA A4 F1 00 00 00 00 >/dev/null
+  wait_until 5 shows "$2" || return 1
+  laser_up
   wait_until 5 looks_like_baseline
 }
 laser_down() { pen send BA A4 F1 00 00 01 00 >/dev/null; }
@@ -207,7 +207,8 @@ rim_dark() { ! rim_lit "$1"; }
 # while held and the bare desktop once released.
 effect_step() {
   local n=$1 name=$2 fact=$3 what=$4
-  select_effect "$n" || { step_fault="the effect could not be selected"; return 1; }
+  check "Ctrl+Shift+$n selects and shows it, the laser key's release puts it away" select_effect "$n" "$fact" ||
+    return 1
   laser_down &&
     check_wait 5 "holding the laser key shows $what" shows "$fact" &&
     picture "$name" &&
@@ -232,7 +233,7 @@ step_magnifier() {
 # smaller darken it again (and leave the stored size as it was).
 step_aperture() {
   px=$P1x py=$P1y sh=800 probe=211
-  select_effect 2 || return 1
+  select_effect 2 spotlight_at_pointer || return 1
   laser_down &&
     check_wait 5 "the spotlight shows, with a hole of 410 px" shows spotlight_at_pointer rim_dark &&
     for _ in 1 2 3 4; do pen aperture 1 >/dev/null || return 1; done &&
