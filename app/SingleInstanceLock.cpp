@@ -1,11 +1,16 @@
 #include "app/SingleInstanceLock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSharedMemory>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <csignal>
 #include <memory>
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <unistd.h>
 
 struct SingleInstanceLockPrivate
@@ -55,6 +60,23 @@ void removeStaleSegment(QSharedMemory& memory)
         memory.detach();
 }
 
+// A holder killed a moment ago may still count as attached: the kernel can let go of a
+// dead process's memory after the process has been reaped, and a start in that moment
+// would take it for a running instance and leave. The segment is stale when the process
+// that made it is gone (the holder is always that process). The toolkit's system key is
+// ftok() of the key file with 'Q'.
+bool removeSegmentOfDeadCreator(const QString& nativeKey)
+{
+    const key_t key = ::ftok(QFile::encodeName(nativeKey).constData(), 'Q');
+    const int id = key == -1 ? -1 : ::shmget(key, 0, 0);
+    shmid_ds info {};
+    if (id < 0 || ::shmctl(id, IPC_STAT, &info) < 0 || info.shm_cpid == ::getpid())
+        return false;
+    if (::kill(info.shm_cpid, 0) == 0 || errno != ESRCH)
+        return false;
+    return ::shmctl(id, IPC_RMID, nullptr) == 0;
+}
+
 } // namespace
 
 bool SingleInstanceLock::acquire()
@@ -68,5 +90,9 @@ bool SingleInstanceLock::acquire()
     // have made (the old one went with the old segment, or was cleaned away): a stale
     // segment under the new key is reachable only now.
     removeStaleSegment(d->fresh());
+    if (d->fresh().create(1, QSharedMemory::ReadWrite))
+        return true;
+    if (d->memory->error() != QSharedMemory::AlreadyExists || !removeSegmentOfDeadCreator(d->nativeKey))
+        return false;
     return d->fresh().create(1, QSharedMemory::ReadWrite);
 }

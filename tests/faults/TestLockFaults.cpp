@@ -1,9 +1,11 @@
 // The single-instance lock is one per user: another user's running instance, in the
-// same shared temporary folder, blocks nobody but that user.
+// same shared temporary folder, blocks nobody but that user. And a holder that died is
+// no holder, even while the system still counts its memory as attached.
 #include <QDir>
 #include <QProcess>
 #include <QtTest>
 
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <sys/stat.h>
@@ -14,6 +16,7 @@
 namespace {
 
 constexpr const char* kHoldMode = "--hold-as-other-user";
+constexpr const char* kDieMode = "--hold-then-die"; // the attachment outlives the holder
 constexpr uid_t kOtherUser = 65534;
 constexpr int kRefused = 3;
 
@@ -33,6 +36,23 @@ int holdAsOtherUser()
     return 0;
 }
 
+// Takes the lock, leaves a child of its own attached to the segment (as the kernel
+// keeps a killed holder's memory for a moment), tells its pid, and dies.
+int holdThenDie()
+{
+    SingleInstanceLock lock;
+    if (!lock.acquire())
+        return kRefused;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    std::cout << child << std::endl;
+    ::raise(SIGKILL);
+    return 0;
+}
+
 QString home()
 {
     return qEnvironmentVariable("VORN_TEST_HOME");
@@ -40,13 +60,14 @@ QString home()
 
 } // namespace
 
-class TestLockPerUser : public QObject
+class TestLockFaults : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
     void otherUsersInstanceBlocksOnlyThatUser();
+    void deadHolderStillAttached();
 
 private:
     QProcess* startOther();
@@ -58,10 +79,10 @@ private slots:
     void cleanup();
 };
 
-void TestLockPerUser::initTestCase()
+void TestLockFaults::initTestCase()
 {
     if (::geteuid() != 0)
-        QSKIP("needs root, to start a program as another user");
+        return; // the other user's test skips itself
     // One temporary folder for both users, as /tmp is.
     sharedTmp = home() + QStringLiteral("/shared-tmp");
     QVERIFY(QDir().mkpath(sharedTmp));
@@ -75,7 +96,7 @@ void TestLockPerUser::initTestCase()
     QVERIFY(::chmod(QFile::encodeName(otherRuntime).constData(), 0700) == 0);
 }
 
-void TestLockPerUser::cleanup()
+void TestLockFaults::cleanup()
 {
     for (QProcess* p : qAsConst(others)) {
         p->closeWriteChannel();
@@ -87,7 +108,7 @@ void TestLockPerUser::cleanup()
     others.clear();
 }
 
-QProcess* TestLockPerUser::startOther()
+QProcess* TestLockFaults::startOther()
 {
     auto* p = new QProcess;
     others.append(p);
@@ -100,8 +121,10 @@ QProcess* TestLockPerUser::startOther()
     return p;
 }
 
-void TestLockPerUser::otherUsersInstanceBlocksOnlyThatUser()
+void TestLockFaults::otherUsersInstanceBlocksOnlyThatUser()
 {
+    if (::geteuid() != 0)
+        QSKIP("needs root, to start a program as another user");
     QProcess* other = startOther();
     QVERIFY(other->waitForReadyRead(20000));
     QCOMPARE(other->readLine().trimmed(), QByteArray("held"));
@@ -118,13 +141,32 @@ void TestLockPerUser::otherUsersInstanceBlocksOnlyThatUser()
     QCOMPARE(other->state(), QProcess::Running);
 }
 
+void TestLockFaults::deadHolderStillAttached()
+{
+    QProcess holder;
+    holder.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kDieMode)});
+    QVERIFY(holder.waitForFinished(20000));
+    QCOMPARE(holder.exitStatus(), QProcess::CrashExit);
+    const pid_t attached = pid_t(holder.readAllStandardOutput().trimmed().toInt());
+    QVERIFY(attached > 0);
+
+    SingleInstanceLock next;
+    const bool taken = next.acquire();
+    ::kill(attached, SIGKILL);
+    QVERIFY(taken);
+    SingleInstanceLock another;
+    QVERIFY(!another.acquire()); // and it holds as any lock does
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && qstrcmp(argv[1], kDieMode) == 0)
+        return holdThenDie();
     if (argc == 2 && qstrcmp(argv[1], kHoldMode) == 0)
         return holdAsOtherUser();
     QCoreApplication app(argc, argv);
-    TestLockPerUser test;
+    TestLockFaults test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "TestLockPerUser.moc"
+#include "TestLockFaults.moc"
