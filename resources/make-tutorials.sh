@@ -108,7 +108,7 @@ logo() {
     rsvg-convert "$tmp/frame.svg" -o "$(printf '%s/frame-%03d.png' "$tmp" "$i")"
   done
   # 25 frames a second, played once: the tour stops the movie on its last frame.
-  convert -delay 4 "$tmp"/frame-*.png -loop 1 -layers Optimize "$out/VornLogo.gif"
+  convert -delay 4 "$tmp"/frame-*.png +dither -loop 1 -layers Optimize "$out/VornLogo.gif"
 }
 
 case "$what" in
