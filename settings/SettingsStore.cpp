@@ -1,6 +1,7 @@
 #include "settings/SettingsStore.h"
 
 #include "settings/ReadConfigPrivate.h"
+#include "settings/SettingsFileGuard.h"
 
 #include <QSettings>
 #include <QStringList>
@@ -135,6 +136,7 @@ QString settingsGroupName(SettingsGroup group)
 
 void readSettings(ReadConfigPrivate& record)
 {
+    defuseSettingsFiles();
     QSettings store;
     KeyReader reader{store};
     for (SettingsGroup group : kLoadOrder) {
@@ -146,6 +148,9 @@ void readSettings(ReadConfigPrivate& record)
 
 void writeSettingsGroup(const ReadConfigPrivate& record, SettingsGroup group)
 {
+    // A save parses the whole file first; a value the toolkit cannot read would make it
+    // fail without a word.
+    defuseSettingsFiles();
     QSettings store;
     KeyWriter writer{store};
     store.beginGroup(settingsGroupName(group));
@@ -155,6 +160,7 @@ void writeSettingsGroup(const ReadConfigPrivate& record, SettingsGroup group)
 
 void writeApplicationPath(const QString& nativeDirPath)
 {
+    defuseSettingsFiles();
     QSettings store;
     store.beginGroup(QStringLiteral("AppPath"));
     store.setValue(QStringLiteral("Path"), nativeDirPath);

@@ -1,0 +1,243 @@
+// The settings file as anyone may have left it: any bytes. Loading must keep every value
+// that is good, give the default for every key that is missing and 0 for every value
+// that is not a 32-bit integer, and leave the run-time values alone; saving every group
+// of what was loaded and loading again must give the same record back, so a damaged file
+// loses nothing the application saves into it.
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include "fuzz/FuzzCheck.h"
+#include "settings/ReadConfigPrivate.h"
+#include "settings/SettingsFileGuard.h"
+#include "settings/SettingsStore.h"
+
+namespace {
+
+enum class Kind { Flag, Integer, Text };
+
+struct Field
+{
+    const char* path; // group/key
+    Kind kind;
+    int fallback;
+    std::function<QVariant(const ReadConfigPrivate&)> read;
+};
+
+template <class Member>
+std::function<QVariant(const ReadConfigPrivate&)> field(Member ReadConfigPrivate::*member)
+{
+    return [member](const ReadConfigPrivate& r) { return QVariant::fromValue(r.*member); };
+}
+
+template <class Group, class Base, class Member>
+std::function<QVariant(const ReadConfigPrivate&)> field(Group ReadConfigPrivate::*group, Member Base::*member)
+{
+    return [group, member](const ReadConfigPrivate& r) { return QVariant::fromValue(r.*group.*member); };
+}
+
+// Every persistent key with its default, written out here on its own so that a key the
+// store loads under a wrong name or default shows.
+const Field Fields[] = {
+    { "RUNNING/Run", Kind::Flag, 1, field(&ReadConfigPrivate::autoRun) },
+    { "ANTI_LOST/Run", Kind::Flag, 1, field(&ReadConfigPrivate::antiLost) },
+    { "MARK_KEY/Single_Click", Kind::Integer, 0, field(&ReadConfigPrivate::markKey, &KeyConfig::singleClick) },
+    { "MARK_KEY/Long_Press", Kind::Integer, 0, field(&ReadConfigPrivate::markKey, &KeyConfig::longPress) },
+    { "MARK_KEY/Single_Input", Kind::Text, 0, field(&ReadConfigPrivate::markKey, &KeyConfig::singleInput) },
+    { "MARK_KEY/Long_Input", Kind::Text, 0, field(&ReadConfigPrivate::markKey, &KeyConfig::longInput) },
+    { "ERAS_KEY/Single_Click", Kind::Integer, 0, field(&ReadConfigPrivate::eraseKey, &KeyConfig::singleClick) },
+    { "ERAS_KEY/Long_Press", Kind::Integer, 0, field(&ReadConfigPrivate::eraseKey, &KeyConfig::longPress) },
+    { "ERAS_KEY/Single_Input", Kind::Text, 0, field(&ReadConfigPrivate::eraseKey, &KeyConfig::singleInput) },
+    { "ERAS_KEY/Long_Input", Kind::Text, 0, field(&ReadConfigPrivate::eraseKey, &KeyConfig::longInput) },
+    { "DIGITAL_LASER/Cursor", Kind::Flag, 0, field(&ReadConfigPrivate::digitalLaser, &LightConfig::cursor) },
+    { "DIGITAL_LASER/RetentionEffect", Kind::Flag, 0,
+      field(&ReadConfigPrivate::digitalLaser, &LightConfig::retentionEffect) },
+    { "DIGITAL_LASER/Size", Kind::Integer, 40, field(&ReadConfigPrivate::digitalLaser, &LightConfig::size) },
+    { "DIGITAL_LASER/Angle", Kind::Integer, 180, field(&ReadConfigPrivate::digitalLaser, &LightConfig::angle) },
+    { "SPOT_LIGHT/Cursor", Kind::Flag, 0, field(&ReadConfigPrivate::spotLight, &LightConfig::cursor) },
+    { "SPOT_LIGHT/RetentionEffect", Kind::Flag, 0,
+      field(&ReadConfigPrivate::spotLight, &LightConfig::retentionEffect) },
+    { "SPOT_LIGHT/Size", Kind::Integer, 410, field(&ReadConfigPrivate::spotLight, &LightConfig::size) },
+    { "SPOT_LIGHT/Angle", Kind::Integer, 145, field(&ReadConfigPrivate::spotLight, &LightConfig::angle) },
+    { "MAGNIFYING_GLASS/Cursor", Kind::Flag, 0, field(&ReadConfigPrivate::magnifyingGlass, &LightConfig::cursor) },
+    { "MAGNIFYING_GLASS/RetentionEffect", Kind::Flag, 0,
+      field(&ReadConfigPrivate::magnifyingGlass, &LightConfig::retentionEffect) },
+    { "MAGNIFYING_GLASS/Size", Kind::Integer, 416,
+      field(&ReadConfigPrivate::magnifyingGlass, &LightConfig::size) },
+    { "MAGNIFYING_GLASS/Angle", Kind::Integer, 90,
+      field(&ReadConfigPrivate::magnifyingGlass, &LightConfig::angle) },
+    { "TUTORIALS/Count", Kind::Integer, 0, field(&ReadConfigPrivate::tutorialCount) },
+    { "MOUSE_SPEED/Speed", Kind::Integer, 8, field(&ReadConfigPrivate::mouseSpeed) },
+};
+
+constexpr SettingsGroup AllGroups[] = {
+    SettingsGroup::Running,   SettingsGroup::AntiLost,        SettingsGroup::MarkKey,
+    SettingsGroup::EraseKey,  SettingsGroup::DigitalLaser,    SettingsGroup::SpotLight,
+    SettingsGroup::MagnifyingGlass, SettingsGroup::Tutorials, SettingsGroup::MouseSpeed,
+};
+
+// A text is a good integer when, but for surrounding white space, it is an optional
+// sign and decimal digits whose value fits in 32 bits.
+bool goodInteger(const QString& text, int* value)
+{
+    const QString t = text.trimmed();
+    int at = 0;
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    if (negative || t.startsWith(QLatin1Char('+')))
+        at = 1;
+    if (at == t.size())
+        return false;
+    qint64 n = 0;
+    for (; at < t.size(); ++at) {
+        const QChar c = t[at];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        n = n * 10 + (c.unicode() - '0');
+        if (n > qint64(std::numeric_limits<int>::max()) + 1)
+            return false;
+    }
+    n = negative ? -n : n;
+    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+        return false;
+    *value = int(n);
+    return true;
+}
+
+// What a present value loads as. Values of other types than text (the file's
+// "@Variant(...)" and "@ByteArray(...)" forms, lists from unquoted commas) go through the
+// toolkit's conversion, as the store documents.
+int integerValue(const QVariant& raw)
+{
+    int value = 0;
+    if (raw.userType() == QMetaType::QString)
+        return goodInteger(raw.toString(), &value) ? value : 0;
+    if (raw.userType() == QMetaType::QStringList)
+        return 0;
+    bool ok = false;
+    const qlonglong n = raw.toLongLong(&ok);
+    return ok && n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max() ? int(n) : 0;
+}
+
+QVariant expectedValue(const Field& f, const QSettings& file)
+{
+    const QString key = QLatin1String(f.path);
+    switch (f.kind) {
+    case Kind::Flag:
+        return QVariant::fromValue((file.contains(key) ? integerValue(file.value(key)) : f.fallback) != 0);
+    case Kind::Integer:
+        return QVariant::fromValue(file.contains(key) ? integerValue(file.value(key)) : f.fallback);
+    case Kind::Text: {
+        const QVariant raw = file.value(key);
+        return raw.userType() == QMetaType::QStringList ? raw.toStringList().join(QLatin1Char(','))
+                                                        : raw.toString();
+    }
+    }
+    return QVariant();
+}
+
+// Control characters as escapes, so that a message shows the whole value.
+QString show(const QVariant& v)
+{
+    QString text;
+    for (const QChar c : v.toString())
+        text += c.unicode() < 0x20 ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0')) : QString(c);
+    return text;
+}
+
+// Run-time values that loading must leave as they are.
+constexpr int PenModelMark = 77;
+constexpr int LightTypeMark = 5;
+
+ReadConfigPrivate load()
+{
+    ReadConfigPrivate record;
+    record.penModel = PenModelMark;
+    record.penConnected = true;
+    record.lightType = LightTypeMark;
+    record.digitalLaser.colorName = QStringLiteral("#123456");
+    readSettings(record);
+    FUZZ_CHECK(record.penModel == PenModelMark && record.penConnected && record.lightType == LightTypeMark
+                   && record.digitalLaser.colorName == QLatin1String("#123456"),
+               "loading changed a run-time value");
+    return record;
+}
+
+QTemporaryDir* home = nullptr;
+unsigned serial = 0;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    silenceQtMessages();
+    // Settings of its own, with no system-wide file to fall back on; in memory where it
+    // can be, as every save syncs its file to disk.
+    // Static, so that it is removed when the run ends.
+    const QString memory = QStringLiteral("/dev/shm");
+    static QTemporaryDir dir(QFileInfo(memory).isWritable() ? memory + QStringLiteral("/vorn-fuzz-XXXXXX")
+                                                            : QDir::tempPath() + QStringLiteral("/vorn-fuzz-XXXXXX"));
+    home = &dir;
+    FUZZ_CHECK(home->isValid(), "no temporary directory");
+    qputenv("XDG_CONFIG_HOME", home->filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_CONFIG_DIRS", home->filePath(QStringLiteral("system")).toLocal8Bit());
+    new QCoreApplication(*argc, *argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("VornApp"));
+    QDir().mkpath(home->filePath(QStringLiteral("config/VornApp")));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // A file of its own each time: the toolkit keeps parsed files by name and would
+    // otherwise trust a file of the same size and time stamp.
+    const QString name = QStringLiteral("VornApp-%1").arg(++serial);
+    QCoreApplication::setApplicationName(name);
+    const QString path = home->filePath(QStringLiteral("config/VornApp/%1.conf").arg(name));
+    // The organisation's file, read for keys the application's file lacks, holds the
+    // same: a key missing from one is missing from both, so the expected values stay.
+    const QString organisationPath = home->filePath(QStringLiteral("config/VornApp.conf"));
+    for (const QString& p : { path, organisationPath }) {
+        QFile file(p);
+        FUZZ_CHECK(file.open(QIODevice::WriteOnly), "cannot write %s", qPrintable(p));
+        file.write(reinterpret_cast<const char*>(data), qint64(size));
+    }
+
+    // Made plain once, the text stays as it is.
+    const QByteArray original(reinterpret_cast<const char*>(data), int(size));
+    const QByteArray defused = defusedSettingsText(original);
+    FUZZ_CHECK(defusedSettingsText(defused) == defused, "defusing twice changes the text again");
+
+    const ReadConfigPrivate loaded = load();
+    {
+        const QSettings file(path, QSettings::IniFormat);
+        for (const Field& f : Fields) {
+            const QVariant expected = expectedValue(f, file);
+            FUZZ_CHECK(f.read(loaded) == expected, "%s loaded as \"%s\", expected \"%s\" (stored \"%s\")", f.path,
+                       qPrintable(show(f.read(loaded))), qPrintable(show(expected)),
+                       qPrintable(show(file.value(QLatin1String(f.path)))));
+        }
+    }
+
+    for (SettingsGroup group : AllGroups)
+        writeSettingsGroup(loaded, group);
+    const ReadConfigPrivate reloaded = load();
+    for (const Field& f : Fields)
+        FUZZ_CHECK(f.read(reloaded) == f.read(loaded), "%s saved as \"%s\", loaded again as \"%s\"; the file:\n%s",
+                   f.path, qPrintable(show(f.read(loaded))), qPrintable(show(f.read(reloaded))),
+                   [&] { QFile file(path); file.open(QIODevice::ReadOnly); return file.readAll(); }().constData());
+
+    QFile::remove(path);
+    QFile::remove(organisationPath);
+    return 0;
+}

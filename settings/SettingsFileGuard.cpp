@@ -1,0 +1,220 @@
+#include "settings/SettingsFileGuard.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+#include <QVector>
+
+// The file is walked as the toolkit's INI reader walks it: lines (a line break inside
+// quotes or after a backslash does not end one; ";" outside quotes does), "key=value"
+// at the first "=" outside quotes, values split at commas outside quotes into elements
+// whose leading blanks are skipped, bytes read as Latin-1 with the reader's escapes. An
+// element that then begins with "@Variant(" is the one form the reader deserialises;
+// doubling its "@" makes it the same text, read as text. Doubling the "@" of any other
+// element would not change what it reads as either.
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isSpace(char c) { return isBlank(c) || c == '\n' || c == '\r'; }
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+int hexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
+
+struct Line
+{
+    int start = 0;
+    int end = 0;
+    int equals = -1;
+};
+
+// The next line from pos on; false at the end of the text.
+bool nextLine(const QByteArray& text, int& pos, Line& line)
+{
+    const int n = text.size();
+    bool inQuotes = false;
+    line.equals = -1;
+    int start = pos;
+    while (start < n && isSpace(text[start]))
+        ++start;
+    int i = start;
+    while (i < n) {
+        const char c = text[i++];
+        if (c == '=') {
+            if (!inQuotes && line.equals == -1)
+                line.equals = i - 1;
+        } else if (c == '\n' || c == '\r') {
+            if (i == start + 1) {
+                ++start;
+            } else if (!inQuotes) {
+                --i;
+                break;
+            }
+        } else if (c == '\\') {
+            if (i < n) {
+                const char escaped = text[i++];
+                if (i < n && ((escaped == '\n' && text[i] == '\r') || (escaped == '\r' && text[i] == '\n')))
+                    ++i;
+            }
+        } else if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (c == ';') {
+            if (i == start + 1) {
+                while (i < n && text[i] != '\n' && text[i] != '\r')
+                    ++i;
+                while (i < n && isSpace(text[i]))
+                    ++i;
+                start = i;
+            } else if (!inQuotes) {
+                --i;
+                break;
+            }
+        }
+    }
+    pos = i;
+    line.start = start;
+    line.end = i;
+    return i > start;
+}
+
+// One element of a value being read: its first characters and the bytes of the first.
+struct Element
+{
+    QString head;
+    int firstFrom = -1;
+    int firstTo = -1;
+
+    void add(ushort unicode, int from, int to)
+    {
+        if (head.isEmpty()) {
+            firstFrom = from;
+            firstTo = to;
+        }
+        if (head.size() < 16)
+            head += QChar(unicode);
+    }
+};
+
+// Appends to hits the byte range of the "@" of every element of the value in
+// text[from, to) that reads as "@Variant(...".
+void scanValue(const QByteArray& text, int from, int to, QVector<QPair<int, int>>& hits)
+{
+    static const char named[][2] = { { 'a', '\a' }, { 'b', '\b' }, { 'f', '\f' }, { 'n', '\n' },
+                                     { 'r', '\r' }, { 't', '\t' }, { 'v', '\v' }, { '"', '"' },
+                                     { '?', '?' },  { '\'', '\'' }, { '\\', '\\' } };
+    Element element;
+    const auto finish = [&] {
+        if (element.head.startsWith(QLatin1String("@Variant(")))
+            hits.append({ element.firstFrom, element.firstTo });
+        element = Element();
+    };
+    bool inQuotes = false;
+    int i = from;
+    bool skipBlanks = true;
+    while (i < to) {
+        if (skipBlanks) {
+            while (i < to && isBlank(text[i]))
+                ++i;
+            skipBlanks = false;
+            continue;
+        }
+        const char c = text[i];
+        if (c == '"') {
+            ++i;
+            inQuotes = !inQuotes;
+            skipBlanks = !inQuotes;
+        } else if (c == ',' && !inQuotes) {
+            ++i;
+            finish();
+            skipBlanks = true;
+        } else if (c == '\\') {
+            const int start = i++;
+            if (i >= to)
+                break;
+            const char e = text[i++];
+            bool isNamed = false;
+            for (const auto& pair : named) {
+                if (e == pair[0]) {
+                    element.add(ushort(uchar(pair[1])), start, i);
+                    isNamed = true;
+                    break;
+                }
+            }
+            if (isNamed)
+                continue;
+            if (e == 'x') {
+                if (i < to && isHexDigit(text[i])) {
+                    quint32 value = 0;
+                    while (i < to && isHexDigit(text[i]))
+                        value = (value << 4) + quint32(hexValue(text[i++]));
+                    element.add(ushort(value & 0xFFFF), start, i);
+                }
+            } else if (e >= '0' && e <= '7') {
+                quint32 value = quint32(e - '0');
+                while (i < to && text[i] >= '0' && text[i] <= '7')
+                    value = (value << 3) + quint32(text[i++] - '0');
+                element.add(ushort(value & 0xFFFF), start, i);
+            } else if (e == '\n' || e == '\r') {
+                if (i < to && (text[i] == '\n' || text[i] == '\r') && text[i] != e)
+                    ++i;
+            }
+            // Any other escaped character is dropped, as the reader drops it.
+        } else {
+            element.add(ushort(uchar(c)), i, i + 1);
+            ++i;
+        }
+    }
+    finish();
+}
+
+void defuseFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray text = file.readAll();
+    file.close();
+    const QByteArray defused = defusedSettingsText(text);
+    if (defused == text)
+        return;
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly) && out.write(defused) == defused.size())
+        out.commit();
+}
+
+} // namespace
+
+QByteArray defusedSettingsText(const QByteArray& text)
+{
+    QVector<QPair<int, int>> hits;
+    int pos = 0;
+    Line line;
+    while (nextLine(text, pos, line)) {
+        if (text[line.start] != '[' && line.equals >= 0)
+            scanValue(text, line.equals + 1, line.end, hits);
+    }
+    if (hits.isEmpty())
+        return text;
+    QByteArray result;
+    int copied = 0;
+    for (const auto& hit : hits) {
+        result += text.mid(copied, hit.first - copied);
+        result += "@@";
+        copied = hit.second;
+    }
+    result += text.mid(copied);
+    return result;
+}
+
+void defuseSettingsFiles()
+{
+    // The application's file; the organisation's file lies beside its folder.
+    const QString appFile = QSettings().fileName();
+    defuseFile(appFile);
+    const QString organisation = QCoreApplication::organizationName();
+    if (!organisation.isEmpty())
+        defuseFile(QDir(QFileInfo(appFile).absolutePath() + QStringLiteral("/.."))
+                       .absoluteFilePath(organisation + QStringLiteral(".conf")));
+}
