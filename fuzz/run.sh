@@ -45,8 +45,10 @@ for target in "${targets[@]}"; do
   seeds=("$root/fuzz/corpus/$target")
   [ -d "$root/fuzz/regressions/$target" ] && seeds+=("$root/fuzz/regressions/$target")
 
-  # The kept findings and the seeds must pass before anything new is tried.
-  if ! "$bin" -runs=0 $(leak_flags "$target") -artifact_prefix="$findings/" "${seeds[@]}" >"$log" 2>&1; then
+  # The kept findings and the seeds must pass before anything new is tried. Given as
+  # files, not folders, so that libFuzzer adds nothing to them.
+  mapfile -t inputs < <(find "${seeds[@]}" -type f -size +0 | sort)
+  if ! "$bin" $(leak_flags "$target") -artifact_prefix="$findings/" "${inputs[@]}" >"$log" 2>&1; then
     tail -30 "$log"; echo "fuzz: $target: a seed or regression input fails"; status=1; continue
   fi
   if "$bin" -max_total_time="$seconds" -timeout=30 $(leak_flags "$target") -dict="$root/fuzz/dict/$target.dict" \
