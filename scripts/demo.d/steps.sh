@@ -2,8 +2,8 @@
 # Sourced by scripts/demo: the steps, in the order they run. Each drives the application as
 # a user or the pen would and checks something that can be seen from outside it.
 
-step_names=(start pairing code-matching online battery tray-menu
-  laser spotlight aperture magnifier blank annotation alarm exit
+step_names=(start pairing code-matching online battery tray-menu buttons
+  laser spotlight aperture magnifier double-click blank annotation alarm exit
   two-screens laser-2 spotlight-2 magnifier-2 blank-2 annotation-2)
 
 # Screen one: 1280 x 800 with a tray and a compositing manager. The pointer rests on the
@@ -31,11 +31,13 @@ run_steps() {
   run_step online "The pen on line" step_online
   run_step battery "Battery level" step_battery
   run_step tray-menu "Tray menu" step_tray_menu
+  run_step buttons "The pen's buttons as key strokes" step_buttons
   effects_baseline "$screen1"
   run_step laser "Laser dot" step_laser
   run_step spotlight "Spotlight" step_spotlight
   run_step aperture "Size keys on the spotlight" step_aperture
   run_step magnifier "Magnifier" step_magnifier
+  run_step double-click "Double click: the next effect" step_double_click
   run_step blank "Blank screen" step_blank
   run_step annotation "Annotation" step_annotation
   run_step alarm "Pen off line: the anti-loss alarm" step_alarm
@@ -149,6 +151,65 @@ menu_area() {
   printf '%dx%d+%d+%d' $((w + 60)) $((h + 40)) $((x > 30 ? x - 30 : 0)) 0
 }
 
+# ---- buttons ----------------------------------------------------------------------------
+
+# A window that records the key strokes it gets, under the pointer (so it has the keyboard
+# focus, as a presentation would).
+start_key_window() {
+  stdbuf -oL xev -geometry 480x240+700+480 -name vorn-demo-keys -event keyboard >"$work/keys.log" 2>&1 &
+  key_window=$!
+  pids+=($key_window)
+  wait_until 5 visible_window_named vorn-demo-keys || return 1
+  xdotool mousemove 940 600
+}
+stop_key_window() { kill "$key_window" 2>/dev/null; wait "$key_window" 2>/dev/null; }
+# The keys the window got: +Name pressed, -Name released, oldest first.
+keys_seen() {
+  awk '/^Key(Press|Release) event/ { t = ($1 == "KeyPress") ? "+" : "-"; next }
+    t && /keysym/ { match($0, /keysym 0x[0-9a-f]+, [^)]+/); s = substr($0, RSTART, RLENGTH)
+      sub(/.*, /, "", s); printf "%s%s ", t, s; t = "" }' "$work/keys.log"
+}
+# saw_keys "+A -A ...": the keys seen since the last forget_keys are exactly these.
+forget_keys() { keys_before=$(keys_seen); }
+saw_keys() { [ "$(keys_seen)" = "$keys_before$1 " ]; }
+
+# key_table NAME: not a screenshot (the window shows nothing) but the keys it received, drawn
+# as a table, one row per button.
+key_table() {
+  local file
+  file=$(printf '%02d-%s.png' "$step_no" "$1")
+  convert -size 760x300 xc:'#f4f4f0' -font "$font" -fill '#203040' -pointsize 22 \
+    -annotate +24+40 'Key strokes the window under the pointer received' -pointsize 18 \
+    -annotate +24+90 "page down:  ${key_rows[0]}" -annotate +24+125 "page up:  ${key_rows[1]}" \
+    -annotate +24+160 "mark key, click:  ${key_rows[2]}" -annotate +24+195 "erase key, click:  ${key_rows[3]}" \
+    -annotate +24+230 "erase key, held:  ${key_rows[4]}" \
+    -pointsize 14 -fill '#607080' -annotate +24+280 '+ pressed, - released (drawn from the window'"'"'s key log)' \
+    "$out/$file" && step_pictures+=("$file")
+}
+# press_and_see "PEN COMMAND" SECONDS TEXT KEYS: the keys the button gives, kept for the table.
+press_and_see() {
+  forget_keys
+  # shellcheck disable=SC2086
+  pen $1 >/dev/null && check_wait "$2" "$3" saw_keys "$4" && key_rows+=("$4")
+}
+
+step_buttons() {
+  start_key_window || { step_fault="the key window did not open"; return 1; }
+  local ok=0
+  key_rows=()
+  press_and_see "press pagedown" 5 "the page-down button gives Page Down (Next)" "+Next -Next" &&
+    press_and_see "press pageup" 5 "the page-up button gives Page Up (Prior)" "+Prior -Prior" &&
+    press_and_see "press mark" 6 "a click of the mark key (hyperlink) gives Tab, then Enter three seconds later" \
+      "+Tab -Tab +Return -Return" &&
+    press_and_see "press erase" 5 "a click of the erase key gives E (the presentation's eraser)" "+e -e" &&
+    press_and_see "press erase --hold 600" 5 "holding the erase key switches windows: Alt+Tab, Alt let go on release" \
+      "+Alt_L +Tab -Tab -Alt_L" &&
+    key_table keys || ok=1
+  [ $ok = 0 ] || note "demo: keys seen: $(keys_seen)"
+  stop_key_window
+  return $ok
+}
+
 # ---- effects ----------------------------------------------------------------------------
 
 # effects_baseline WxH: the bare desktop, the main window away, as every effect is compared with.
@@ -162,8 +223,13 @@ effects_baseline() {
 # select_effect N FACT: Ctrl+Shift+N (1 laser, 2 spotlight, 3 magnifier) selects the effect
 # and shows it (FACT sees it); the laser key's release puts it away, and the next hold shows it.
 select_effect() {
-  xdotool key "ctrl+shift+$1"
-  wait_until 5 shows "$2" || return 1
+  # The keyboard hook asks whether Ctrl and Shift are down when the digit arrives: they
+  # stay down until the effect shows.
+  xdotool keydown ctrl+shift+"$1"
+  wait_until 5 shows "$2"
+  local shown=$?
+  xdotool keyup "$1" keyup ctrl+shift
+  [ $shown = 0 ] || return 1
   laser_up
   wait_until 5 looks_like_baseline
 }
@@ -227,6 +293,24 @@ step_spotlight() {
 step_magnifier() {
   px=$P1x py=$P1y sh=800
   effect_step 3 magnifier magnifier_at_pointer "the desktop twice enlarged around the pointer"
+}
+
+# From the magnifier a double click of the laser key selects the laser again. The new
+# effect flashes for 150 ms, too short to be caught reliably in a screenshot, and a hold that
+# comes while it shows is ignored: so a second's pause before the hold.
+step_double_click() {
+  px=$P1x py=$P1y sh=800
+  check "the magnifier is selected" select_effect 3 magnifier_at_pointer &&
+    pen press double >/dev/null && sleep 1 &&
+    check_wait 5 "after a double click the screen is clear again" looks_like_baseline &&
+    laser_down &&
+    check_wait 5 "the next hold shows the laser dot" shows laser_at_pointer &&
+    picture laser-again &&
+    laser_up &&
+    check_wait 5 "releasing it shows the bare desktop" looks_like_baseline
+  local ok=$?
+  laser_up
+  return $ok
 }
 
 # The size keys, on the spotlight held: four steps larger light a ring that was dark, four
