@@ -1,39 +1,53 @@
 #include "ui/HomeInterfaceFrm.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
+#include "actions/ActionCatalogue.h"
+#include "actions/ParsCustomButton.h"
+#include "actions/TimerManaged.h"
 #include "app/BatteryFrm.h"
-#include "app/NotYetBuilt.h"
+#include "app/Registry.h"
+#include "platform/DocumentOpener.h"
+#include "settings/ReadConfig.h"
+#include "support/SystemUtilities.h"
+#include "support/UpdateCheck.h"
+#include "tour/FunctionNavigationFrm.h"
+#include "ui/EraseKeyFrm.h"
+#include "ui/HomeConfigFrm.h"
+#include "ui/StandardKeyFrm.h"
 
 namespace {
 
-// Stands in for a page that comes later.
-QWidget* placeholderPage(const QString& text)
+constexpr int kSettingsPage = 0;
+constexpr int kMarkKeyPage = 1;
+constexpr int kEraseKeyPage = 2;
+constexpr int kHighestBatteryLevel = 6; // charging
+constexpr int kManualEntry = 1;         // the help box: 0 the tour, 1 the manual
+
+template <class Page>
+void loadKeyPage(Page* page, const KeyConfig& key)
 {
-    auto* page = new QLabel(text);
-    page->setAlignment(Qt::AlignCenter);
-    return page;
+    const ParsCustomButton* names = ParsCustomButton::instance();
+    page->loadSingleClick(key.singleClick, names->keyListText(key.singleInput), key.singleInput);
+    page->loadLongPress(key.longPress, names->keyListText(key.longInput), key.longInput);
 }
 
 } // namespace
 
 struct HomeInterfaceFrmPrivate
 {
-    QWidget* settingsPage = nullptr;
+    HomeConfigFrm* homeConfigFrm = nullptr;
     BatteryFrm* battery = nullptr;
-    QWidget* markKeyPage = nullptr;
-    QWidget* eraseKeyPage = nullptr;
+    StandardKeyFrm* standardKeyFrm = nullptr;
+    EraseKeyFrm* eraseKeyFrm = nullptr;
     QStackedWidget* stack = nullptr;
     bool upgrading = false;
-    // The settings page's timer field and box, until the page itself exists.
-    bool timerReadOnly = false;
-    bool timerChecked = false;
-    int timerMinutes = 45;
+    UpdateCheck* updateCheck = nullptr;
     HomeInterfaceFrm* owner = nullptr;
 };
 
@@ -42,16 +56,17 @@ HomeInterfaceFrm::HomeInterfaceFrm(QWidget* parent)
     , d(new HomeInterfaceFrmPrivate)
 {
     d->owner = this;
-    d->settingsPage = placeholderPage(QStringLiteral("Settings page: not yet built"));
+    d->homeConfigFrm = new HomeConfigFrm;
     d->battery = new BatteryFrm;
     d->battery->setFixedSize(54, 38);
     d->battery->setLevel(0);
-    d->markKeyPage = placeholderPage(QStringLiteral("Mark key: not yet built"));
-    d->eraseKeyPage = placeholderPage(QStringLiteral("Erase key: not yet built"));
+    d->standardKeyFrm = new StandardKeyFrm;
+    d->eraseKeyFrm = new EraseKeyFrm;
     d->stack = new QStackedWidget;
-    d->stack->addWidget(d->settingsPage);
-    d->stack->addWidget(d->markKeyPage);
-    d->stack->addWidget(d->eraseKeyPage);
+    d->stack->addWidget(d->homeConfigFrm);
+    d->stack->addWidget(d->standardKeyFrm);
+    d->stack->addWidget(d->eraseKeyFrm);
+    d->updateCheck = new UpdateCheck(this);
 
     auto* batteryRow = new QHBoxLayout;
     batteryRow->setContentsMargins(0, 0, 0, 0);
@@ -65,6 +80,18 @@ HomeInterfaceFrm::HomeInterfaceFrm(QWidget* parent)
     layout->addWidget(d->stack);
 
     connect(d->stack, &QStackedWidget::currentChanged, this, &HomeInterfaceFrm::slotStackCurrentChanged);
+    connect(d->homeConfigFrm, &HomeConfigFrm::sigButtonCustomization, this, &HomeInterfaceFrm::slotButtonCustomization);
+    connect(d->homeConfigFrm, &HomeConfigFrm::sigUpgrade, this, &HomeInterfaceFrm::slotUpgrade);
+    connect(d->homeConfigFrm, &HomeConfigFrm::sigTimerSettings, this, &HomeInterfaceFrm::slotTimerSettings);
+    connect(d->homeConfigFrm, &HomeConfigFrm::sigAutoRun, this, &HomeInterfaceFrm::slotAutoRun);
+    connect(d->homeConfigFrm, &HomeConfigFrm::sigReceiverLose, this, &HomeInterfaceFrm::slotReceiverLose);
+    connect(d->homeConfigFrm, &HomeConfigFrm::sigOperatingInstruction, this, &HomeInterfaceFrm::slotOperatingInstruction);
+    connect(d->homeConfigFrm, &HomeConfigFrm::sigMouseValueChanged, this, &HomeInterfaceFrm::sigMouseValueChanged);
+    connect(d->eraseKeyFrm, &EraseKeyFrm::sigConfirmClicked, this, &HomeInterfaceFrm::slotCustomizationFrmConfirmClicked);
+    connect(d->standardKeyFrm, &StandardKeyFrm::sigConfirmClicked, this, &HomeInterfaceFrm::slotCustomizationFrmConfirmClicked);
+    connect(d->eraseKeyFrm, &EraseKeyFrm::sigDisabledLabelState, d->standardKeyFrm, &StandardKeyFrm::slotDisabledLabelState);
+    connect(d->standardKeyFrm, &StandardKeyFrm::sigDisabledLabelState, d->eraseKeyFrm, &EraseKeyFrm::slotDisabledLabelState);
+    connect(d->updateCheck, &UpdateCheck::sigRunUpDateApp, this, &HomeInterfaceFrm::sigRunUpDateApp);
 }
 
 HomeInterfaceFrm::~HomeInterfaceFrm()
@@ -74,17 +101,38 @@ HomeInterfaceFrm::~HomeInterfaceFrm()
 
 void HomeInterfaceFrm::reloadSettings()
 {
-    notYetBuilt("HomeInterfaceFrm::reloadSettings");
+    d->homeConfigFrm->reloadSettings();
 }
 
 void HomeInterfaceFrm::setBatteryLevel(int level)
 {
-    d->battery->setLevel(std::min(level, 6));
+    d->battery->setLevel(std::min(level, kHighestBatteryLevel));
 }
 
 void HomeInterfaceFrm::loadConfig()
 {
-    notYetBuilt("HomeInterfaceFrm::loadConfig");
+    d->homeConfigFrm->reloadSettings();
+
+    ReadConfig* config = ReadConfig::instance();
+    KeyConfig& markKey = config->markKey();
+    const KeyConfig& eraseKey = config->eraseKey();
+    // While one key marks, the mark key's click may not be the other's marking partner:
+    // the hyperlink while it marks itself, erasing while the erase key marks.
+    if (StandardKeyFrm::startsMarking(markKey.longPress))
+        markKey.singleClick = int(MarkClickAction::Hyperlink);
+    else if (EraseKeyFrm::startsMarking(eraseKey.longPress))
+        markKey.singleClick = int(MarkClickAction::Erase);
+
+    loadKeyPage(d->standardKeyFrm, markKey);
+    loadKeyPage(d->eraseKeyFrm, eraseKey);
+
+    if (StandardKeyFrm::startsMarking(markKey.longPress))
+        d->eraseKeyFrm->slotDisabledLabelState(true);
+    else if (EraseKeyFrm::startsMarking(eraseKey.longPress))
+        d->standardKeyFrm->slotDisabledLabelState(true);
+
+    if (config->tutorialCount() == 0)
+        functionNavigationFrm()->startTour();
 }
 
 void HomeInterfaceFrm::setCurrentPage(const int& index)
@@ -104,45 +152,122 @@ bool HomeInterfaceFrm::isUpgrading() const
 
 void HomeInterfaceFrm::setTimerReadOnly(bool readOnly)
 {
-    d->timerReadOnly = readOnly;
+    d->homeConfigFrm->setTimerReadOnly(readOnly);
 }
 
 bool HomeInterfaceFrm::isTimerReadOnly() const
 {
-    return d->timerReadOnly;
+    return d->homeConfigFrm->isTimerReadOnly();
 }
 
 void HomeInterfaceFrm::setTimerChecked(bool checked)
 {
-    d->timerChecked = checked;
+    d->homeConfigFrm->setTimerChecked(checked);
 }
 
 bool HomeInterfaceFrm::isTimerChecked() const
 {
-    return d->timerChecked;
+    return d->homeConfigFrm->isTimerChecked();
 }
 
 void HomeInterfaceFrm::setTimerMinutes(int minutes)
 {
-    d->timerMinutes = minutes;
+    d->homeConfigFrm->setTimerMinutes(minutes);
 }
 
 int HomeInterfaceFrm::timerMinutes() const
 {
-    return d->timerMinutes;
+    return d->homeConfigFrm->timerMinutes();
 }
 
-void HomeInterfaceFrm::setKeyText(const QString&)
+void HomeInterfaceFrm::setKeyText(const QString& text)
 {
-    notYetBuilt("HomeInterfaceFrm::setKeyText");
+    switch (d->stack->currentIndex()) {
+    case kMarkKeyPage: d->standardKeyFrm->appendKeyName(text); break;
+    case kEraseKeyPage: d->eraseKeyFrm->appendKeyName(text); break;
+    default: break;
+    }
+}
+
+QString HomeInterfaceFrm::manualPath(int penModel)
+{
+    static const char* const kManuals[] = {
+        "%1/plugins/Help/73410说明书.pdf",
+        "%1/plugins/Help/73420说明书.pdf",
+        "%1/plugins/Help/73410P说明书.pdf",
+        "%1/plugins/Help/73420W说明书.pdf",
+    };
+    if (penModel < 1 || penModel > int(sizeof kManuals / sizeof kManuals[0]))
+        return QString();
+    return QString::fromUtf8(kManuals[penModel - 1]).arg(applicationDirPathNative());
+}
+
+void HomeInterfaceFrm::slotButtonCustomization(int index)
+{
+    d->stack->setCurrentIndex(index + 1);
+}
+
+void HomeInterfaceFrm::slotUpgrade()
+{
+    if (d->upgrading)
+        return;
+    d->upgrading = true;
+    // The check's dialogs run an event loop, in which anything may happen to this page.
+    const QPointer<HomeInterfaceFrm> alive(this);
+    d->updateCheck->run();
+    if (alive)
+        d->upgrading = false;
+}
+
+void HomeInterfaceFrm::slotTimerSettings(int state, int minutes)
+{
+    // A checked box only makes the field editable: the main window starts the timer when
+    // its window is left.
+    if (state != 0)
+        d->homeConfigFrm->setTimerReadOnly(false);
+    else
+        emit TimerManaged::instance()->sigRuntimer(false, minutes);
+}
+
+void HomeInterfaceFrm::slotAutoRun(int state)
+{
+    const bool on = state != 0;
+    ReadConfig::instance()->autoRun() = on;
+    setAutoRun(on);
+}
+
+void HomeInterfaceFrm::slotReceiverLose(int state)
+{
+    ReadConfig::instance()->antiLost() = state != 0;
+}
+
+void HomeInterfaceFrm::slotOperatingInstruction(int index)
+{
+    if (index != kManualEntry) {
+        functionNavigationFrm()->startTour();
+        return;
+    }
+    const QString path = manualPath(ReadConfig::instance()->penModel());
+    if (!path.isEmpty())
+        openDocument(path);
+}
+
+void HomeInterfaceFrm::slotCustomizationFrmConfirmClicked()
+{
+    // Both pages, whichever was confirmed: the lock between them may have changed the
+    // other one.
+    d->eraseKeyFrm->storeSettings();
+    d->standardKeyFrm->storeSettings();
+    d->stack->setCurrentIndex(kSettingsPage);
+    emit sigCustomizationFrmConfirmClicked();
 }
 
 void HomeInterfaceFrm::slotStackCurrentChanged(int index)
 {
     // The battery indicator belongs to the settings page.
-    if (index != 0 && !d->battery->isHidden())
+    if (index != kSettingsPage && !d->battery->isHidden())
         d->battery->hide();
-    else if (index == 0 && d->battery->isHidden())
+    else if (index == kSettingsPage && d->battery->isHidden())
         d->battery->show();
     emit sigStackCurrentChanged(index);
 }

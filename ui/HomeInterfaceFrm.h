@@ -5,13 +5,10 @@
 
 struct HomeInterfaceFrmPrivate;
 
-// The home page of the main window: the settings page and the two key dialogs in a
-// stack, with the battery indicator above them. The main window reaches the settings
-// pages only through the operations here.
-//
-// Not yet built: the settings page and the key dialogs (placeholders stand in their
-// places), loading them from the settings store and the update check. The stack, its
-// signals, the battery indicator and the timer field's values are real.
+// The home page of the main window: the settings page and the two key pages in a stack,
+// with the battery indicator above them while the settings page is shown. It turns the
+// settings page's requests into actions (key pages, timer, start with login, anti-loss,
+// manual, tour, update check) and is the main window's only way into the settings pages.
 class HomeInterfaceFrm : public QWidget
 {
     Q_OBJECT
@@ -24,9 +21,10 @@ public:
     void reloadSettings();
     // The level is capped at 6, the charging picture.
     void setBatteryLevel(int level);
-    // Start-up: fills the pages from the settings store.
+    // Start-up: fills the pages from the settings store, keeps the two keys' actions
+    // consistent, and starts the tour until it has been closed once.
     void loadConfig();
-    // 0 settings page, 1 mark-key dialog, 2 erase-key dialog.
+    // 0 settings page, 1 mark-key page, 2 erase-key page.
     void setCurrentPage(const int& index);
     int currentPage() const;
     // True while the update check runs.
@@ -39,8 +37,11 @@ public:
     void setTimerMinutes(int minutes);
     int timerMinutes() const;
 
-    // A captured key name for the key dialog on screen; nothing on the settings page.
+    // A captured key name for the key page on screen; nothing on the settings page.
     void setKeyText(const QString& text);
+
+    // The path of the manual of a pen model; empty for a code outside 1 to 4.
+    static QString manualPath(int penModel);
 
 signals:
     void sigCustomizationFrmConfirmClicked();
@@ -49,6 +50,13 @@ signals:
     void sigRunUpDateApp(QString url);
 
 private slots:
+    void slotButtonCustomization(int index);
+    void slotUpgrade();
+    void slotTimerSettings(int state, int minutes);
+    void slotAutoRun(int state);
+    void slotReceiverLose(int state);
+    void slotOperatingInstruction(int index);
+    void slotCustomizationFrmConfirmClicked();
     void slotStackCurrentChanged(int index);
 
 private:

@@ -1,0 +1,105 @@
+#include "tests/ui/KeyPageFixture.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+
+namespace keypages {
+
+namespace {
+
+// The page's two groups in the order it made them: the single-click list first.
+QList<QButtonGroup*> groups(QWidget* page)
+{
+    QList<QButtonGroup*> found;
+    for (QButtonGroup* group : page->findChildren<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly))
+        found << group;
+    return found;
+}
+
+QString reference(int list, const QAbstractButton* button)
+{
+    return QStringLiteral("%1:%2").arg(list).arg(button->text());
+}
+
+QList<QAbstractButton*> inIdOrder(QButtonGroup* group)
+{
+    QList<QAbstractButton*> buttons = group->buttons();
+    std::sort(buttons.begin(), buttons.end(),
+              [group](QAbstractButton* a, QAbstractButton* b) { return group->id(a) < group->id(b); });
+    return buttons;
+}
+
+} // namespace
+
+QRadioButton* button(QWidget* page, const QString& ref)
+{
+    const QList<QButtonGroup*> lists = groups(page);
+    const int list = ref.section(QLatin1Char(':'), 0, 0).toInt();
+    const QString text = ref.section(QLatin1Char(':'), 1);
+    if (lists.size() != 2 || list < 1 || list > 2)
+        return nullptr;
+    QButtonGroup* group = lists.at(list - 1);
+    const QList<QAbstractButton*> buttons = inIdOrder(group);
+    for (QAbstractButton* candidate : buttons) {
+        if (candidate->text() == text)
+            return qobject_cast<QRadioButton*>(candidate);
+    }
+    // The custom button shows captured keys instead of its name: the last of the list.
+    if (text == QStringLiteral("自定义") && !buttons.isEmpty())
+        return qobject_cast<QRadioButton*>(buttons.last());
+    return nullptr;
+}
+
+QPushButton* confirmButton(QWidget* page)
+{
+    return page->findChild<QPushButton*>(QStringLiteral("StandardKeyFrm"));
+}
+
+void click(QRadioButton* button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const QRect indicator = button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, indicator.center());
+}
+
+QString checked(QWidget* page)
+{
+    QStringList parts;
+    const QList<QButtonGroup*> lists = groups(page);
+    for (int i = 0; i < lists.size(); ++i) {
+        QAbstractButton* on = lists.at(i)->checkedButton();
+        parts << (on ? reference(i + 1, on) : QStringLiteral("%1:-").arg(i + 1));
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+QStringList disabled(QWidget* page)
+{
+    QStringList off;
+    const QList<QButtonGroup*> lists = groups(page);
+    for (int i = 0; i < lists.size(); ++i) {
+        for (QAbstractButton* b : inIdOrder(lists.at(i))) {
+            if (!b->isEnabled())
+                off << reference(i + 1, b);
+        }
+    }
+    return off;
+}
+
+QStringList customTexts(QWidget* page)
+{
+    QStringList texts;
+    for (QButtonGroup* group : groups(page)) {
+        const QList<QAbstractButton*> buttons = inIdOrder(group);
+        texts << (buttons.isEmpty() ? QString() : buttons.last()->text());
+    }
+    return texts;
+}
+
+} // namespace keypages
