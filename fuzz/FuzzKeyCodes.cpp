@@ -15,6 +15,7 @@
 #include "actions/KeyNameTable.h"
 #include "actions/ParsCustomButton.h"
 #include "fuzz/FuzzCheck.h"
+#include "platform/VirtualKeyTable.h"
 
 namespace {
 
@@ -94,7 +95,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 }
 
 // The whole input as UTF-8 text is the list and the name; each newline-separated line
-// is a name too; the first four bytes are the hook's code.
+// and each "+"-separated piece is a name too; the first four bytes are a key code as
+// the hook reports it, the next eight a keysym as the keyboard gives it to the hook.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), int(size));
@@ -110,6 +112,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         checkCapturedKey(code);
     } else if (size > 0) {
         checkCapturedKey(data[0]);
+    }
+    if (size >= 12) {
+        quint64 keysym;
+        std::memcpy(&keysym, data + 4, sizeof keysym);
+        const int code = VirtualKeyTable::virtualKeyFor(static_cast<unsigned long>(keysym));
+        FUZZ_CHECK(code == 0 || VirtualKeyTable::keysymFor(code) != 0, "keysym %llx gave %d, which injects nothing",
+                   static_cast<unsigned long long>(keysym), code);
+        checkCapturedKey(code);
     }
     return 0;
 }
