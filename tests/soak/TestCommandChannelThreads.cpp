@@ -1,0 +1,111 @@
+// The command channel and the transport's writes used from several threads at once, with
+// the pen acknowledging on the decoding thread and spurious confirmations from yet another
+// thread, as the ThreadSanitizer build runs it: every command reaches the pen whole and
+// in each sender's order, every direct frame exactly once.
+#include <QtTest>
+
+#include <thread>
+#include <vector>
+
+#include "device/CommandEngine.h"
+#include "device/DeviceDataResolverEngine.h"
+#include "device/VornUSBThread.h"
+#include "tests/support/VirtualPen.h"
+
+namespace {
+
+constexpr int kSenders = 4;      // threads queueing acknowledged commands
+constexpr int kCommands = 25;    // each
+constexpr int kWriters = 2;      // threads writing frames straight to the transport
+constexpr int kFrames = 50;      // each
+constexpr int kConfirmations = 100;
+
+// A mouse-speed command (acknowledged by the pen) or a vibration frame (not), marked
+// with its sender and number.
+QByteArray frame(unsigned char code, int sender, int n)
+{
+    return QByteArray("\xBA\xA4", 2) + char(code) + char(sender) + char(n) + QByteArray(2, '\0');
+}
+
+QString hex(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
+} // namespace
+
+class TestCommandChannelThreads : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sendersOnManyThreads();
+};
+
+void TestCommandChannelThreads::sendersOnManyThreads()
+{
+    VirtualPen::reset();
+    QVERIFY(VirtualPen::command(QStringLiteral("plug receiver")));
+    DeviceDataResolverEngine decoder;
+    VornUSBThread transport;
+    CommandEngine engine(nullptr, [&transport](const QByteArray& f) { transport.writeData(f); });
+    QObject::connect(&transport, &VornUSBThread::sigReceiveUSBData, &decoder,
+                     &DeviceDataResolverEngine::slotRecievedData, Qt::DirectConnection);
+    QObject::connect(&decoder, &DeviceDataResolverEngine::sigCancelTimeout, &engine, &CommandEngine::cancelTimeout,
+                     Qt::DirectConnection);
+    transport.refreshDevice();
+    VirtualPen::clearFrames();
+
+    std::vector<std::thread> threads;
+    for (int s = 1; s <= kSenders; ++s)
+        threads.emplace_back([&engine, s] {
+            for (int n = 0; n < kCommands; ++n)
+                engine.slotWriteDataToDevice(frame(0xB8, s, n));
+        });
+    for (int w = 1; w <= kWriters; ++w)
+        threads.emplace_back([&transport, w] {
+            for (int n = 0; n < kFrames; ++n)
+                transport.writeData(frame(0xB2, w, n));
+        });
+    threads.emplace_back([&engine] {
+        for (int n = 0; n < kConfirmations; ++n)
+            engine.slotConfirmMapping(0);
+    });
+    for (std::thread& t : threads)
+        t.join();
+
+    // Each command waits for the one before it to be acknowledged or confirmed away.
+    auto firstSeen = [](const QStringList& frames) {
+        QStringList unique;
+        for (const QString& f : frames)
+            if (f.startsWith(QLatin1String("BA A4 B8")) && !unique.contains(f))
+                unique.append(f);
+        return unique;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(firstSeen(VirtualPen::frames()).size(), kSenders * kCommands, 120000);
+    const QStringList frames = VirtualPen::frames();
+    const QStringList commands = firstSeen(frames);
+    for (int s = 1; s <= kSenders; ++s) {
+        QStringList expected, got;
+        for (int n = 0; n < kCommands; ++n)
+            expected.append(hex(frame(0xB8, s, n)));
+        for (const QString& c : commands)
+            if (expected.contains(c))
+                got.append(c);
+        QCOMPARE(got, expected);
+    }
+    for (int w = 1; w <= kWriters; ++w) {
+        QStringList expected, got;
+        for (int n = 0; n < kFrames; ++n)
+            expected.append(hex(frame(0xB2, w, n)));
+        for (const QString& f : frames)
+            if (expected.contains(f))
+                got.append(f);
+        QCOMPARE(got, expected);
+    }
+    for (const QString& f : frames)
+        QVERIFY2(f.startsWith(QLatin1String("BA A4 B8")) || f.startsWith(QLatin1String("BA A4 B2")), qPrintable(f));
+}
+
+QTEST_GUILESS_MAIN(TestCommandChannelThreads)
+#include "TestCommandChannelThreads.moc"
