@@ -1,5 +1,6 @@
 #include "platform/BluetoothSettingsLauncher.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -19,12 +20,26 @@ constexpr Launcher kLaunchers[] = {
     {"blueman-manager", nullptr},
 };
 
+// The search path's absolute folders only: a relative entry ("." or "bin") would find a
+// program of that name in whatever folder the application was started from.
+QStringList absoluteSearchPath()
+{
+    QStringList folders;
+    for (const QString& folder : qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(folder))
+            folders.append(folder);
+    return folders;
+}
+
 } // namespace
 
 bool launchBluetoothSettings()
 {
+    const QStringList folders = absoluteSearchPath();
+    if (folders.isEmpty())
+        return false; // an empty list would make the toolkit search the whole PATH again
     for (const Launcher& launcher : kLaunchers) {
-        const QString path = QStandardPaths::findExecutable(QLatin1String(launcher.program));
+        const QString path = QStandardPaths::findExecutable(QLatin1String(launcher.program), folders);
         if (path.isEmpty())
             continue;
         QStringList arguments;
