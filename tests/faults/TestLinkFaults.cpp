@@ -85,16 +85,19 @@ public:
 
 // The device link as the application wires it, the transport on the virtual pen: reports
 // are decoded and acknowledgements reach the command engine, whose threads run on a
-// manual clock. Every report read and every acknowledgement decoded is logged.
+// manual clock. Every report read and every acknowledgement decoded is logged. The test
+// runs the main thread's event loop while it waits (QTRY_*).
 struct Link
 {
     Link()
     {
+        // Both hops through the main thread, as at start-up: a report read under the
+        // transport's lock must not take the decoder's, nor a decoded one the engine's.
         QObject::connect(&transport, &VornUSBThread::sigReceiveUSBData, &decoder,
-                         &DeviceDataResolverEngine::slotRecievedData, Qt::DirectConnection);
-        QObject::connect(&transport, &VornUSBThread::sigReceiveUSBData,
-                         [this](const QByteArray& data) { reports.add(EventLog::hex(data)); });
-        QObject::connect(&decoder, &DeviceDataResolverEngine::sigCancelTimeout, [this](int code) {
+                         &DeviceDataResolverEngine::slotRecievedData);
+        QObject::connect(&transport, &VornUSBThread::sigReceiveUSBData, &transport,
+                         [this](const QByteArray& data) { reports.add(EventLog::hex(data)); }, Qt::DirectConnection);
+        QObject::connect(&decoder, &DeviceDataResolverEngine::sigCancelTimeout, &decoder, [this](int code) {
             engine.cancelTimeout(code);
             acks.add(QString::number(code));
         });
@@ -177,8 +180,7 @@ void TestLinkFaults::unplugWhileAwaitingAcknowledgement()
     // The key mapping, still awaited, is repeated to the pen that is back and answered.
     QVERIFY(link.engineClock.advance(8000));
     QCOMPARE(penFrames().mid(1), (QStringList{"receiver " + HostOnline, "receiver " + EventLog::hex(Mapping)}));
-    QVERIFY(link.acks.waitForCount(1));
-    QCOMPARE(link.acks.entries(), QStringList{"185"});
+    QTRY_COMPARE_WITH_TIMEOUT(link.acks.entries(), QStringList{"185"}, 10000);
     QVERIFY(link.engineClock.advance(60000));
     QCOMPARE(penFrames().size(), 3);
 }
@@ -282,7 +284,8 @@ void TestLinkFaults::acknowledgementsTwiceLateOrCrossed()
             link.engine.slotWriteDataToDevice(step == "S" ? Speed : Mapping);
         } else if (step.startsWith("ack ")) {
             QVERIFY(VirtualPen::send(EventLog::bytes("BA A4 " + step.mid(4) + " 00 00 00 00")));
-            QVERIFY(link.acks.waitForCount(++acks));
+            ++acks;
+            QTRY_COMPARE_WITH_TIMEOUT(link.acks.count(), acks, 10000);
         } else {
             QVERIFY(link.engineClock.advance(step.mid(1).toInt()));
         }

@@ -1,5 +1,5 @@
 // The command channel and the transport's writes used from several threads at once, with
-// the pen acknowledging on the decoding thread and spurious confirmations from yet another
+// the pen acknowledging through the decoder and spurious confirmations from yet another
 // thread, as the ThreadSanitizer build runs it: every command reaches the pen whole and
 // in each sender's order, every direct frame exactly once.
 #include <QtTest>
@@ -49,10 +49,10 @@ void TestCommandChannelThreads::sendersOnManyThreads()
     DeviceDataResolverEngine decoder;
     VornUSBThread transport;
     CommandEngine engine(nullptr, [&transport](const QByteArray& f) { transport.writeData(f); });
+    // As at start-up, both hops queued into the main thread (which the waits below run).
     QObject::connect(&transport, &VornUSBThread::sigReceiveUSBData, &decoder,
-                     &DeviceDataResolverEngine::slotRecievedData, Qt::DirectConnection);
-    QObject::connect(&decoder, &DeviceDataResolverEngine::sigCancelTimeout, &engine, &CommandEngine::cancelTimeout,
-                     Qt::DirectConnection);
+                     &DeviceDataResolverEngine::slotRecievedData);
+    QObject::connect(&decoder, &DeviceDataResolverEngine::sigCancelTimeout, &engine, &CommandEngine::cancelTimeout);
     transport.refreshDevice();
     VirtualPen::clearFrames();
 
