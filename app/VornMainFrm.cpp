@@ -28,6 +28,7 @@
 #include "resources/VornResources.h"
 #include "settings/ReadConfig.h"
 #include "support/SystemUtilities.h"
+#include "tour/FunctionNavigationFrm.h"
 #include "ui/HomeInterfaceFrm.h"
 
 namespace {
@@ -161,6 +162,9 @@ void VornMainFrm::onReady()
     usbThread()->refreshDevice();
 
     d->homeInterfaceFrm->loadConfig();
+    // Until the tour has been closed once, every start opens it.
+    if (ReadConfig::instance()->tutorialCount() == 0)
+        functionNavigationFrm()->startTour();
 }
 
 void VornMainFrm::slotPenPower(bool on, int model)

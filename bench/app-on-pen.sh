@@ -14,6 +14,11 @@ start_app_on_pen() {
   # instance on this machine; a private socket keeps the pen apart from other pens.
   export XDG_CONFIG_HOME="$HOME/.config" TMPDIR="$HOME/tmp" VORNPEN_SOCKET="$XDG_RUNTIME_DIR/vornpen.sock"
   mkdir -p "$TMPDIR"
+  # A returning user: the first start would open the guided tour over the screen.
+  if [ ! -e "$XDG_CONFIG_HOME/VornApp/VornApp.conf" ]; then
+    mkdir -p "$XDG_CONFIG_HOME/VornApp"
+    printf '[TUTORIALS]\nCount=1\n' >"$XDG_CONFIG_HOME/VornApp/VornApp.conf"
+  fi
 
   "$build/bin/vornpen" run "--$devices" -- "$build/bin/vornapp" >"$HOME/vornapp.log" 2>&1 &
   runner=$!

@@ -30,6 +30,7 @@
 #include "effects/DrawCalloutLineFrm.h"
 #include "effects/MagnifyingGlassExtendFrm.h"
 #include "effects/SpotlightExtendFrm.h"
+#include "tests/support/TourSeen.h"
 #include "tests/support/VirtualPen.h"
 #include "tour/FunctionNavigationFrm.h"
 
@@ -561,6 +562,7 @@ int main(int argc, char** argv)
     if (!VirtualPen::command(QStringLiteral("plug receiver")))
         qFatal("the virtual pen did not plug its receiver");
 
+    markTourSeen();
     VornApp app(argc, argv);
     ConstructionSnapshot snapshot { VirtualPen::frames() };
     TestVornApp test(std::move(snapshot));

@@ -23,6 +23,7 @@
 #include "effects/DrawCalloutLineFrmPrivate.h"
 #include "tests/effects/DesktopInput.h"
 #include "tests/effects/OverlaySet.h"
+#include "tests/support/TourSeen.h"
 #include "tests/support/VirtualPen.h"
 
 namespace {
@@ -171,6 +172,7 @@ void TestBlankAndAnnotation::initTestCase()
     const QString socket = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + QStringLiteral("/vornpen-app.sock");
     qputenv("VORNPEN_SOCKET", QFile::encodeName(socket));
     app.setProcessChannelMode(QProcess::ForwardedChannels);
+    markTourSeen();
     app.start(binDir() + QStringLiteral("/vornpen"), { "run", "--receiver", "--", binDir() + QStringLiteral("/vornapp") });
     QVERIFY(app.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(!VirtualPen::frames().isEmpty(), 20000);

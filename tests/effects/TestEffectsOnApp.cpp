@@ -25,6 +25,7 @@
 #include "settings/ConfigTypes.h"
 #include "tests/app/NestedScreens.h"
 #include "tests/effects/DesktopInput.h"
+#include "tests/support/TourSeen.h"
 #include "tests/support/VirtualPen.h"
 
 #ifndef VORN_EFFECTS_TWO_SCREENS
@@ -354,6 +355,7 @@ void TestEffectsOnApp::initTestCase()
     const QString socket = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + QStringLiteral("/vornpen-app.sock");
     qputenv("VORNPEN_SOCKET", QFile::encodeName(socket));
     app.setProcessChannelMode(QProcess::ForwardedChannels);
+    markTourSeen();
     app.start(binDir() + QStringLiteral("/vornpen"), { "run", "--receiver", "--", binDir() + QStringLiteral("/vornapp") });
     QVERIFY(app.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(!VirtualPen::frames().isEmpty(), 20000);

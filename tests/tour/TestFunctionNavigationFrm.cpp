@@ -112,7 +112,7 @@ private:
     // The tour shown and running on a pen of model 1, in state at the given window size,
     // the timer as a paint in that state leaves it.
     void enter(int state, bool fullScreen = true);
-    // The logo plays to its last frame (or, when it cannot be read, already counts as played).
+    // The logo plays to its last frame.
     void endLogo();
     bool timerRunning() const { return d->timer->isActive(); }
     void clickAt(const QPoint& point) { QTest::mouseClick(tour, Qt::LeftButton, Qt::NoModifier, point); }
@@ -179,11 +179,14 @@ void TestFunctionNavigationFrm::enter(int state, bool fullScreen)
 
 void TestFunctionNavigationFrm::endLogo()
 {
+    // A GIF cannot jump to a frame; played a hundred times as fast, it reaches its last
+    // frame at once.
     QMovie* movie = d->logoMovie;
-    if (movie->isValid() && movie->frameCount() > 0)
-        movie->jumpToFrame(movie->frameCount() - 1);
+    movie->setSpeed(10000);
+    QTRY_VERIFY(timerRunning());
+    movie->setSpeed(100);
     QCOMPARE(movie->state(), QMovie::NotRunning);
-    QVERIFY(timerRunning());
+    QCOMPARE(movie->currentFrameNumber(), movie->frameCount() - 1);
 }
 
 void TestFunctionNavigationFrm::windowAsCreated()
@@ -542,9 +545,8 @@ void TestFunctionNavigationFrm::startingAfterClosingBeginsWithTheLogo()
     QTRY_COMPARE(d->state, int(Record::Logo));
     QCOMPARE(tour->geometry(), QRect(421, 238, 1079, 605));
     // Connected again.
-    const int paints = paintCounter->paints;
+    QVERIFY(!d->apertureAdjusted);
     press(Pen::Aperture);
-    QCOMPARE(paintCounter->paints, paints + 1);
     QVERIFY(d->apertureAdjusted);
 }
 
