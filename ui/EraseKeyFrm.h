@@ -1,50 +1,19 @@
 #pragma once
 
-#include <QString>
-#include <QWidget>
+#include "ui/KeyPageFrm.h"
 
-struct EraseKeyFrmPrivate;
-
-// The erase key's page of the home page: one radio button per action of its single-click
-// and long-press lists, the last of each list capturing a key combination from the
-// keyboard. While its long press starts marking, the mark key's single click is locked
-// to erasing; while the mark key's does, this page is locked the same way.
-class EraseKeyFrm : public QWidget
+// The erase key's page: its click erases, right-clicks, presses Enter, lowers the volume
+// or presses a captured combination; its long press switches windows, marks (full
+// screen or with the slide-show pen), closes windows, pages down fast or presses a
+// combination.
+class EraseKeyFrm : public KeyPageFrm
 {
     Q_OBJECT
 
 public:
     explicit EraseKeyFrm(QWidget* parent = nullptr);
-    ~EraseKeyFrm() override;
 
-    // Start-up: the stored action and the text of its stored key list ("Ctrl+A"); the
-    // list itself ("162,65") keeps the codes that text was made of.
-    void loadSingleClick(int actionId, const QString& keyText, const QString& keyCodes = QString());
-    void loadLongPress(int actionId, const QString& keyText, const QString& keyCodes = QString());
-    // A key that went down on the desktop while this page is shown.
-    void appendKeyName(const QString& name);
-    // Whether a long press of this key starts marking (full screen or slide-show pen),
-    // which locks the other key's click to erasing.
+    // Whether a long press of the erase key starts marking, which locks the mark key's
+    // click to erasing.
     static bool startsMarking(int longPressId);
-
-    // The page's choices into the settings store's erase key, in memory.
-    void storeSettings();
-
-signals:
-    void sigConfirmClicked();
-    // True: the long press starts marking, so the other page locks itself.
-    void sigDisabledLabelState(bool on);
-
-public slots:
-    // The lock set by the mark key's page.
-    void slotDisabledLabelState(bool on);
-
-private slots:
-    void slotConfirmClicked();
-
-private:
-    void singleClickChosen(int id);
-    void longPressChosen(int id);
-
-    EraseKeyFrmPrivate* d;
 };

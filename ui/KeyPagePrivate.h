@@ -5,7 +5,9 @@
 #include <QStringList>
 #include <QVector>
 
+class KeyPageFrm;
 class QButtonGroup;
+class ReadConfig;
 class QPushButton;
 class QRadioButton;
 class QWidget;
@@ -37,6 +39,7 @@ struct KeyPageSpec
     int singleCustomId = 0;
     int longCustomId = 0;
     QList<int> markingLongIds;
+    int singleClickOnMarking = -1;   // checked when the long press starts marking; -1: none
 
     // The lock set by the other page.
     int lockedSingleId = 0;          // checked when the lock goes on
@@ -44,9 +47,12 @@ struct KeyPageSpec
     QList<int> lockedLongIds;
     int lockIndicatorSingleId = 0;   // disabled exactly while locked (or while capturing)
     int unlockedSingleId = -1;       // checked when the lock goes off; -1: none
+
+    KeyConfig& (ReadConfig::*record)() = nullptr; // where the page stores its key
+    bool confirmClearsKeys = false;  // confirming also forgets the keys captured
 };
 
-// The record both key pages keep: their radio buttons and groups, the capture state and
+// The record of a key page: their radio buttons and groups, the capture state and
 // the confirm button, with the steps the two pages share.
 struct KeyPagePrivate
 {
@@ -61,6 +67,7 @@ struct KeyPagePrivate
     bool locked = false;    // by the other page
     QList<CapturedKey> capturedKeys;
     QPushButton* confirmButton = nullptr;
+    KeyPageFrm* owner = nullptr;
     // The codes behind each "自定义" button's text.
     CustomKeyText singleCustomText;
     CustomKeyText longCustomText;

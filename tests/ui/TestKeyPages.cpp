@@ -18,8 +18,6 @@
 #include <QStackedWidget>
 #include <QTest>
 
-#include <memory>
-
 using namespace keypages;
 
 namespace {
@@ -365,25 +363,17 @@ void TestKeyPages::loading()
     QFETCH(int, lockSignals);
     QFETCH(QString, otherChecked);
 
-    QWidget* loaded = page(index);
+    KeyPageFrm* loaded = index == kMarkPage ? static_cast<KeyPageFrm*>(mark) : erase;
     QWidget* other = page(index == kMarkPage ? kErasePage : kMarkPage);
-    std::unique_ptr<QSignalSpy> locks;
-    if (index == kMarkPage) {
-        locks.reset(new QSignalSpy(mark, &StandardKeyFrm::sigDisabledLabelState));
-        mark->loadSingleClick(single.at(0).toInt(), single.at(1), single.at(2));
-        mark->loadLongPress(longPress.at(0).toInt(), longPress.at(1), longPress.at(2));
-        mark->storeSettings();
-    } else {
-        locks.reset(new QSignalSpy(erase, &EraseKeyFrm::sigDisabledLabelState));
-        erase->loadSingleClick(single.at(0).toInt(), single.at(1), single.at(2));
-        erase->loadLongPress(longPress.at(0).toInt(), longPress.at(1), longPress.at(2));
-        erase->storeSettings();
-    }
+    QSignalSpy locks(loaded, &KeyPageFrm::sigDisabledLabelState);
+    loaded->loadSingleClick(single.at(0).toInt(), single.at(1), single.at(2));
+    loaded->loadLongPress(longPress.at(0).toInt(), longPress.at(1), longPress.at(2));
+    loaded->storeSettings();
     QCOMPARE(checked(loaded), checkedAfter);
     QCOMPARE(disabled(loaded), disabledAfter);
     QCOMPARE(keyLine(index == kMarkPage ? store()->markKey() : store()->eraseKey()), stored);
-    QCOMPARE(locks->count(), lockSignals);
-    for (const QList<QVariant>& signal : *locks)
+    QCOMPARE(locks.count(), lockSignals);
+    for (const QList<QVariant>& signal : qAsConst(locks))
         QCOMPARE(signal.at(0).toBool(), true);
     QCOMPARE(checked(other), otherChecked);
 }
