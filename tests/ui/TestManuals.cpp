@@ -153,6 +153,46 @@ private slots:
         QCOMPARE(result.html, expanded);
     }
 
+    // The real text, expanded for each kind of pen: what it says about connecting and the
+    // timer follows the model.
+    void manualText_data()
+    {
+        QTest::addColumn<QStringList>("features");
+        QTest::addColumn<QStringList>("says");
+        QTest::addColumn<QStringList>("never");
+
+        const QString receiver = QStringLiteral("点击“对码”按钮");
+        const QString bluetooth = QStringLiteral("选择 VORN-73420W 进行连接");
+        const QString timer = QStringLiteral("剩余 5 分钟时翻页笔振动一次");
+        const QString noTimer = QStringLiteral("没有振动功能");
+        QTest::newRow("73410, 73410P") << QStringList{"receiver"} << QStringList{receiver, noTimer}
+                                       << QStringList{bluetooth, timer};
+        QTest::newRow("73420") << QStringList{"receiver", "timer"} << QStringList{receiver, timer}
+                               << QStringList{bluetooth, noTimer};
+        QTest::newRow("73420W") << QStringList{"bluetooth", "timer"} << QStringList{bluetooth, timer}
+                                << QStringList{receiver, noTimer};
+    }
+    void manualText()
+    {
+        QFETCH(QStringList, features);
+        QFETCH(QStringList, says);
+        QFETCH(QStringList, never);
+        QFile source(QStringLiteral(VORN_MANUAL_SOURCE));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QSet<QString> set(features.begin(), features.end());
+        const ManualTemplateResult result = expandManualTemplate(
+            QString::fromUtf8(source.readAll()), set,
+            {{QStringLiteral("MODEL"), QStringLiteral("73420W")}, {QStringLiteral("VERSION"), QStringLiteral("1.0.6.0")},
+             {QStringLiteral("FONT"), QStringLiteral("any")}});
+        QCOMPARE(result.error, QString());
+        for (const QString& text : says)
+            QVERIFY2(result.html.contains(text), qPrintable(text));
+        for (const QString& text : never)
+            QVERIFY2(!result.html.contains(text), qPrintable(text));
+        for (const char* section : {"按键说明", "演示效果", "自定义按键", "配对与连接", "演讲计时器"})
+            QVERIFY(result.html.contains(QString::fromUtf8(section)));
+    }
+
     // The four manuals of the build, where "使用说明书" looks for them.
     void builtManuals_data()
     {

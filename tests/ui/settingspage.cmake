@@ -10,5 +10,6 @@ add_unit_test(NAME TestHomeConfigFrm SOURCES TestHomeConfigFrm.cpp
 
 # The user manuals: the writer tool's marks and bad input, and the PDFs of the build.
 add_unit_test(NAME TestManuals SOURCES TestManuals.cpp LIBS vorn_manualtemplate)
-target_compile_definitions(TestManuals PRIVATE VORN_MANUALWRITER="$<TARGET_FILE:vorn_manualwriter>")
+target_compile_definitions(TestManuals PRIVATE VORN_MANUALWRITER="$<TARGET_FILE:vorn_manualwriter>"
+  VORN_MANUAL_SOURCE="${CMAKE_SOURCE_DIR}/resources/manuals/manual.html")
 add_dependencies(TestManuals vorn_manuals)
