@@ -180,6 +180,7 @@ void defuseFile(const QString& path)
     if (defused == text)
         return;
     QSaveFile out(path);
+    out.setDirectWriteFallback(true); // a folder the user may not write to, a file they may
     if (out.open(QIODevice::WriteOnly) && out.write(defused) == defused.size())
         out.commit();
 }
