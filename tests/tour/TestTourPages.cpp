@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QMovie>
 #include <QScreen>
 #include <QTest>
 
@@ -89,6 +90,7 @@ void TestTourPages::pages_data()
 
     // Blinking pages are shown lit (the odd state of their pair).
     QTest::newRow("receiver") << "receiver" << -1 << false << QPointF(0.64, 0.429);
+    QTest::newRow("logo") << "logo" << 255 << true << QPointF();
     QTest::newRow("model") << "model" << 1 << true << QPointF(0.62, 0.546);
     QTest::newRow("start") << "start" << 3 << true << QPointF(0.65, 0.655);
     QTest::newRow("slide") << "slide" << 4 << true << QPointF();
@@ -115,8 +117,8 @@ void TestTourPages::pages()
 
     d->penOn = penOn;
     d->model = 1;
-    // The receiver, model and start pages belong to the intro window.
-    if (state > 3) {
+    // The receiver page, the logo, the model and start pages belong to the intro window.
+    if (state > 3 && state != FunctionNavigationFrmPrivate::Logo) {
         tour->setFixedSize(tour->screenSize());
         tour->move(0, 0);
     } else {
@@ -131,6 +133,16 @@ void TestTourPages::pages()
         d->timer->start(10);
         d->counter = (tour->screenSize().height() - part(0.737, tour->screenSize().height())
                       - part(0.1315, tour->screenSize().height())) / 2;
+    }
+    if (state == FunctionNavigationFrmPrivate::Logo) {
+        // The logo's last frame, where it rests for three seconds: played a hundred
+        // times as fast to get there.
+        d->logoLabel->show();
+        d->logoMovie->setSpeed(10000);
+        d->logoMovie->start();
+        QTRY_VERIFY(d->timer->isActive());
+        d->logoMovie->setSpeed(100);
+        QVERIFY(!d->logoMovie->currentPixmap().isNull());
     }
     QTRY_COMPARE(tour->windowHandle()->geometry(), tour->geometry());
     tour->repaint();
