@@ -10,6 +10,11 @@ set(VORN_APP_DIR lib/vornapp CACHE STRING
 set(VORN_UDEV_RULES_DIR lib/udev/rules.d CACHE STRING
   "Where udev reads packaged rules, relative to the prefix (udev reads /usr/lib and /usr/local/lib)")
 
+if(NOT IS_ABSOLUTE ${VORN_UDEV_RULES_DIR} AND NOT CMAKE_INSTALL_PREFIX MATCHES "^/usr(/local)?/?$")
+  message(STATUS "udev reads no rules under ${CMAKE_INSTALL_PREFIX}: the pen's rule installs there "
+                 "unused (set VORN_UDEV_RULES_DIR to /usr/local/lib/udev/rules.d, or copy it)")
+endif()
+
 set(packaging ${CMAKE_SOURCE_DIR}/packaging)
 set(app_id org.vornapp.VornApp)
 

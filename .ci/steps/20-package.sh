@@ -166,6 +166,18 @@ for lib in libqt5widgets5 libqt5multimedia5 libqt5network5 libhidapi-hidraw0 lib
 done
 say "metadata checked; depends on: $depends"
 
+# The same layout from cmake --install, moved under a scratch prefix: the links resolve and
+# vornpen finds the library it preloads through its link.
+scratch=$(mktemp -d)
+cmake --install "$build" --prefix "$scratch/usr/local" >/dev/null || fail "cmake --install"
+[ "$(readlink -f "$scratch/usr/local/bin/vornapp")" = "$scratch/usr/local/lib/vornapp/vornapp" ] ||
+  fail "cmake --install: bin/vornapp does not lead to lib/vornapp/vornapp"
+[ -f "$scratch/usr/local/lib/udev/rules.d/70-vornapp.rules" ] || fail "cmake --install: no udev rule"
+VORNPEN_SOCKET="$scratch/pen.sock" "$scratch/usr/local/bin/vornpen" run --none -- /bin/true ||
+  fail "cmake --install: vornpen cannot run a program on its pen"
+rm -rf "$scratch"
+say "cmake --install lays out the same tree"
+
 # Manuals: when the build makes them, each one is in the package.
 manuals=()
 if [ -d "$build/bin/plugins/Help" ]; then
@@ -202,7 +214,7 @@ for f in vornapp VornDownLoadUpDate vornpen libKeyBoardHook.so libHookDevice.so 
   [ -f "$app_dir/$f" ] || fail "$app_dir/$f is missing"
 done
 for m in "${manuals[@]}"; do
-  [ -s "$app_dir/plugins/Help/$m" ] || fail "the manual $app_dir/plugins/Help/$m is missing"
+  [[ $(file -b "$app_dir/plugins/Help/$m") == "PDF document"* ]] || fail "the manual $app_dir/plugins/Help/$m is missing or no PDF"
 done
 [ "$(readlink -f /usr/bin/vornapp)" = "$app_dir/vornapp" ] || fail "/usr/bin/vornapp does not lead to $app_dir/vornapp"
 [ "$(readlink -f /usr/bin/vornpen)" = "$app_dir/vornpen" ] || fail "/usr/bin/vornpen does not lead to $app_dir/vornpen"
@@ -216,6 +228,11 @@ for size in 16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256; do
 done
 [ -f "/usr/share/icons/hicolor/scalable/apps/$app_id.svg" ] || fail "no scalable icon"
 [ -f "/usr/share/applications/$app_id.desktop" ] || fail "no desktop file"
+# The application list shows the entry with the icon its Icon= key names.
+icon=$(sed -n 's/^Icon=//p' "/usr/share/applications/$app_id.desktop")
+[ -f "/usr/share/icons/hicolor/48x48/apps/$icon.png" ] || fail "the desktop file's icon $icon is not installed"
+[ -x "$(command -v "$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "/usr/share/applications/$app_id.desktop")")" ] ||
+  fail "the desktop file's program is not on the PATH"
 [ "$(man -w vornapp)" = /usr/share/man/man1/vornapp.1.gz ] || fail "man vornapp does not find its page"
 [ "$(man -w vornpen)" = /usr/share/man/man1/vornpen.1.gz ] || fail "man vornpen does not find its page"
 [ -f /usr/lib/udev/rules.d/70-vornapp.rules ] || fail "the udev rule is not where udev reads packaged rules"
@@ -225,7 +242,7 @@ out="$build/package-check"
 rm -rf "$out"
 mkdir -p "$out"
 say "running the installed program on the virtual pen"
-"$root/tests/support/with-display.sh" --home "$build/package-check-home" --tray --sound --compositor -- \
+timeout --kill-after=10 120 "$root/tests/support/with-display.sh" --home "$build/package-check-home" --tray --sound --compositor -- \
   bash "$root/.ci/steps/20-package.sh" --run-installed "$out" || fail "the installed program (see $out)"
 
 say "removing"
