@@ -52,20 +52,22 @@ foreach(size 16 22 24 32 48 64 128 256)
 endforeach()
 install(FILES ${packaging}/icons/${app_id}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-# Man pages, compressed as Debian ships them (-n: no time stamp, so repeatable).
+# Man pages and the change log, compressed as Debian ships them (-n: no time stamp, so
+# repeatable).
 find_program(GZIP_PROGRAM gzip REQUIRED)
-foreach(page vornapp.1 vornpen.1)
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.gz
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-    COMMAND ${GZIP_PROGRAM} -9 -n -c ${packaging}/${page} > ${CMAKE_BINARY_DIR}/man/${page}.gz
-    DEPENDS ${packaging}/${page} VERBATIM)
-  list(APPEND man_pages ${CMAKE_BINARY_DIR}/man/${page}.gz)
+set(compressed_dir ${CMAKE_BINARY_DIR}/packaging)
+foreach(file vornapp.1 vornpen.1 changelog)
+  add_custom_command(OUTPUT ${compressed_dir}/${file}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${compressed_dir}
+    COMMAND ${GZIP_PROGRAM} -9 -n -c ${packaging}/${file} > ${compressed_dir}/${file}.gz
+    DEPENDS ${packaging}/${file} VERBATIM)
+  list(APPEND compressed ${compressed_dir}/${file}.gz)
 endforeach()
-add_custom_target(vorn_man_pages ALL DEPENDS ${man_pages})
-install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+add_custom_target(vorn_packaging_files ALL DEPENDS ${compressed})
+install(FILES ${compressed_dir}/vornapp.1.gz ${compressed_dir}/vornpen.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# The program embeds a font whose licence travels with it.
-install(FILES ${packaging}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vornapp)
+# The program embeds a font whose licence travels with it (copyright).
+install(FILES ${packaging}/copyright ${compressed_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vornapp)
 
 # Debian package: cpack -G DEB in a build directory (the CI's package step does it).
 set(CPACK_GENERATOR DEB)

@@ -235,6 +235,7 @@ icon=$(sed -n 's/^Icon=//p' "/usr/share/applications/$app_id.desktop")
   fail "the desktop file's program is not on the PATH"
 [ "$(man -w vornapp)" = /usr/share/man/man1/vornapp.1.gz ] || fail "man vornapp does not find its page"
 [ "$(man -w vornpen)" = /usr/share/man/man1/vornpen.1.gz ] || fail "man vornpen does not find its page"
+for f in copyright changelog.gz; do [ -f "/usr/share/doc/vornapp/$f" ] || fail "no /usr/share/doc/vornapp/$f"; done
 [ -f /usr/lib/udev/rules.d/70-vornapp.rules ] || fail "the udev rule is not where udev reads packaged rules"
 say "installed: ${#manuals[@]} manuals, the libraries resolve, no run-time search paths"
 
