@@ -165,14 +165,19 @@ click_in_main() {
   ox=${ox%%+*}
   xdotool mousemove $((ox + ${1% *})) $((oy + ${1#* })) click 1
 }
-# show_main_window: from the tray icon, as a user opens it.
-show_main_window() {
-  main_window_shown && return 0
-  tray_click 1 && wait_until 5 main_window_shown
-}
-hide_main_window() {
-  main_window_hidden && return 0
-  tray_click 1 && wait_until 5 main_window_hidden
+# show_main_window, hide_main_window: a click on the tray icon, as a user does it. The
+# window also hides by itself when another window takes the focus, so a click may come just
+# after it did: then the click has shown it again, and a second click puts it right.
+show_main_window() { tray_toggle_until main_window_shown; }
+hide_main_window() { tray_toggle_until main_window_hidden; }
+tray_toggle_until() {
+  local attempt
+  for attempt in 1 2 3; do
+    "$1" && return 0
+    tray_click 1 || return 1
+    wait_until 2 "$1" && return 0
+  done
+  return 1
 }
 
 # ---- screenshots and pixels -------------------------------------------------------------

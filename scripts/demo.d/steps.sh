@@ -2,7 +2,7 @@
 # Sourced by scripts/demo: the steps, in the order they run. Each drives the application as
 # a user or the pen would and checks something that can be seen from outside it.
 
-step_names=(start pairing code-matching online battery tray-menu buttons
+step_names=(start pairing code-matching online battery update mode tray-menu buttons tour
   laser spotlight aperture magnifier double-click blank annotation alarm exit
   two-screens laser-2 spotlight-2 magnifier-2 blank-2 annotation-2)
 
@@ -19,6 +19,11 @@ match_code_button="115 372" # "对码"
 done_button="474 372"      # "完成"
 key_box_area=48x137+50+156 # the code-matching page's text box
 battery_area=54x38+566+97  # the battery indicator
+upgrade_button="529 156"   # home page: "升级"
+mode_box="495 211"         # the mode chooser
+key_chooser="495 344"      # the key chooser ("标注键", "擦除键")
+help_chooser="480 398"     # the help chooser ("导览视频", "使用说明书")
+tips_size=350x171          # the update prompt
 
 host_online="BA A4 B0 00 00 11 00"
 host_offline="BA A4 B0 00 00 FF 00"
@@ -30,8 +35,11 @@ run_steps() {
   run_step code-matching "Pairing the receiver by code" step_code_matching
   run_step online "The pen on line" step_online
   run_step battery "Battery level" step_battery
+  run_step update "Update check against a local service" step_update
+  run_step mode "Mode chooser: the spotlight on the laser key" step_mode
   run_step tray-menu "Tray menu" step_tray_menu
   run_step buttons "The pen's buttons as key strokes" step_buttons
+  run_step tour "The guided tour" step_tour
   effects_baseline "$screen1"
   run_step laser "Laser dot" step_laser
   run_step spotlight "Spotlight" step_spotlight
@@ -71,7 +79,20 @@ phase_one() {
   start_compositor
   start_sound
   seed_settings
+  start_update_service
   start_app receiver
+}
+
+# The update service on the loopback address, offering version 1.0.7.0.
+start_update_service() {
+  printf '%s' '{"retCode":0,"result":{"versionCode":"1070","versionName":"1.0.7.0",'\
+'"url":"https://127.0.0.1/VornApp-1.0.7.0.deb","describe":"demo"}}' >"$work/update-reply.json"
+  : >"$work/update-requests.log"
+  perl "$root/scripts/demo.d/update-service.pl" "$work/update-reply.json" "$work/update-requests.log" \
+    >"$work/update-port" 2>>"$work/update-service.log" &
+  pids+=($!)
+  wait_until 5 test -s "$work/update-port" || die "the update service did not start"
+  export VORNAPP_UPDATE_URL="http://127.0.0.1:$(head -n1 "$work/update-port")/check"
 }
 
 # ---- screen one -------------------------------------------------------------------------
@@ -150,6 +171,108 @@ menu_area() {
   x=${g#*+}; x=${x%%+*}
   printf '%dx%d+%d+%d' $((w + 60)) $((h + 40)) $((x > 30 ? x - 30 : 0)) 0
 }
+
+# ---- home page --------------------------------------------------------------------------
+
+# choose "X Y" [KEY...]: opens the chooser at X Y, moves in its list with the keys (Down,
+# Up) and takes the item reached, as a user does with the keyboard.
+choose() {
+  local at=$1
+  shift
+  app_windows | awk '{print $1}' | sort >"$work/windows-before"
+  click_in_main "$at" && wait_until 5 new_app_window || return 1
+  [ $# = 0 ] || xdotool key "$@"
+  xdotool key Return
+}
+
+# When run on their own (--steps), the later steps first bring the pen on line.
+ensure_online() {
+  speed_and_mapping_sent && return 0
+  pen online 2 >/dev/null && wait_until 5 speed_and_mapping_sent
+}
+
+step_update() {
+  ensure_online && show_main_window && picture home-page "$win_geom" || return 1
+  app_windows | awk '{print $1}' | sort >"$work/windows-before"
+  click_in_main "$upgrade_button"
+  check_wait 10 "\"升级\" asks the update service for a version newer than 1.0.6.0" \
+    grep -q '^apv:1.0.6.0$' "$work/update-requests.log" &&
+    check_wait 10 "the service's 1.0.7.0 brings up the update prompt" window_sized "$tips_size" &&
+    wait_until 5 area_settled "$win_geom" &&
+    picture prompt "$win_geom" &&
+    xdotool key Escape &&
+    check_wait 5 "Escape declines it: the prompt closes" no_window_sized "$tips_size" &&
+    check "the program goes on (no updater started)" app_running
+}
+
+# The mode chooser selects what the laser key shows: the spotlight, then back to the laser.
+step_mode() {
+  ensure_online || return 1
+  effects_baseline "$screen1"
+  show_main_window || return 1
+  shot "$work/home-laser.png" "$win_geom"
+  last_picture="$work/home-laser.png"
+  choose "$mode_box" Down &&
+    check_wait 5 "choosing \"聚光灯\" shows the spotlight's settings" screen_changed "$win_geom" &&
+    picture settings-spotlight "$win_geom" &&
+    hide_main_window && px=$P1x py=$P1y sh=800 && xdotool mousemove "$px" "$py" &&
+    check_wait 5 "the window put away, the desktop is bare" looks_like_baseline && laser_down &&
+    check_wait 5 "holding the laser key now shows the spotlight" shows spotlight_at_pointer
+  local ok=$?
+  laser_up
+  # Back to the laser, as the rest of the demo expects.
+  [ $ok = 0 ] && wait_until 5 looks_like_baseline && show_main_window && choose "$mode_box" Up
+  hide_main_window
+  return $ok
+}
+
+# The tour from the help chooser, walked through with the pen's buttons as its pages ask.
+tour_window() { app_windows | awk '$3 == "功能导览" {print $2; exit}' | grep .; }
+tour_size_is() { [ "$(tour_window | cut -d+ -f1)" = "$1" ]; }
+tour_gone() { ! tour_window; }
+# Every page but the last blinks twice a second; the last stands still.
+tour_still() {
+  shot "$work/still-a.png" && sleep 0.7 && shot "$work/still-b.png" &&
+    [ "$(differing "$work/still-a.png" "$work/still-b.png")" -lt 20 ]
+}
+tour_count() { sed -n '/^\[TUTORIALS\]/,/^\[/s/^Count=//p' "$XDG_CONFIG_HOME/VornApp/VornApp.conf"; }
+page_key_until_full_screen() {
+  tour_size_is "$screen1" && return 0
+  pen press pagedown >/dev/null
+  sleep 0.5
+  tour_size_is "$screen1"
+}
+step_tour() {
+  local count
+  count=$(tour_count)
+  ensure_online && show_main_window && choose "$help_chooser" &&
+    check_wait 5 "\"导览视频\" opens the tour's intro window" tour_window &&
+    wait_until 15 tour_still && picture intro "$(tour_window)" &&
+    check_wait 25 "after the logo and the pen's name, page down goes full screen" page_key_until_full_screen ||
+    return 1
+  # The pen picture slides up for a moment before the first page takes keys.
+  sleep 2
+  pen press pagedown >/dev/null && pen press pageup >/dev/null && sleep 0.3 && picture laser-page &&
+    xdotool mousemove 900 500 && shot "$work/tour-page.png" && laser_down &&
+    check_wait 5 "on the laser page, holding the laser key shows the laser over the tour" \
+      shows tour_laser_dot && picture laser-held &&
+    laser_up && pen aperture 0 >/dev/null && pen press laser --hold 300 >/dev/null &&
+    pen aperture 1 >/dev/null && pen press laser --hold 300 >/dev/null &&
+    pen press double >/dev/null && sleep 0.5 && pen press laser --hold 300 >/dev/null &&
+    pen press double >/dev/null && sleep 0.5 && pen press laser --hold 300 >/dev/null &&
+    pen press pagedown >/dev/null && sleep 0.3 && picture keys-page &&
+    pen press erase >/dev/null &&
+    check_wait 5 "the size keys, double clicks, page down and the erase key lead to the last page" tour_still &&
+    picture last-page &&
+    xdotool mousemove $((${screen1%x*} - 33)) 33 click 1 &&
+    check_wait 5 "its close cross closes the tour" tour_gone &&
+    check_wait 5 "closing it counts it in the settings file (TUTORIALS/Count $count to $((count + 1)))" \
+      test "$(tour_count)" = $((count + 1))
+  local ok=$?
+  laser_up
+  return $ok
+}
+tour_laser_dot() { ! near "$(pixel "$1" 902 502)" "$(pixel "$work/tour-page.png" 902 502)" 40; }
 
 # ---- buttons ----------------------------------------------------------------------------
 
