@@ -207,11 +207,13 @@ void FunctionNavigationFrm::startTour()
     d->running = true;
     DeviceDataResolverEngine* decoder = deviceDataResolverEngine();
     using Decoder = DeviceDataResolverEngine;
-    connect(decoder, &Decoder::sigApertureAdjustment, this, &FunctionNavigationFrm::slotApertureAdjustment);
-    connect(decoder, &Decoder::sigKeyBoardCode_33_34, this, &FunctionNavigationFrm::slotTutorialsCode);
-    connect(decoder, &Decoder::sigLightKeyRelease, this, &FunctionNavigationFrm::slotLightKeyRelease);
-    connect(decoder, &Decoder::sigDoubleClickOfLight, this, &FunctionNavigationFrm::slotDoubleClickOfLight);
-    connect(decoder, &Decoder::sigCustomButton, this, &FunctionNavigationFrm::slotCustomButton);
+    d->penConnections = {
+        connect(decoder, &Decoder::sigApertureAdjustment, this, &FunctionNavigationFrm::slotApertureAdjustment),
+        connect(decoder, &Decoder::sigKeyBoardCode_33_34, this, &FunctionNavigationFrm::slotTutorialsCode),
+        connect(decoder, &Decoder::sigLightKeyRelease, this, &FunctionNavigationFrm::slotLightKeyRelease),
+        connect(decoder, &Decoder::sigDoubleClickOfLight, this, &FunctionNavigationFrm::slotDoubleClickOfLight),
+        connect(decoder, &Decoder::sigCustomButton, this, &FunctionNavigationFrm::slotCustomButton),
+    };
     d->state = FunctionNavigationFrmPrivate::BeforeLogo;
     // With no pen on line the receiver page shows instead of the logo, so the logo's
     // last frame from an earlier tour must not cover it.
@@ -245,13 +247,9 @@ void FunctionNavigationFrm::closeTour()
 {
     d->running = false;
     d->stopTimer();
-    DeviceDataResolverEngine* decoder = deviceDataResolverEngine();
-    using Decoder = DeviceDataResolverEngine;
-    disconnect(decoder, &Decoder::sigApertureAdjustment, this, &FunctionNavigationFrm::slotApertureAdjustment);
-    disconnect(decoder, &Decoder::sigKeyBoardCode_33_34, this, &FunctionNavigationFrm::slotTutorialsCode);
-    disconnect(decoder, &Decoder::sigLightKeyRelease, this, &FunctionNavigationFrm::slotLightKeyRelease);
-    disconnect(decoder, &Decoder::sigDoubleClickOfLight, this, &FunctionNavigationFrm::slotDoubleClickOfLight);
-    disconnect(decoder, &Decoder::sigCustomButton, this, &FunctionNavigationFrm::slotCustomButton);
+    for (const QMetaObject::Connection& connection : qAsConst(d->penConnections))
+        disconnect(connection);
+    d->penConnections.clear();
     ReadConfig::instance()->saveTutorials();
     close();
 }

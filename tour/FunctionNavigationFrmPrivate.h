@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QObject>
 #include <QRect>
 #include <QSize>
 
@@ -39,6 +41,8 @@ struct FunctionNavigationFrmPrivate
     // time with useTimer().
     RepeatingTimer* timer = nullptr;
     bool running = false;
+    // The decoder's five signals, connected while a tour runs.
+    QList<QMetaObject::Connection> penConnections;
     int state = BeforeLogo;
     bool penOn = false;
     int model = 1;

@@ -15,11 +15,11 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 #include <cmath>
 
 #include "resources/VornResources.h"
+#include "tests/effects/DesktopInput.h"
 #include "tests/support/VirtualPen.h"
 
 namespace {
@@ -77,19 +77,6 @@ TourWindow findTour()
     }
     XCloseDisplay(display);
     return found;
-}
-
-bool clickOnScreen(const QPoint& p)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    XTestFakeMotionEvent(display, -1, p.x(), p.y(), CurrentTime);
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    XSync(display, False);
-    XCloseDisplay(display);
-    return true;
 }
 
 bool pen(const QString& line)
@@ -236,10 +223,10 @@ void TestTourOnPen::walkThroughTheTour()
     const int lineHeight = QFontMetrics(font).height();
     const int encoreTop = part(0.444, 1080) + part(0.035, 1080) + 2 * lineHeight + part(0.162, 1080);
     const QPoint encore(960 + 177 / 2 + part(0.023, 1920) + 142 / 2, encoreTop + 38 / 2);
-    QTRY_VERIFY_WITH_TIMEOUT((clickOnScreen(encore), findTour().geometry == intro), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT((clickAt(encore, 1), findTour().geometry == intro), 20000);
 
     // The cross ends the tour, and counts it as seen.
-    QVERIFY(clickOnScreen(intro.topRight() + QPoint(-34 + 1, 34)));
+    QVERIFY(clickAt(intro.topRight() + QPoint(-34 + 1, 34), 1));
     QTRY_VERIFY_WITH_TIMEOUT(!findTour().shown, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(QSettings().value(QStringLiteral("TUTORIALS/Count")).toInt(), 1, 10000);
 }
