@@ -8,6 +8,8 @@
 # Needs rsvg-convert (librsvg2-bin), ImageMagick's convert, awk and the fonts
 # fonts-wqy-microhei and fonts-dejavu-core.
 set -euo pipefail
+# Decimal points in the animation's numbers whatever the user's locale.
+export LC_ALL=C
 here=$(cd "$(dirname "$0")" && pwd)
 src="$here/svg/tutorials"
 out="$here/tutorials"
@@ -19,9 +21,9 @@ need() {
   command -v "$1" >/dev/null || { echo "make-tutorials: $1 is missing (apt-get install $2)" >&2; exit 1; }
 }
 
-# A source may take in the drawing of another file of the folder with a line
-# "<!-- include: NAME.svg -->" (a path from this folder): rsvg-convert does not carry gradients and filters across
-# files, so the shared parts (slide, screen, receiver) are copied in, without their <svg> tags.
+# A source takes in the drawing of another file with a line "<!-- include: PATH.svg -->", the
+# path from svg/tutorials/: rsvg-convert does not carry gradients and filters across files, so
+# the shared parts (slide, marks, screen frames, laptop) are copied in without their <svg> tags.
 expand() {
   awk -v dir="$src" '
     match($0, /<!-- include: [A-Za-z0-9_./-]+ -->/) {
@@ -74,8 +76,9 @@ pictures() {
 
 # logoFrame I: frame I (25 a second) of the logo animation, the @NAME@ values of
 # logo_intro.svg filled in. Times in seconds: the laser dot flies in along a curve (0 to 0.7),
-# the lens ring draws round it (0.6 to 1.2), the letters slide out of the lens (1.0 to 1.7),
-# the line under them fades in (1.7 to 2.3), then it all stands still.
+# the lens ring draws round it (0.6 to 1.2), the dot sends out a ripple (1.15 to 1.75), the
+# letters slide out of the lens (1.0 to 1.7), the line under them fades in (1.7 to 2.3), then
+# it all stands still.
 logoFrame() {
   awk -v t="$(awk -v i="$1" 'BEGIN { printf "%.4f", i / 25 }')" '
     function clamp(x) { return x < 0 ? 0 : (x > 1 ? 1 : x) }
@@ -85,7 +88,8 @@ logoFrame() {
       # a quadratic curve from off the left edge, high over the middle, into the lens
       v["DX"] = q * q * -60 + 2 * q * p * 240 + p * p * 564.4
       v["DY"] = q * q * 600 + 2 * q * p * 120 + p * p * 362.75
-      v["GLOW"] = 1 - 0.6 * ease(0.7, 1.2)
+      v["GLOW"] = 1 - 0.75 * ease(0.7, 1.2)
+      v["PR"] = 21 + 100 * ease(1.15, 1.75); v["PO"] = t < 1.15 ? 0 : 0.6 * (1 - clamp((t - 1.15) / 0.6))
       v["RING"] = 41.47 * (1 - ease(0.6, 1.2))
       v["V"] = ease(1.0, 1.5); v["VX"] = 6 * (1 - v["V"])
       v["R"] = ease(1.1, 1.6); v["RX"] = -6 * (1 - v["R"])
