@@ -104,6 +104,8 @@ private slots:
     void closingByTheCrossCountsTheTourAsSeen();
     void lastPageReplayAndCloseButtons();
     void startingAfterClosingBeginsWithTheLogo();
+    void startingWithNoPenShowsTheReceiverPageNotAnOldLogo();
+    void aLogoThatCannotBeReadCountsAsPlayed();
 
 private:
     // Sends the report of event and returns once the tour has had it.
@@ -548,6 +550,56 @@ void TestFunctionNavigationFrm::startingAfterClosingBeginsWithTheLogo()
     QVERIFY(!d->apertureAdjusted);
     press(Pen::Aperture);
     QVERIFY(d->apertureAdjusted);
+}
+
+void TestFunctionNavigationFrm::startingWithNoPenShowsTheReceiverPageNotAnOldLogo()
+{
+    // A logo played to its end keeps its last frame; a tour started later with no pen on
+    // line shows the receiver page, not that frame over it.
+    if (d->running)
+        clickAt(crossCentre());
+    tour->startTour();
+    QTRY_COMPARE(d->state, int(Record::Logo));
+    endLogo();
+    QVERIFY(!d->logoMovie->currentPixmap().isNull());
+    QVERIFY(VirtualPen::command(QStringLiteral("offline 1")));
+    QTRY_VERIFY(!d->penOn);
+    clickAt(crossCentre());
+
+    tour->startTour();
+    QVERIFY(QTest::qWaitForWindowExposed(tour));
+    QVERIFY(!d->logoLabel->isVisible());
+    QCOMPARE(d->state, int(Record::BeforeLogo));
+    // The receiver picture is drawn where the page puts it: (round(0.125 w), round(0.2 h)).
+    const QImage page = tour->grab().toImage();
+    const QRect picture(135, 121, 510, 332);
+    const QColor background = page.pixelColor(5, 5);
+    int drawn = 0;
+    for (int y = picture.top(); y <= picture.bottom(); y += 8)
+        for (int x = picture.left(); x <= picture.right(); x += 8)
+            drawn += page.pixelColor(x, y) != background;
+    QVERIFY2(drawn > 100, qPrintable(QString::number(drawn)));
+
+    // The pen on line: the logo plays.
+    QVERIFY(VirtualPen::command(QStringLiteral("online 1")));
+    QTRY_VERIFY(d->penOn);
+    QVERIFY(d->logoLabel->isVisible());
+    QTRY_COMPARE(d->state, int(Record::Logo));
+}
+
+void TestFunctionNavigationFrm::aLogoThatCannotBeReadCountsAsPlayed()
+{
+    const QString logo = d->logoMovie->fileName();
+    d->logoMovie->stop();
+    d->logoMovie->setFileName(QStringLiteral(":/TutorialsImags/no-such-logo.gif"));
+    enter(Record::BeforeLogo, false);
+    QCOMPARE(d->state, int(Record::Logo));
+    // The usual pause after the logo, then the model page: the tour goes on.
+    QVERIFY(timerRunning());
+    advance(3000);
+    QCOMPARE(d->state, int(Record::ModelPage));
+    d->logoMovie->setFileName(logo);
+    d->logoMovie->setScaledSize(tour->introSize());
 }
 
 int main(int argc, char** argv)
