@@ -139,8 +139,14 @@ export DEBIAN_FRONTEND=noninteractive
 "$root/scripts/setup.sh" --no-build
 
 say "release build in $build"
+# Debian's hardening flags, as a Debian package build would use them (stack protector,
+# fortified calls, read-only relocations bound at start).
+flags() { (cd "$root" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"); }
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DVORN_BUILD_TESTS=OFF -DVORN_BUILD_BENCH=OFF >"$build.configure.log" 2>&1 ||
+  -DVORN_BUILD_TESTS=OFF -DVORN_BUILD_BENCH=OFF \
+  -DCMAKE_C_FLAGS="$(flags CFLAGS) $(flags CPPFLAGS)" -DCMAKE_CXX_FLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(flags LDFLAGS)" \
+  -DCMAKE_MODULE_LINKER_FLAGS="$(flags LDFLAGS)" >"$build.configure.log" 2>&1 ||
   { cat "$build.configure.log"; fail "configuring"; }
 cmake --build "$build" -j "$(nproc)" >"$build.build.log" 2>&1 || { tail -40 "$build.build.log"; fail "building"; }
 rm -f "$build"/vornapp_*.deb
@@ -221,7 +227,9 @@ done
 for f in "$app_dir"/*; do
   [[ $(file -b "$f") == ELF* ]] || continue
   [[ $(ldd "$f") != *"not found"* ]] || { ldd "$f"; fail "$f: a library is not found"; }
-  [[ $(readelf -d "$f") != *PATH* ]] || fail "$f carries a run-time search path"
+  dynamic=$(readelf -d "$f")
+  [[ $dynamic != *PATH* ]] || fail "$f carries a run-time search path"
+  [[ $dynamic == *BIND_NOW* || $dynamic == *"Flags: NOW"* ]] || fail "$f is not linked with -z now"
 done
 for size in 16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256; do
   [ -f "/usr/share/icons/hicolor/$size/apps/$app_id.png" ] || fail "no $size icon"
@@ -237,7 +245,7 @@ icon=$(sed -n 's/^Icon=//p' "/usr/share/applications/$app_id.desktop")
 [ "$(man -w vornpen)" = /usr/share/man/man1/vornpen.1.gz ] || fail "man vornpen does not find its page"
 for f in copyright changelog.gz; do [ -f "/usr/share/doc/vornapp/$f" ] || fail "no /usr/share/doc/vornapp/$f"; done
 [ -f /usr/lib/udev/rules.d/70-vornapp.rules ] || fail "the udev rule is not where udev reads packaged rules"
-say "installed: ${#manuals[@]} manuals, the libraries resolve, no run-time search paths"
+say "installed: ${#manuals[@]} manuals, the libraries resolve, hardened, no run-time search paths"
 
 out="$build/package-check"
 rm -rf "$out"
