@@ -2,7 +2,7 @@
 # Sourced by scripts/demo: the steps, in the order they run. Each drives the application as
 # a user or the pen would and checks something that can be seen from outside it.
 
-step_names=(start pairing code-matching online battery update mode tray-menu buttons tour
+step_names=(start pairing code-matching online battery update mode tray-menu buttons keys tour
   laser spotlight aperture magnifier double-click blank annotation alarm exit
   two-screens laser-2 spotlight-2 magnifier-2 blank-2 annotation-2)
 
@@ -24,6 +24,9 @@ mode_box="495 211"         # the mode chooser
 key_chooser="495 344"      # the key chooser ("标注键", "擦除键")
 help_chooser="480 398"     # the help chooser ("导览视频", "使用说明书")
 tips_size=350x171          # the update prompt
+hyperlink_radio="83 168"   # key pages: the first click action ("超链接(默认)")
+custom_click_radio="447 209" # the click's "自定义"
+confirm_button="478 389"   # "确认"
 
 host_online="BA A4 B0 00 00 11 00"
 host_offline="BA A4 B0 00 00 FF 00"
@@ -39,6 +42,7 @@ run_steps() {
   run_step mode "Mode chooser: the spotlight on the laser key" step_mode
   run_step tray-menu "Tray menu" step_tray_menu
   run_step buttons "The pen's buttons as key strokes" step_buttons
+  run_step keys "Key pages: a key of your own" step_keys
   run_step tour "The guided tour" step_tour
   effects_baseline "$screen1"
   run_step laser "Laser dot" step_laser
@@ -331,6 +335,43 @@ step_buttons() {
   [ $ok = 0 ] || note "demo: keys seen: $(keys_seen)"
   stop_key_window
   return $ok
+}
+
+# The mark key's page: its click becomes Ctrl+A, typed on the keyboard; the pen then gives
+# Ctrl+A. Then back to the default, and a look at the erase key's page.
+last_mapping() { grep '^BA A4 B9 ' "$frames_log" | tail -n1; }
+mapping_changed() { [ "$(last_mapping)" != "$1" ]; }
+mapping_is() { [ "$(last_mapping)" = "$1" ]; }
+step_keys() {
+  local mapping ok=0
+  ensure_online && show_main_window || return 1
+  mapping=$(last_mapping)
+  shot "$work/home-now.png" "$win_geom"
+  last_picture="$work/home-now.png"
+  choose "$key_chooser" &&
+    check_wait 5 "\"标注键\" in the key chooser opens the mark key's page" screen_changed "$win_geom" &&
+    picture mark-key "$win_geom" &&
+    click_in_main "$custom_click_radio" && sleep 0.3 &&
+    xdotool keydown ctrl keydown a && sleep 0.2 && xdotool keyup a keyup ctrl &&
+    check_wait 5 "\"自定义\" takes the keys typed on the keyboard (Ctrl+A)" screen_changed "$win_geom" &&
+    picture custom-key "$win_geom" &&
+    click_in_main "$confirm_button" &&
+    check_wait 5 "\"确认\" sends the pen the new key mapping" mapping_changed "$mapping" || return 1
+  hide_main_window && start_key_window || return 1
+  forget_keys
+  pen press mark >/dev/null &&
+    check_wait 5 "the mark key's click now gives Ctrl+A" saw_keys "+Control_L +a -a -Control_L" || ok=1
+  stop_key_window
+  [ $ok = 0 ] || return 1
+  # Back to the defaults, and the erase key's page.
+  show_main_window && choose "$key_chooser" && sleep 0.3 &&
+    click_in_main "$hyperlink_radio" && click_in_main "$confirm_button" &&
+    check_wait 5 "choosing \"超链接(默认)\" again sends the first mapping back" mapping_is "$mapping" &&
+    shot "$work/home-now.png" "$win_geom" && last_picture="$work/home-now.png" &&
+    choose "$key_chooser" Down &&
+    check_wait 5 "\"擦除键\" opens the erase key's page" screen_changed "$win_geom" &&
+    picture erase-key "$win_geom" &&
+    click_in_main "$confirm_button"
 }
 
 # ---- effects ----------------------------------------------------------------------------
