@@ -166,11 +166,13 @@ if udevadm verify --help >/dev/null 2>&1; then
   udevadm verify "$root/packaging/70-vornapp.rules" || fail "udevadm verify"
 fi
 "$root/packaging/check-udev-rules.sh" --uaccess "$root/packaging/70-vornapp.rules" || fail "the udev rule"
+lintian_out=$(lintian --fail-on error,warning "$deb" 2>&1) ||
+  { echo "$lintian_out"; fail "lintian finds errors or warnings in the package"; }
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt5widgets5 libqt5multimedia5 libqt5network5 libhidapi-hidraw0 libudev1 libcurl4 libxi6 libxtst6 ca-certificates; do
   [[ ", $depends," == *", $lib"[\ ,]* ]] || fail "the package does not depend on $lib ($depends)"
 done
-say "metadata checked; depends on: $depends"
+say "metadata checked, lintian clean; depends on: $depends"
 
 # The same layout from cmake --install, moved under a scratch prefix: the links resolve and
 # vornpen finds the library it preloads through its link.
