@@ -23,7 +23,8 @@ extern "C" __attribute__((visibility("default"))) void vornFuzzSetReply(const ch
 
 extern "C" __attribute__((visibility("default"))) int PostVornHttps(const char*, int, char* reply, int* replyLength)
 {
-    std::memcpy(reply, replyBytes.data(), std::min<size_t>(replyBytes.size(), 512));
+    if (!replyBytes.empty())
+        std::memcpy(reply, replyBytes.data(), std::min<size_t>(replyBytes.size(), 512));
     *replyLength = reportedLength;
     return callResult;
 }

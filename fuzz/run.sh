@@ -22,16 +22,16 @@ if ! cmake --build "$build" -j "$(nproc)" --target fuzz_all >"$build/fuzz-build.
   tail -40 "$build/fuzz-build.log"; echo "fuzz: build failed"; exit 1
 fi
 
-export ASAN_OPTIONS="verify_asan_link_order=0:abort_on_error=1"
+asan="verify_asan_link_order=0:abort_on_error=1"
 # Leak checks per input, except where the toolkit itself makes them useless:
 # - update reply: Qt 5.15's JSON parser leaks the first value of a duplicated key when it
 #   is an object or array ({"r":{"v":1},"r":1}), a few hundred bytes per reply at most;
 # - settings file: the toolkit keeps parsed files in a cache whose size changes with
 #   every input, so each input would run a full leak scan (four times slower).
-leak_flags() {
+leaks() {
   case "$1" in
-    fuzz_update_reply|fuzz_settings_file) echo "-detect_leaks=0" ;;
-    *) echo "-detect_leaks=1" ;;
+    fuzz_update_reply|fuzz_settings_file) echo 0 ;;
+    *) echo 1 ;;
   esac
 }
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -48,10 +48,12 @@ for target in "${targets[@]}"; do
   # The kept findings and the seeds must pass before anything new is tried. Given as
   # files, not folders, so that libFuzzer adds nothing to them.
   mapfile -t inputs < <(find "${seeds[@]}" -type f -size +0 | sort)
-  if ! "$bin" $(leak_flags "$target") -artifact_prefix="$findings/" "${inputs[@]}" >"$log" 2>&1; then
+  # Both libFuzzer's check after each input and the sanitizer's at exit.
+  export ASAN_OPTIONS="$asan:detect_leaks=$(leaks "$target")"
+  if ! "$bin" -artifact_prefix="$findings/" "${inputs[@]}" >"$log" 2>&1; then
     tail -30 "$log"; echo "fuzz: $target: a seed or regression input fails"; status=1; continue
   fi
-  if "$bin" -max_total_time="$seconds" -timeout=30 $(leak_flags "$target") -dict="$root/fuzz/dict/$target.dict" \
+  if "$bin" -max_total_time="$seconds" -timeout=30 -detect_leaks="$(leaks "$target")" -dict="$root/fuzz/dict/$target.dict" \
       -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
     runs=$(sed -n 's/^Done \([0-9]*\) runs in \([0-9]*\) second.*/\1 runs in \2 s/p' "$log" | tail -1)
     echo "fuzz: $target: ${runs:-? runs}, no findings"
