@@ -4,6 +4,7 @@
 // test's home) for a look.
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QMovie>
@@ -156,8 +157,20 @@ void TestTourPages::pages()
         QVERIFY2(hasDarkPixels(window, QRect(baseline - QPoint(0, 40), QSize(window.width() / 6, 60))),
                  qPrintable(page));
     }
-    if (state == FunctionNavigationFrmPrivate::LastPage)
-        QVERIFY(d->closeRect.width() > 0);
+    if (state == FunctionNavigationFrmPrivate::LastPage) {
+        // The replay picture right of the pen; the close button's hit area one button-font
+        // line high (8 px less from 1920 up), as wide as its text.
+        const int W = tour->screenSize().width();
+        const int x = W / 2 + part(0.092, W) / 2 + part(0.023, W);
+        QCOMPARE(d->encoreRect.topLeft().x(), x);
+        QCOMPARE(d->encoreRect.size(), QSize(142, 38));
+        QFont buttonFont(tour->font());
+        buttonFont.setPixelSize(W < 1920 ? 14 : 18);
+        const QFontMetrics metrics(buttonFont, tour);
+        const int t = W < 1920 ? metrics.height() : metrics.height() - 8;
+        QCOMPARE(d->closeRect, QRect(x + 142 + part(0.015, tour->screenSize().height()), d->encoreRect.y() + t,
+                                     metrics.horizontalAdvance(QStringLiteral("关闭功能导览")), t));
+    }
 
     const QString dir = QDir(qEnvironmentVariable("VORN_TEST_HOME")).filePath(QStringLiteral("tour"));
     QDir().mkpath(dir);
