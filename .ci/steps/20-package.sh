@@ -260,9 +260,10 @@ say "removing"
 $sudo dpkg --purge vornapp >/dev/null || fail "dpkg --purge"
 installed=0
 if installed_now; then fail "vornapp is still installed"; fi
-for f in "$app_dir" /usr/bin/vornapp /usr/bin/vornpen /usr/lib/udev/rules.d/70-vornapp.rules \
-         "/usr/share/applications/$app_id.desktop" "/usr/share/metainfo/$app_id.metainfo.xml" \
-         /usr/share/man/man1/vornapp.1.gz /usr/share/doc/vornapp; do
-  [ ! -e "$f" ] && [ ! -L "$f" ] || fail "$f is left after the purge"
+# Every file and link the package held is gone, and the two folders that were its own.
+mapfile -t shipped < <(dpkg-deb --fsys-tarfile "$deb" | tar -t --quoting-style=literal | sed -n 's|^\./\(.*[^/]\)$|/\1|p')
+[ ${#shipped[@]} -gt 20 ] || fail "the package's file list has ${#shipped[@]} entries"
+for f in "${shipped[@]}" "$app_dir" /usr/share/doc/vornapp; do
+  if [ -e "$f" ] || [ -L "$f" ]; then fail "$f is left after the purge"; fi
 done
 say "installed, ran and removed cleanly"
