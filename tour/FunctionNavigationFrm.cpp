@@ -87,8 +87,8 @@ void FunctionNavigationFrmPrivate::beforePage()
     case 22:
     case 23:
     case LastPage:
-        // 18 to 23: entered with the timer running, on the effect that the dispatcher's
-        // handling of the same double click selected.
+        // 18, 19, 22 and 23 are entered with the timer running, on the effect that the
+        // dispatcher's handling of the same double click selected.
         return;
     default:
         break;
