@@ -2,6 +2,7 @@
 // manager, no sound server; and the program killed at any moment, then started again:
 // the next start is not locked out and reads the settings saved before.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -21,7 +22,7 @@ QString hex(const QByteArray& frame)
 
 const QString kHostOnline = hex(CommandFrames::hostOnline());
 const QString kHostOffline = hex(CommandFrames::hostOffline());
-const QString kSpeed12 = hex(CommandFrames::mouseSpeed(12));
+const QString kSpeed6 = hex(CommandFrames::mouseSpeed(6));
 const QString kDefaultMapping = hex(CommandFrames::keyMapping(0, 0, 0, 0));
 
 QString binDir()
@@ -40,14 +41,14 @@ QString confPath()
 }
 
 // Settings of an earlier run: the tour already seen (it would cover the screen), a mouse
-// speed that is not the default, the anti-loss alarm on.
+// speed that is not the default (within the settings page's 1 to 10), the anti-loss alarm on.
 void writeEarlierSettings()
 {
     QDir().mkpath(QFileInfo(confPath()).absolutePath());
     QFile::remove(confPath());
     QSettings conf(confPath(), QSettings::IniFormat);
     conf.setValue(QStringLiteral("TUTORIALS/Count"), 1);
-    conf.setValue(QStringLiteral("MOUSE_SPEED/Speed"), 12);
+    conf.setValue(QStringLiteral("MOUSE_SPEED/Speed"), 6);
     conf.setValue(QStringLiteral("ANTI_LOST/Run"), 1);
 }
 
@@ -87,6 +88,29 @@ struct App
             return {};
         return reply.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
+    // Waits for the host-online frame, the greeting of every start; false with the
+    // reason when the program left or never greeted the pen.
+    bool greeted(QString* why)
+    {
+        QElapsedTimer guard; // turns a hang into a failure, nothing more
+        guard.start();
+        while (guard.elapsed() < 30000) {
+            const QStringList seen = frames();
+            if (seen == QStringList{kHostOnline})
+                return true;
+            if (!seen.isEmpty()) {
+                *why = QStringLiteral("the pen got %1").arg(seen.join(QLatin1String(", ")));
+                return false;
+            }
+            if (process.state() == QProcess::NotRunning) {
+                *why = QStringLiteral("the program left with %1").arg(process.exitCode());
+                return false;
+            }
+            QTest::qWait(20);
+        }
+        *why = QStringLiteral("no greeting");
+        return false;
+    }
     // Sends the signal and waits for the end.
     bool stop(int signalNumber)
     {
@@ -122,24 +146,25 @@ void TestAppFaults::bareDesktop()
 {
     QVERIFY(!qEnvironmentVariableIsSet("PULSE_SERVER"));
     App app(QStringLiteral("bare"));
-    QTRY_COMPARE_WITH_TIMEOUT(app.frames(), QStringList{kHostOnline}, 20000);
+    QString why;
+    QVERIFY2(app.greeted(&why), qPrintable(why));
 
     QVERIFY(app.pen(QStringLiteral("online 2")));
-    const QStringList configured{kHostOnline, kSpeed12, kDefaultMapping};
+    const QStringList configured{kHostOnline, kSpeed6, kDefaultMapping};
     QTRY_COMPARE_WITH_TIMEOUT(app.frames(), configured, 20000);
     QVERIFY(app.pen(QStringLiteral("press laser --hold 300")));
     QVERIFY(app.pen(QStringLiteral("press pagedown")));
     // Off line with the alarm on: the sound goes nowhere; back on line, configured again.
     QVERIFY(app.pen(QStringLiteral("offline 2")));
     QVERIFY(app.pen(QStringLiteral("online 2")));
-    QTRY_COMPARE_WITH_TIMEOUT(app.frames(), (configured + QStringList{kSpeed12, kDefaultMapping}), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(app.frames(), (configured + QStringList{kSpeed6, kDefaultMapping}), 20000);
     QCOMPARE(app.process.state(), QProcess::Running);
 
     QVERIFY(app.stop(SIGTERM));
     QCOMPARE(app.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.process.exitCode(), 0);
     QSettings conf(confPath(), QSettings::IniFormat);
-    QCOMPARE(conf.value(QStringLiteral("MOUSE_SPEED/Speed")).toInt(), 12);
+    QCOMPARE(conf.value(QStringLiteral("MOUSE_SPEED/Speed")).toInt(), 6);
 }
 
 void TestAppFaults::killedAtAnyMomentThenStartedAgain_data()
@@ -166,8 +191,9 @@ void TestAppFaults::killedAtAnyMomentThenStartedAgain()
         QVERIFY(killed.process.waitForStarted());
         if (afterMs > 0)
             QTest::qWait(afterMs); // where the kill lands, not an assertion
+        QString why;
         if (!moment.isEmpty())
-            QTRY_COMPARE_WITH_TIMEOUT(killed.frames(), QStringList{kHostOnline}, 20000);
+            QVERIFY2(killed.greeted(&why), qPrintable(why));
         if (moment == "configured" || moment == "effect" || moment == "exiting") {
             QVERIFY(killed.pen(QStringLiteral("online 2")));
             QTRY_COMPARE_WITH_TIMEOUT(killed.frames().size(), 3, 20000);
@@ -190,17 +216,15 @@ void TestAppFaults::killedAtAnyMomentThenStartedAgain()
     // The next start takes the lock the dead one left, reads the earlier settings and
     // configures the pen with them.
     App next(QStringLiteral("next"));
-    QTRY_VERIFY_WITH_TIMEOUT(!next.frames().isEmpty() || next.process.state() == QProcess::NotRunning, 20000);
-    QVERIFY2(next.process.state() == QProcess::Running,
-             qPrintable(QStringLiteral("the next start left with %1").arg(next.process.exitCode())));
-    QCOMPARE(next.frames(), QStringList{kHostOnline});
+    QString why;
+    QVERIFY2(next.greeted(&why), qPrintable(why));
     QVERIFY(next.pen(QStringLiteral("online 2")));
-    QTRY_COMPARE_WITH_TIMEOUT(next.frames(), (QStringList{kHostOnline, kSpeed12, kDefaultMapping}), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(next.frames(), (QStringList{kHostOnline, kSpeed6, kDefaultMapping}), 20000);
     QVERIFY(next.stop(SIGTERM));
     QCOMPARE(next.process.exitCode(), 0);
     QSettings conf(confPath(), QSettings::IniFormat);
     QCOMPARE(conf.status(), QSettings::NoError);
-    QCOMPARE(conf.value(QStringLiteral("MOUSE_SPEED/Speed")).toInt(), 12);
+    QCOMPARE(conf.value(QStringLiteral("MOUSE_SPEED/Speed")).toInt(), 6);
     QCOMPARE(conf.value(QStringLiteral("TUTORIALS/Count")).toInt(), 1);
 }
 
