@@ -4,8 +4,6 @@
 // of what was loaded and loading again must give the same record back, so a damaged file
 // loses nothing the application saves into it.
 #include <cstdint>
-#include <cstdlib>
-#include <functional>
 #include <limits>
 
 #include <QCoreApplication>
@@ -13,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -22,64 +19,11 @@
 #include "settings/ReadConfigPrivate.h"
 #include "settings/SettingsFileGuard.h"
 #include "settings/SettingsStore.h"
+#include "tests/settings/SettingsKeyTable.h"
+
+using namespace settings_test;
 
 namespace {
-
-enum class Kind { Flag, Integer, Text };
-
-struct Field
-{
-    const char* path; // group/key
-    Kind kind;
-    int fallback;
-    std::function<QVariant(const ReadConfigPrivate&)> read;
-};
-
-template <class Member>
-std::function<QVariant(const ReadConfigPrivate&)> field(Member ReadConfigPrivate::*member)
-{
-    return [member](const ReadConfigPrivate& r) { return QVariant::fromValue(r.*member); };
-}
-
-template <class Group, class Base, class Member>
-std::function<QVariant(const ReadConfigPrivate&)> field(Group ReadConfigPrivate::*group, Member Base::*member)
-{
-    return [group, member](const ReadConfigPrivate& r) { return QVariant::fromValue(r.*group.*member); };
-}
-
-// Every persistent key with its default, written out here on its own so that a key the
-// store loads under a wrong name or default shows.
-const Field Fields[] = {
-    { "RUNNING/Run", Kind::Flag, 1, field(&ReadConfigPrivate::autoRun) },
-    { "ANTI_LOST/Run", Kind::Flag, 1, field(&ReadConfigPrivate::antiLost) },
-    { "MARK_KEY/Single_Click", Kind::Integer, 0, field(&ReadConfigPrivate::markKey, &KeyConfig::singleClick) },
-    { "MARK_KEY/Long_Press", Kind::Integer, 0, field(&ReadConfigPrivate::markKey, &KeyConfig::longPress) },
-    { "MARK_KEY/Single_Input", Kind::Text, 0, field(&ReadConfigPrivate::markKey, &KeyConfig::singleInput) },
-    { "MARK_KEY/Long_Input", Kind::Text, 0, field(&ReadConfigPrivate::markKey, &KeyConfig::longInput) },
-    { "ERAS_KEY/Single_Click", Kind::Integer, 0, field(&ReadConfigPrivate::eraseKey, &KeyConfig::singleClick) },
-    { "ERAS_KEY/Long_Press", Kind::Integer, 0, field(&ReadConfigPrivate::eraseKey, &KeyConfig::longPress) },
-    { "ERAS_KEY/Single_Input", Kind::Text, 0, field(&ReadConfigPrivate::eraseKey, &KeyConfig::singleInput) },
-    { "ERAS_KEY/Long_Input", Kind::Text, 0, field(&ReadConfigPrivate::eraseKey, &KeyConfig::longInput) },
-    { "DIGITAL_LASER/Cursor", Kind::Flag, 0, field(&ReadConfigPrivate::digitalLaser, &LightConfig::cursor) },
-    { "DIGITAL_LASER/RetentionEffect", Kind::Flag, 0,
-      field(&ReadConfigPrivate::digitalLaser, &LightConfig::retentionEffect) },
-    { "DIGITAL_LASER/Size", Kind::Integer, 40, field(&ReadConfigPrivate::digitalLaser, &LightConfig::size) },
-    { "DIGITAL_LASER/Angle", Kind::Integer, 180, field(&ReadConfigPrivate::digitalLaser, &LightConfig::angle) },
-    { "SPOT_LIGHT/Cursor", Kind::Flag, 0, field(&ReadConfigPrivate::spotLight, &LightConfig::cursor) },
-    { "SPOT_LIGHT/RetentionEffect", Kind::Flag, 0,
-      field(&ReadConfigPrivate::spotLight, &LightConfig::retentionEffect) },
-    { "SPOT_LIGHT/Size", Kind::Integer, 410, field(&ReadConfigPrivate::spotLight, &LightConfig::size) },
-    { "SPOT_LIGHT/Angle", Kind::Integer, 145, field(&ReadConfigPrivate::spotLight, &LightConfig::angle) },
-    { "MAGNIFYING_GLASS/Cursor", Kind::Flag, 0, field(&ReadConfigPrivate::magnifyingGlass, &LightConfig::cursor) },
-    { "MAGNIFYING_GLASS/RetentionEffect", Kind::Flag, 0,
-      field(&ReadConfigPrivate::magnifyingGlass, &LightConfig::retentionEffect) },
-    { "MAGNIFYING_GLASS/Size", Kind::Integer, 416,
-      field(&ReadConfigPrivate::magnifyingGlass, &LightConfig::size) },
-    { "MAGNIFYING_GLASS/Angle", Kind::Integer, 90,
-      field(&ReadConfigPrivate::magnifyingGlass, &LightConfig::angle) },
-    { "TUTORIALS/Count", Kind::Integer, 0, field(&ReadConfigPrivate::tutorialCount) },
-    { "MOUSE_SPEED/Speed", Kind::Integer, 8, field(&ReadConfigPrivate::mouseSpeed) },
-};
 
 constexpr SettingsGroup AllGroups[] = {
     SettingsGroup::Running,   SettingsGroup::AntiLost,        SettingsGroup::MarkKey,
@@ -129,14 +73,15 @@ int integerValue(const QVariant& raw)
     return ok && n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max() ? int(n) : 0;
 }
 
-QVariant expectedValue(const Field& f, const QSettings& file)
+// What the store must load for one key of the file.
+QVariant expectedValue(const KeyRow& row, const QSettings& file)
 {
-    const QString key = QLatin1String(f.path);
-    switch (f.kind) {
+    const QString key = rowName(row);
+    switch (row.kind) {
     case Kind::Flag:
-        return QVariant::fromValue((file.contains(key) ? integerValue(file.value(key)) : f.fallback) != 0);
+        return file.contains(key) ? QVariant::fromValue(integerValue(file.value(key)) != 0) : row.defaultValue;
     case Kind::Integer:
-        return QVariant::fromValue(file.contains(key) ? integerValue(file.value(key)) : f.fallback);
+        return file.contains(key) ? QVariant::fromValue(integerValue(file.value(key))) : row.defaultValue;
     case Kind::Text: {
         const QVariant raw = file.value(key);
         return raw.userType() == QMetaType::QStringList ? raw.toStringList().join(QLatin1Char(','))
@@ -221,20 +166,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const ReadConfigPrivate loaded = load();
     {
         const QSettings file(path, QSettings::IniFormat);
-        for (const Field& f : Fields) {
-            const QVariant expected = expectedValue(f, file);
-            FUZZ_CHECK(f.read(loaded) == expected, "%s loaded as \"%s\", expected \"%s\" (stored \"%s\")", f.path,
-                       qPrintable(show(f.read(loaded))), qPrintable(show(expected)),
-                       qPrintable(show(file.value(QLatin1String(f.path)))));
+        for (const KeyRow& row : keyTable()) {
+            const QVariant expected = expectedValue(row, file);
+            FUZZ_CHECK(row.get(loaded) == expected, "%s loaded as \"%s\", expected \"%s\" (stored \"%s\")",
+                       qPrintable(rowName(row)), qPrintable(show(row.get(loaded))), qPrintable(show(expected)),
+                       qPrintable(show(file.value(rowName(row)))));
         }
     }
 
     for (SettingsGroup group : AllGroups)
         writeSettingsGroup(loaded, group);
     const ReadConfigPrivate reloaded = load();
-    for (const Field& f : Fields)
-        FUZZ_CHECK(f.read(reloaded) == f.read(loaded), "%s saved as \"%s\", loaded again as \"%s\"; the file:\n%s",
-                   f.path, qPrintable(show(f.read(loaded))), qPrintable(show(f.read(reloaded))),
+    for (const KeyRow& row : keyTable())
+        FUZZ_CHECK(row.get(reloaded) == row.get(loaded), "%s saved as \"%s\", loaded again as \"%s\"; the file:\n%s",
+                   qPrintable(rowName(row)), qPrintable(show(row.get(loaded))), qPrintable(show(row.get(reloaded))),
                    [&] { QFile file(path); file.open(QIODevice::ReadOnly); return file.readAll(); }().constData());
 
     QFile::remove(path);

@@ -3,6 +3,7 @@
 #include "settings/ReadConfigPrivate.h"
 #include "settings/SettingsFileGuard.h"
 #include "settings/SettingsStore.h"
+#include "tests/settings/SettingsKeyTable.h"
 #include "tests/settings/TestHomeGuard.h"
 
 #include <QDir>
@@ -21,12 +22,6 @@ void writeFile(const QString& path, const QByteArray& text)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(text);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -55,7 +50,7 @@ void TestSettingsFileGuard::initTestCase()
 
 void TestSettingsFileGuard::init()
 {
-    QFile::remove(QSettings().fileName());
+    settings_test::removeStore();
 }
 
 void TestSettingsFileGuard::defusedText_data()
@@ -108,7 +103,7 @@ void TestSettingsFileGuard::hostileFileStartsWithTheGoodValues_data()
 void TestSettingsFileGuard::hostileFileStartsWithTheGoodValues()
 {
     QFETCH(QByteArray, text);
-    writeFile(QSettings().fileName(), text);
+    settings_test::writeStore(text);
     ReadConfigPrivate record;
     readSettings(record);
     QCOMPARE(record.tutorialCount, 4); // kept
@@ -119,9 +114,10 @@ void TestSettingsFileGuard::hostileFileStartsWithTheGoodValues()
 void TestSettingsFileGuard::savesReachAHostileFile()
 {
     // The organisation's file is read for keys the application's file lacks.
-    const QString organisationFile = QFileInfo(QSettings().fileName()).absolutePath() + QStringLiteral("/../VornApp.conf");
+    const QString organisationFile =
+        QFileInfo(settings_test::storePath()).absolutePath() + QStringLiteral("/../VornApp.conf");
     writeFile(organisationFile, "[MARK_KEY]\nLong_Input=@Variant" + HugeList + "\n");
-    writeFile(QSettings().fileName(), "[MARK_KEY]\nSingle_Input=@Variant" + HugeList + "\n");
+    settings_test::writeStore("[MARK_KEY]\nSingle_Input=@Variant" + HugeList + "\n");
 
     ReadConfigPrivate record;
     readSettings(record);
