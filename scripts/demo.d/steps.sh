@@ -127,7 +127,7 @@ step_code_matching() {
     pen send BA A4 C2 00 01 01 00 && pen send BA A4 C2 00 00 01 00 &&
     check_wait 5 "the pen's pairing replies are written into the text box" \
       area_changed "$work/keys-empty.png" "$(area_in_main $key_box_area)" &&
-    picture code "$win_geom"
+    picture code "$win_geom" && code_matching_shown=1
 }
 pairing_frames_after() {
   [ "$(frame_count "BA A4 92 00 00 00 00")" -gt "$1" ] &&
@@ -135,16 +135,22 @@ pairing_frames_after() {
 }
 
 step_online() {
+  show_main_window && shot "$work/pairing-now.png" "$win_geom" || return 1
+  last_picture="$work/pairing-now.png"
   pen online 2 || return 1
-  check_wait 5 "the app sends the pen its mouse speed and key mapping (B8, B9)" speed_and_mapping_sent &&
-    click_in_main "$done_button" &&
-    check_wait 5 "\"完成\" with the pen on line leads to the home page" screen_changed "$win_geom" &&
-    picture home "$win_geom"
+  check_wait 5 "the app sends the pen its mouse speed and key mapping (B8, B9)" speed_and_mapping_sent || return 1
+  # The code-matching page stays while the user pairs; "完成" leaves it.
+  if [ "${code_matching_shown:-0}" = 1 ]; then
+    click_in_main "$done_button"
+    check_wait 5 "\"完成\" with the pen on line leads to the home page" screen_changed "$win_geom"
+  else
+    check_wait 5 "the window turns to the home page" screen_changed "$win_geom"
+  fi && picture home "$win_geom"
 }
 speed_and_mapping_sent() { grep -q '^BA A4 B8 ' "$frames_log" && grep -q '^BA A4 B9 ' "$frames_log"; }
 
 step_battery() {
-  show_main_window || return 1
+  ensure_online && show_main_window || return 1
   pen battery 6 && wait_until 5 area_settled "$(area_in_main $battery_area)" &&
     shot "$work/battery-full.png" "$(area_in_main $battery_area)" &&
     pen battery 2 &&
@@ -321,6 +327,7 @@ press_and_see() {
 }
 
 step_buttons() {
+  ensure_online && hide_main_window || return 1
   start_key_window || { step_fault="the key window did not open"; return 1; }
   local ok=0
   key_rows=()
@@ -378,6 +385,7 @@ step_keys() {
 
 # effects_baseline WxH: the bare desktop, the main window away, as every effect is compared with.
 effects_baseline() {
+  ensure_online
   hide_main_window
   xdotool mousemove "$P1x" "$P1y"
   wait_until 5 area_settled "$1+0+0"
@@ -551,7 +559,7 @@ sound_playing() { pactl list sink-inputs 2>/dev/null | grep -q 'Corked: no'; }
 step_alarm() {
   local sound=0
   command -v pactl >/dev/null && [ -S "$XDG_RUNTIME_DIR/pulse/native" ] && sound=1
-  show_main_window && shot "$work/home.png" "$win_geom" || return 1
+  ensure_online && show_main_window && shot "$work/home.png" "$win_geom" || return 1
   last_picture="$work/home.png"
   if [ $sound = 1 ]; then check "no sound while the pen is on line" eval '! sound_playing' || return 1; fi
   pen offline 2 &&
