@@ -530,10 +530,18 @@ stroke_red() {
       is_red "$(pixel "$1" "$x" $((ay - 1)))" || return 1
   done
 }
+# An underline, then a ring above its middle, each one stroke as a hand draws it.
 drag_line() {
-  local x
+  local x p
   xdotool mousemove "$ax" "$ay" mousedown 1
   for ((x = ax + 30; x <= ax + 600; x += 30)); do xdotool mousemove "$x" "$ay"; sleep 0.02; done
+  xdotool mouseup 1
+  xdotool mousemove $((ax + 450)) $((ay - 60)) mousedown 1
+  for p in $(awk -v cx=$((ax + 300)) -v cy=$((ay - 60)) 'BEGIN { for (a = 10; a <= 360; a += 10)
+      printf "%d,%d ", cx + 150 * cos(a * 3.14159 / 180), cy + 40 * sin(a * 3.14159 / 180) }'); do
+    xdotool mousemove "${p%,*}" "${p#*,}"
+    sleep 0.02
+  done
   xdotool mouseup 1
 }
 layer_shown() { window_sized "$layer_size"; }
