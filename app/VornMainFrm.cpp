@@ -28,7 +28,6 @@
 #include "resources/VornResources.h"
 #include "settings/ReadConfig.h"
 #include "support/SystemUtilities.h"
-#include "tour/FunctionNavigationFrm.h"
 #include "ui/HomeInterfaceFrm.h"
 
 namespace {
@@ -161,10 +160,8 @@ void VornMainFrm::onReady()
     // no report can be lost.
     usbThread()->refreshDevice();
 
+    // Also opens the tour until it has been closed once.
     d->homeInterfaceFrm->loadConfig();
-    // Until the tour has been closed once, every start opens it.
-    if (ReadConfig::instance()->tutorialCount() == 0)
-        functionNavigationFrm()->startTour();
 }
 
 void VornMainFrm::slotPenPower(bool on, int model)

@@ -465,8 +465,10 @@ void TestHomeInterfaceFrm::screenshots()
     QFETCH(int, page);
     QFETCH(QString, name);
     // The main window with the pen on line: its own home page, under its title.
-    QVERIFY(VirtualPen::command(QStringLiteral("online 2")));
+    // Once only: a pen coming on line again would put the home page back on page 0.
     VornMainFrm* main = mainFrm();
+    if (!store()->penConnected())
+        QVERIFY(VirtualPen::command(QStringLiteral("online 2")));
     QTRY_COMPARE(main->record()->mainStack->currentIndex(), 1);
     HomeInterfaceFrm* own = main->record()->homeInterfaceFrm;
     main->slotBatteryLevel(4);
