@@ -14,6 +14,8 @@ P1x=650 P1y=440
 # The main window's controls, in window coordinates (the window has a fixed size).
 main_size=620x450
 usb_button="445 388"       # pairing choice: "USB连接"
+bluetooth_button="175 388" # "蓝牙连接"
+previous_button="538 413"  # the Bluetooth page's "上一页"
 rematch_button="450 362"   # "重新配对"
 match_code_button="115 372" # "对码"
 done_button="474 372"      # "完成"
@@ -108,14 +110,21 @@ step_start() {
 }
 
 step_pairing() {
+  local choose_page
   check "the tray icon opens the main window" show_main_window &&
     check "it is the window of fixed size $main_size" window_sized "$main_size" &&
-    picture choose "$win_geom"
+    picture choose "$win_geom" && choose_page=$last_picture &&
+    click_in_main "$bluetooth_button" &&
+    check_wait 5 "\"蓝牙连接\" shows how to pair the pen over Bluetooth" screen_changed "$win_geom" &&
+    picture bluetooth "$win_geom" &&
+    click_in_main "$previous_button" &&
+    check_wait 5 "\"上一页\" goes back to the choice" area_changed_less "$choose_page" "$win_geom"
 }
+area_changed_less() { shot "$work/now.png" "$2" && [ "$(differing "$1" "$work/now.png")" -lt 20 ]; }
 
 step_code_matching() {
   local before
-  show_main_window || return 1
+  show_main_window && remember "$win_geom" || return 1
   click_in_main "$usb_button"
   check_wait 5 "\"USB连接\" leads to the plug-in prompt" screen_changed "$win_geom" && picture plug-in "$win_geom" &&
     click_in_main "$rematch_button" &&
@@ -135,8 +144,7 @@ pairing_frames_after() {
 }
 
 step_online() {
-  show_main_window && shot "$work/pairing-now.png" "$win_geom" || return 1
-  last_picture="$work/pairing-now.png"
+  show_main_window && remember "$win_geom" || return 1
   pen online 2 || return 1
   check_wait 5 "the app sends the pen its mouse speed and key mapping (B8, B9)" speed_and_mapping_sent || return 1
   # The code-matching page stays while the user pairs; "完成" leaves it.
@@ -219,9 +227,7 @@ step_update() {
 step_mode() {
   ensure_online || return 1
   effects_baseline "$screen1"
-  show_main_window || return 1
-  shot "$work/home-laser.png" "$win_geom"
-  last_picture="$work/home-laser.png"
+  show_main_window && remember "$win_geom" || return 1
   choose "$mode_box" Down &&
     check_wait 5 "choosing \"聚光灯\" shows the spotlight's settings" screen_changed "$win_geom" &&
     picture settings-spotlight "$win_geom" &&
@@ -353,8 +359,7 @@ step_keys() {
   local mapping ok=0
   ensure_online && show_main_window || return 1
   mapping=$(last_mapping)
-  shot "$work/home-now.png" "$win_geom"
-  last_picture="$work/home-now.png"
+  remember "$win_geom"
   choose "$key_chooser" &&
     check_wait 5 "\"标注键\" in the key chooser opens the mark key's page" screen_changed "$win_geom" &&
     picture mark-key "$win_geom" &&
@@ -374,7 +379,7 @@ step_keys() {
   show_main_window && choose "$key_chooser" && sleep 0.3 &&
     click_in_main "$hyperlink_radio" && click_in_main "$confirm_button" &&
     check_wait 5 "choosing \"超链接(默认)\" again sends the first mapping back" mapping_is "$mapping" &&
-    shot "$work/home-now.png" "$win_geom" && last_picture="$work/home-now.png" &&
+    remember "$win_geom" &&
     choose "$key_chooser" Down &&
     check_wait 5 "\"擦除键\" opens the erase key's page" screen_changed "$win_geom" &&
     picture erase-key "$win_geom" &&
@@ -567,8 +572,7 @@ sound_playing() { pactl list sink-inputs 2>/dev/null | grep -q 'Corked: no'; }
 step_alarm() {
   local sound=0
   command -v pactl >/dev/null && [ -S "$XDG_RUNTIME_DIR/pulse/native" ] && sound=1
-  ensure_online && show_main_window && shot "$work/home.png" "$win_geom" || return 1
-  last_picture="$work/home.png"
+  ensure_online && show_main_window && remember "$win_geom" || return 1
   if [ $sound = 1 ]; then check "no sound while the pen is on line" eval '! sound_playing' || return 1; fi
   pen offline 2 &&
     check_wait 5 "the main window goes back to the pairing page" screen_changed "$win_geom" &&
@@ -647,9 +651,11 @@ area_in_main() {
   ox=${win_geom#*+}; oy=${ox#*+}; ox=${ox%%+*}
   printf '%s+%d+%d' "$size" $((ox + ${at%%+*})) $((oy + ${at#*+}))
 }
+# remember AREA: what the area shows now is what screen_changed compares with.
+remember() { shot "$work/ref.png" "$1" && last_picture="$work/ref.png"; }
 # screen_changed AREA: the area differs from the last picture or shot taken of it.
 screen_changed() {
-  [ -n "${last_picture:-}" ] || return 0
+  [ -n "${last_picture:-}" ] || return 1
   shot "$work/now.png" "$1" && [ "$(differing "$last_picture" "$work/now.png")" -gt 200 ]
 }
 area_changed() { shot "$work/now.png" "$2" && [ "$(differing "$1" "$work/now.png")" -gt 20 ]; }
