@@ -29,12 +29,26 @@ constexpr int kEraseKeyPage = 2;
 constexpr int kHighestBatteryLevel = 6; // charging
 constexpr int kManualEntry = 1;         // the help box: 0 the tour, 1 the manual
 
-template <class Page>
-void loadKeyPage(Page* page, const KeyConfig& key)
+// A stored list is shown by its keys' names ("162,65" is "Ctrl+A").
+void loadKeyPage(KeyPageFrm* page, const KeyConfig& key)
 {
     const ParsCustomButton* names = ParsCustomButton::instance();
     page->loadSingleClick(key.singleClick, names->keyListText(key.singleInput), key.singleInput);
     page->loadLongPress(key.longPress, names->keyListText(key.longInput), key.longInput);
+}
+
+// The manual of a pen model, beside the program; empty for a code outside 1 to 4.
+QString manualPath(int penModel)
+{
+    static const char* const kManuals[] = {
+        "%1/plugins/Help/73410说明书.pdf",
+        "%1/plugins/Help/73420说明书.pdf",
+        "%1/plugins/Help/73410P说明书.pdf",
+        "%1/plugins/Help/73420W说明书.pdf",
+    };
+    if (penModel < 1 || penModel > int(sizeof kManuals / sizeof kManuals[0]))
+        return QString();
+    return QString::fromUtf8(kManuals[penModel - 1]).arg(applicationDirPathNative());
 }
 
 } // namespace
@@ -187,19 +201,6 @@ void HomeInterfaceFrm::setKeyText(const QString& text)
     case kEraseKeyPage: d->eraseKeyFrm->appendKeyName(text); break;
     default: break;
     }
-}
-
-QString HomeInterfaceFrm::manualPath(int penModel)
-{
-    static const char* const kManuals[] = {
-        "%1/plugins/Help/73410说明书.pdf",
-        "%1/plugins/Help/73420说明书.pdf",
-        "%1/plugins/Help/73410P说明书.pdf",
-        "%1/plugins/Help/73420W说明书.pdf",
-    };
-    if (penModel < 1 || penModel > int(sizeof kManuals / sizeof kManuals[0]))
-        return QString();
-    return QString::fromUtf8(kManuals[penModel - 1]).arg(applicationDirPathNative());
 }
 
 void HomeInterfaceFrm::slotButtonCustomization(int index)

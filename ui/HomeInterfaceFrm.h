@@ -40,9 +40,6 @@ public:
     // A captured key name for the key page on screen; nothing on the settings page.
     void setKeyText(const QString& text);
 
-    // The path of the manual of a pen model; empty for a code outside 1 to 4.
-    static QString manualPath(int penModel);
-
 signals:
     void sigCustomizationFrmConfirmClicked();
     void sigStackCurrentChanged(int index);

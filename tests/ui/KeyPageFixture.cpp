@@ -102,4 +102,14 @@ QStringList customTexts(QWidget* page)
     return texts;
 }
 
+QStringList eraseKeyLocked()
+{
+    return { "1:鼠标右键", "1:Enter", "1:音量-", "1:自定义", "2:全屏标注", "2:PPT标注" };
+}
+
+QStringList markKeyLocked()
+{
+    return { "1:超链接(默认)", "1:鼠标左键", "1:TAB", "1:音量+", "1:自定义", "2:全屏标注(默认)", "2:PPT标注" };
+}
+
 } // namespace keypages

@@ -25,4 +25,8 @@ QStringList disabled(QWidget* page);
 // The two "自定义" buttons' texts, single click first.
 QStringList customTexts(QWidget* page);
 
+// What the lock of the other key disables on each page, as disabled() gives it.
+QStringList eraseKeyLocked();
+QStringList markKeyLocked();
+
 } // namespace keypages

@@ -363,9 +363,8 @@ void TestHomeInterfaceFrm::loadConfig_data()
     QTest::addColumn<QStringList>("markDisabled");
     QTest::addColumn<QStringList>("eraseDisabled");
 
-    const QStringList eraseLocked { "1:鼠标右键", "1:Enter", "1:音量-", "1:自定义", "2:全屏标注", "2:PPT标注" };
-    const QStringList markLocked { "1:超链接(默认)", "1:鼠标左键", "1:TAB", "1:音量+", "1:自定义", "2:全屏标注(默认)",
-                                   "2:PPT标注" };
+    const QStringList eraseLocked = keypages::eraseKeyLocked();
+    const QStringList markLocked = keypages::markKeyLocked();
 
     QTest::newRow("mark PPT标注 with TAB: click to 超链接, erase locked")
         << QStringList { "2", "4" } << QStringList { "1", "0" } << 0 << "1:超链接(默认) 2:PPT标注"

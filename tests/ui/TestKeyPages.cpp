@@ -227,9 +227,8 @@ void TestKeyPages::locks_data()
     QTest::addColumn<QString>("eraseChecked");
     QTest::addColumn<QStringList>("eraseDisabled");
 
-    const QStringList eraseLocked { "1:鼠标右键", "1:Enter", "1:音量-", "1:自定义", "2:全屏标注", "2:PPT标注" };
-    const QStringList markLocked { "1:超链接(默认)", "1:鼠标左键", "1:TAB", "1:音量+", "1:自定义", "2:全屏标注(默认)",
-                                   "2:PPT标注" };
+    const QStringList eraseLocked = keypages::eraseKeyLocked();
+    const QStringList markLocked = keypages::markKeyLocked();
 
     QTest::newRow("mark key PPT标注 locks the erase key")
         << QStringList { "e1:Enter", "m1:TAB", "m2:PPT标注" } << "1:超链接(默认) 2:PPT标注" << QStringList {}
