@@ -90,9 +90,14 @@ phase_one() {
 }
 
 # The update service on the loopback address, offering version 1.0.7.0.
+# offer_version V: the service's answer from now on.
+offer_version() {
+  printf '{"retCode":0,"result":{"versionCode":"%s","versionName":"%s","url":"%s","describe":"demo"}}' \
+    "${1//./}" "$1" "https://127.0.0.1/VornApp-$1.deb" >"$work/update-reply.json.new" &&
+    mv "$work/update-reply.json.new" "$work/update-reply.json"
+}
 start_update_service() {
-  printf '%s' '{"retCode":0,"result":{"versionCode":"1070","versionName":"1.0.7.0",'\
-'"url":"https://127.0.0.1/VornApp-1.0.7.0.deb","describe":"demo"}}' >"$work/update-reply.json"
+  offer_version 1.0.7.0
   : >"$work/update-requests.log"
   perl "$root/scripts/demo.d/update-service.pl" "$work/update-reply.json" "$work/update-requests.log" \
     >"$work/update-port" 2>>"$work/update-service.log" &
@@ -220,7 +225,19 @@ step_update() {
     picture prompt "$win_geom" &&
     xdotool key Escape &&
     check_wait 5 "Escape declines it: the prompt closes" no_window_sized "$tips_size" &&
-    check "the program goes on (no updater started)" app_running
+    check "the program goes on (no updater started)" app_running || return 1
+  # Now the service has nothing newer.
+  offer_version 1.0.6.0
+  : >"$work/update-requests.log"
+  local prompt=$last_picture
+  show_main_window && click_in_main "$upgrade_button" &&
+    check_wait 10 "\"升级\" again asks the service, which now answers 1.0.6.0" grep -q '^apv:1.0.6.0$' "$work/update-requests.log" &&
+    check_wait 10 "a notice of the same size comes up" window_sized "$tips_size" &&
+    wait_until 5 area_settled "$win_geom" &&
+    check "it is not the prompt: it says this is the newest version" area_changed "$prompt" "$win_geom" &&
+    picture newest "$win_geom" &&
+    xdotool key Escape &&
+    check_wait 5 "Escape closes the notice" no_window_sized "$tips_size"
 }
 
 # The mode chooser selects what the laser key shows: the spotlight, then back to the laser.

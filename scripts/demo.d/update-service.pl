@@ -1,6 +1,6 @@
 #!/usr/bin/perl
 # A stand-in for the update service on the loopback address: answers every request with
-# the reply in REPLY-FILE and appends each request's first line and body to LOG.
+# the reply in REPLY-FILE (read afresh each time) and appends each request's first line and body to LOG.
 #   update-service.pl REPLY-FILE LOG     (prints the port it listens on, then serves)
 use strict;
 use warnings;
@@ -8,9 +8,14 @@ use IO::Socket::INET;
 
 my ($reply_file, $log) = @ARGV;
 die "usage: update-service.pl REPLY-FILE LOG\n" unless defined $log;
-open(my $rf, '<', $reply_file) or die "update-service: $reply_file: $!\n";
-my $reply = do { local $/; <$rf> };
-close($rf);
+
+# Read for every request, so that the caller can change the answer between requests.
+sub reply {
+  open(my $rf, '<', $reply_file) or return '';
+  my $text = do { local $/; <$rf> };
+  close($rf);
+  return $text;
+}
 
 my $server = IO::Socket::INET->new(LocalAddr => '127.0.0.1', LocalPort => 0, Listen => 5, ReuseAddr => 1)
   or die "update-service: cannot listen: $!\n";
@@ -32,6 +37,7 @@ while (my $client = $server->accept()) {
     print $lf "$request\n$body\n";
     close($lf);
   }
+  my $reply = reply();
   print $client "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
     . length($reply) . "\r\nConnection: close\r\n\r\n$reply";
   close($client);
