@@ -2,7 +2,7 @@
 # Sourced by scripts/demo: the steps, in the order they run. Each drives the application as
 # a user or the pen would and checks something that can be seen from outside it.
 
-step_names=(start pairing code-matching online battery update mode tray-menu buttons keys tour
+step_names=(start pairing code-matching online battery update mode manual tray-menu buttons keys tour
   laser spotlight aperture magnifier double-click blank annotation alarm exit
   two-screens laser-2 spotlight-2 magnifier-2 blank-2 annotation-2)
 
@@ -42,6 +42,7 @@ run_steps() {
   run_step battery "Battery level" step_battery
   run_step update "Update check against a local service" step_update
   run_step mode "Mode chooser: the spotlight on the laser key" step_mode
+  run_step manual "The user manual" step_manual
   run_step tray-menu "Tray menu" step_tray_menu
   run_step buttons "The pen's buttons as key strokes" step_buttons
   run_step keys "Key pages: a key of your own" step_keys
@@ -86,6 +87,7 @@ phase_one() {
   start_sound
   seed_settings
   start_update_service
+  stand_in_pdf_viewer
   start_app receiver
 }
 
@@ -278,7 +280,7 @@ page_key_until_full_screen() {
 step_tour() {
   local count
   count=$(tour_count)
-  ensure_online && show_main_window && choose "$help_chooser" &&
+  ensure_online && show_main_window && choose "$help_chooser" Up &&
     check_wait 5 "\"导览视频\" opens the tour's intro window" tour_window &&
     wait_until 15 tour_still && picture intro "$(tour_window)" &&
     check_wait 25 "after the logo and the pen's name, page down goes full screen" page_key_until_full_screen ||
@@ -306,6 +308,35 @@ step_tour() {
   return $ok
 }
 tour_laser_dot() { ! near "$(pixel "$1" 902 502)" "$(pixel "$work/tour-page.png" 902 502)" 40; }
+
+# The desktop's PDF viewer, whatever it is, would open on a display that goes away with the
+# demo: a stand-in in front of the search path records what it is asked to open instead.
+stand_in_pdf_viewer() {
+  mkdir -p "$work/bin"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s"\n' "$work/opened.log" >"$work/bin/xdg-open"
+  chmod +x "$work/bin/xdg-open"
+  : >"$work/opened.log"
+  export PATH="$work/bin:$PATH"
+}
+opened_file() {
+  local url
+  url=$(grep -m1 '^file://' "$work/opened.log") || return 1
+  url=${url#file://}
+  printf '%b' "${url//%/\\x}"
+}
+is_pdf() { [ "$(head -c 5 "$1" 2>/dev/null)" = "%PDF-" ]; }
+step_manual() {
+  local file
+  ensure_online && show_main_window || return 1
+  app_windows | awk '{print $1}' | sort >"$work/windows-before"
+  click_in_main "$help_chooser" && wait_until 5 new_app_window || return 1
+  xdotool key Down && sleep 0.2 && picture help-chooser "$win_geom" && xdotool key Return &&
+    check_wait 5 "\"使用说明书\" asks the desktop to open a document" opened_file &&
+    file=$(opened_file) &&
+    check "it is the 73420's manual beside the program (plugins/Help/73420说明书.pdf)" \
+      test "$file" = "$(dirname "$app_bin")/plugins/Help/73420说明书.pdf" &&
+    check "the file is there and is a PDF" is_pdf "$file"
+}
 
 # ---- buttons ----------------------------------------------------------------------------
 
@@ -377,7 +408,7 @@ step_keys() {
   ensure_online && show_main_window || return 1
   mapping=$(last_mapping)
   remember "$win_geom"
-  choose "$key_chooser" &&
+  choose "$key_chooser" Up &&
     check_wait 5 "\"标注键\" in the key chooser opens the mark key's page" screen_changed "$win_geom" &&
     picture mark-key "$win_geom" &&
     click_in_main "$custom_click_radio" && sleep 0.3 &&
@@ -393,7 +424,7 @@ step_keys() {
   stop_key_window
   [ $ok = 0 ] || return 1
   # Back to the defaults, and the erase key's page.
-  show_main_window && choose "$key_chooser" && sleep 0.3 &&
+  show_main_window && choose "$key_chooser" Up && sleep 0.3 &&
     click_in_main "$hyperlink_radio" && click_in_main "$confirm_button" &&
     check_wait 5 "choosing \"超链接(默认)\" again sends the first mapping back" mapping_is "$mapping" &&
     remember "$win_geom" &&
