@@ -4,6 +4,7 @@
 #include "settings/ReadConfigPrivate.h"
 #include "settings/SettingsStore.h"
 #include "tests/faults/FileSystemFaults.h"
+#include "tests/settings/SettingsKeyTable.h"
 #include "tests/settings/TestHomeGuard.h"
 
 #include <QDir>
@@ -36,22 +37,18 @@ QByteArray fileBytes(const QString& name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A record unlike the defaults in every group; seed tells two such records apart.
+// A record unlike the defaults in every key; seed tells two such records apart.
 ReadConfigPrivate sampleRecord(int seed)
 {
     ReadConfigPrivate r;
-    r.autoRun = false; // default 1
-    r.antiLost = false;
-    r.markKey = {3 + seed, 4, QStringLiteral("162,65"), QStringLiteral("%1").arg(112 + seed)};
-    r.eraseKey = {2, 5 - seed, QString(), QStringLiteral("164,9")};
-    r.digitalLaser.size = 30 + seed;
-    r.digitalLaser.angle = 20;
-    r.spotLight.size = 300 + seed;
-    r.spotLight.retentionEffect = true;
-    r.magnifyingGlass.size = 500 + seed;
-    r.magnifyingGlass.cursor = true;
-    r.tutorialCount = 7 + seed;
-    r.mouseSpeed = 11 + seed;
+    for (const settings_test::KeyRow& row : settings_test::keyTable()) {
+        QVariant value = row.sample;
+        if (row.kind == settings_test::Kind::Integer)
+            value = row.sample.toInt() + seed;
+        else if (row.kind == settings_test::Kind::Text && seed)
+            value = row.sample.toString() + QStringLiteral(",%1").arg(seed);
+        row.set(r, value);
+    }
     return r;
 }
 
@@ -68,19 +65,13 @@ ReadConfigPrivate readAll()
     return record;
 }
 
-// The persistent fields as one comparable text.
+// Every persistent key with its value, as one comparable text.
 QString persisted(const ReadConfigPrivate& r)
 {
-    auto key = [](const KeyConfig& k) {
-        return QStringLiteral("%1/%2/%3/%4").arg(k.singleClick).arg(k.longPress).arg(k.singleInput, k.longInput);
-    };
-    auto light = [](const LightConfig& l) {
-        return QStringLiteral("%1/%2/%3/%4").arg(l.cursor).arg(l.retentionEffect).arg(l.size).arg(l.angle);
-    };
-    return QStringList{QString::number(r.autoRun), QString::number(r.antiLost), key(r.markKey), key(r.eraseKey),
-                       light(r.digitalLaser), light(r.spotLight), light(r.magnifyingGlass),
-                       QString::number(r.tutorialCount), QString::number(r.mouseSpeed)}
-        .join(QLatin1Char(' '));
+    QStringList keys;
+    for (const settings_test::KeyRow& row : settings_test::keyTable())
+        keys.append(settings_test::rowName(row) + QLatin1Char('=') + row.get(r).toString());
+    return keys.join(QLatin1Char(' '));
 }
 
 // Each read and save runs in a process of its own, as the program reads once at start
@@ -274,10 +265,7 @@ void TestSettingsFaults::damagedContent()
 
     record.tutorialCount = 5;
     writeSettingsGroup(record, SettingsGroup::Tutorials);
-    QStringList fields = readStore().split(QLatin1Char(' '));
-    QCOMPARE(fields.value(7), QStringLiteral("5"));
-    const QString expected = persisted(record);
-    QCOMPARE(fields.join(QLatin1Char(' ')), expected);
+    QCOMPARE(readStore(), persisted(record).trimmed());
 }
 
 // A file cut short, as by a crash of whatever wrote it: whatever the cut, every line

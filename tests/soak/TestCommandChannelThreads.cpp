@@ -32,6 +32,26 @@ QString hex(const QByteArray& bytes)
     return QString::fromLatin1(bytes.toHex(' ').toUpper());
 }
 
+// What one sender sent, in order.
+QStringList sent(unsigned char code, int sender, int count)
+{
+    QStringList frames;
+    for (int n = 0; n < count; ++n)
+        frames.append(hex(frame(code, sender, n)));
+    return frames;
+}
+
+// The frames of one sender among those the pen got, in the pen's order.
+QStringList framesOf(const QStringList& got, unsigned char code, int sender, int count)
+{
+    const QStringList own = sent(code, sender, count);
+    QStringList out;
+    for (const QString& f : got)
+        if (own.contains(f))
+            out.append(f);
+    return out;
+}
+
 } // namespace
 
 class TestCommandChannelThreads : public QObject
@@ -85,24 +105,10 @@ void TestCommandChannelThreads::sendersOnManyThreads()
     QTRY_COMPARE_WITH_TIMEOUT(firstSeen(VirtualPen::frames()).size(), kSenders * kCommands, 120000);
     const QStringList frames = VirtualPen::frames();
     const QStringList commands = firstSeen(frames);
-    for (int s = 1; s <= kSenders; ++s) {
-        QStringList expected, got;
-        for (int n = 0; n < kCommands; ++n)
-            expected.append(hex(frame(0xB8, s, n)));
-        for (const QString& c : commands)
-            if (expected.contains(c))
-                got.append(c);
-        QCOMPARE(got, expected);
-    }
-    for (int w = 1; w <= kWriters; ++w) {
-        QStringList expected, got;
-        for (int n = 0; n < kFrames; ++n)
-            expected.append(hex(frame(0xB2, w, n)));
-        for (const QString& f : frames)
-            if (expected.contains(f))
-                got.append(f);
-        QCOMPARE(got, expected);
-    }
+    for (int s = 1; s <= kSenders; ++s)
+        QCOMPARE(framesOf(commands, 0xB8, s, kCommands), sent(0xB8, s, kCommands));
+    for (int w = 1; w <= kWriters; ++w)
+        QCOMPARE(framesOf(frames, 0xB2, w, kFrames), sent(0xB2, w, kFrames));
     for (const QString& f : frames)
         QVERIFY2(f.startsWith(QLatin1String("BA A4 B8")) || f.startsWith(QLatin1String("BA A4 B2")), qPrintable(f));
 }
