@@ -52,7 +52,7 @@ struct KeyPageSpec
     bool confirmClearsKeys = false;  // confirming also forgets the keys captured
 };
 
-// The record of a key page: their radio buttons and groups, the capture state and
+// The record of a key page: its radio buttons and groups, the capture state and
 // the confirm button, with the steps the two pages share.
 struct KeyPagePrivate
 {
