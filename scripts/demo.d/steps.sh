@@ -2,8 +2,8 @@
 # Sourced by scripts/demo: the steps, in the order they run. Each drives the application as
 # a user or the pen would and checks something that can be seen from outside it.
 
-step_names=(start pairing code-matching online battery update mode manual tray-menu buttons keys tour
-  laser spotlight aperture magnifier double-click blank annotation alarm exit
+step_names=(start pairing code-matching online battery update mode manual timer tray-menu buttons keys tour
+  laser spotlight aperture magnifier double-click blank annotation timer-end alarm exit
   two-screens laser-2 spotlight-2 magnifier-2 blank-2 annotation-2)
 
 # Screen one: 1280 x 800 with a tray and a compositing manager. The pointer rests on the
@@ -29,6 +29,9 @@ tips_size=350x171          # the update prompt
 hyperlink_radio="83 168"   # key pages: the first click action ("超链接(默认)")
 custom_click_radio="447 209" # the click's "自定义"
 confirm_button="478 389"   # "确认"
+timer_box="525 265"        # the timer's check box
+timer_field="460 265"      # its minutes
+vibrate="BA A4 B2 00 00 01 00"
 
 host_online="BA A4 B0 00 00 11 00"
 host_offline="BA A4 B0 00 00 FF 00"
@@ -43,6 +46,7 @@ run_steps() {
   run_step update "Update check against a local service" step_update
   run_step mode "Mode chooser: the spotlight on the laser key" step_mode
   run_step manual "The user manual" step_manual
+  run_step timer "Presentation timer: one minute" step_timer
   run_step tray-menu "Tray menu" step_tray_menu
   run_step buttons "The pen's buttons as key strokes" step_buttons
   run_step keys "Key pages: a key of your own" step_keys
@@ -55,6 +59,7 @@ run_steps() {
   run_step double-click "Double click: the next effect" step_double_click
   run_step blank "Blank screen" step_blank
   run_step annotation "Annotation" step_annotation
+  run_step timer-end "Presentation timer: the pen vibrates" step_timer_end
   run_step alarm "Pen off line: the anti-loss alarm" step_alarm
   run_step exit "Exit from the tray menu" step_exit
   cleanup
@@ -338,16 +343,40 @@ step_manual() {
     check "the file is there and is a PDF" is_pdf "$file"
 }
 
+# The timer counts down while the window is away: ticked, set to one minute, started when
+# another window takes the focus. It runs on while the next steps do.
+step_timer() {
+  local desktop
+  ensure_online && show_main_window && remember "$win_geom" || return 1
+  click_in_main "$timer_box" &&
+    check_wait 5 "ticking the timer box makes the minutes editable" screen_changed "$win_geom" &&
+    click_in_main "$timer_field" && xdotool key ctrl+a && xdotool type 1 && sleep 0.2 &&
+    picture timer "$win_geom" || return 1
+  desktop=$(xdotool search --name '^vorn-demo-desktop$' | head -n1)
+  xdotool windowfocus "$desktop"
+  check_wait 5 "when another window takes the focus the main window hides, and the countdown starts" \
+    main_window_hidden && timer_started=$(date +%s)
+}
+step_timer_end() {
+  [ -n "${timer_started:-}" ] || step_timer || return 1
+  local left=$((timer_started + 75 - $(date +%s)))
+  check_wait $((left > 5 ? left : 5)) "a minute after the start the pen is told to vibrate ($vibrate)" \
+    saw_frame "$vibrate" &&
+    check "only once: a one-minute talk has no five-minute warning" test "$(frame_count "$vibrate")" = 1 &&
+    show_main_window && picture timer-over "$win_geom"
+}
+
 # ---- buttons ----------------------------------------------------------------------------
 
-# A window that records the key strokes it gets, under the pointer (so it has the keyboard
-# focus, as a presentation would).
+# A window that records the key strokes it gets, under the pointer and with the keyboard
+# focus, as a presentation would have them.
 start_key_window() {
   stdbuf -oL xev -geometry 480x240+700+480 -name vorn-demo-keys -event keyboard >"$work/keys.log" 2>&1 &
   key_window=$!
   pids+=($key_window)
   wait_until 5 visible_window_named vorn-demo-keys || return 1
   xdotool mousemove 940 600
+  xdotool windowfocus "$(xdotool search --onlyvisible --name '^vorn-demo-keys$' | head -n1)"
 }
 stop_key_window() { kill "$key_window" 2>/dev/null; wait "$key_window" 2>/dev/null; }
 # The keys the window got: +Name pressed, -Name released, oldest first.
