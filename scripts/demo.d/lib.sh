@@ -280,6 +280,7 @@ write_report() {
     printf '# VornApp demo\n\n'
     printf 'Run %s with `%s` on a virtual pen (`%s`), on virtual displays.\n\n' \
       "$(date -u '+%Y-%m-%d %H:%M UTC')" "$app_bin" "$pen_bin"
+    [ -z "${interrupted:-}" ] || printf '**Stopped before the end**, during step %d.\n\n' "$step_no"
     printf '%d steps, %d failed.\n\n| # | step | result |\n| --- | --- | --- |\n' "$step_no" "$failed"
     printf '%s\n' "${results[@]}"
     printf '\n'

@@ -110,7 +110,9 @@ start_update_service() {
     >"$work/update-port" 2>>"$work/update-service.log" &
   pids+=($!)
   wait_until 5 test -s "$work/update-port" || die "the update service did not start"
-  export VORNAPP_UPDATE_URL="http://127.0.0.1:$(head -n1 "$work/update-port")/check"
+  local port
+  port=$(head -n1 "$work/update-port")
+  export VORNAPP_UPDATE_URL="http://127.0.0.1:$port/check"
 }
 
 # ---- screen one -------------------------------------------------------------------------
@@ -373,7 +375,7 @@ step_timer_end() {
 start_key_window() {
   stdbuf -oL xev -geometry 480x240+700+480 -name vorn-demo-keys -event keyboard >"$work/keys.log" 2>&1 &
   key_window=$!
-  pids+=($key_window)
+  pids+=("$key_window")
   wait_until 5 visible_window_named vorn-demo-keys || return 1
   xdotool mousemove 940 600
   xdotool windowfocus "$(xdotool search --onlyvisible --name '^vorn-demo-keys$' | head -n1)"
