@@ -6,7 +6,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QVector>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
 
 // The file is walked as the toolkit's INI reader walks it: lines (a line break inside
 // quotes or after a backslash does not end one; ";" outside quotes does), "key=value"
@@ -169,20 +176,57 @@ void scanValue(const QByteArray& text, int from, int to, QVector<QPair<int, int>
     finish();
 }
 
-void defuseFile(const QString& path)
+// A settings file where a default-constructed QSettings looks for a key, in its order.
+struct SearchedFile
+{
+    QString path;
+    bool user; // the user's own, rewritten when it must be; a system file never is
+};
+
+// The user's application and organisation files, then each system folder's application
+// file and then each one's organisation file. The names are taken from the user's file,
+// so they are the toolkit's own whatever the organisation and application are called.
+QVector<SearchedFile> searchedFiles()
+{
+    const QFileInfo appFile(QSettings().fileName());
+    const QString organisation = appFile.dir().dirName();
+    const QString appName = organisation + QLatin1Char('/') + appFile.fileName();
+    const QString orgName = organisation + QStringLiteral(".conf");
+    QVector<SearchedFile> files{
+        {appFile.absoluteFilePath(), true},
+        {QFileInfo(appFile.absolutePath()).absolutePath() + QLatin1Char('/') + orgName, true},
+    };
+    QStringList systemDirs = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    if (!systemDirs.isEmpty())
+        systemDirs.removeFirst(); // the user's folder
+    for (const QString& dir : qAsConst(systemDirs))
+        files.append({dir + QLatin1Char('/') + appName, false});
+    for (const QString& dir : qAsConst(systemDirs))
+        files.append({dir + QLatin1Char('/') + orgName, false});
+    return files;
+}
+
+bool writeFile(const QString& path, const QByteArray& text)
+{
+    QSaveFile out(path);
+    out.setDirectWriteFallback(true); // a folder the user may not write to, a file they may
+    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.commit();
+}
+
+// Rewrites the file defused if it holds a serialised value and rewrite is set. Returns
+// its defused text if the file itself still holds one afterwards. A file that is missing
+// or cannot be read counts as clean: the toolkit reads nothing from it either.
+std::optional<QByteArray> defuseFile(const QString& path, bool rewrite)
 {
     QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return;
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
     const QByteArray text = file.readAll();
     file.close();
     const QByteArray defused = defusedSettingsText(text);
-    if (defused == text)
-        return;
-    QSaveFile out(path);
-    out.setDirectWriteFallback(true); // a folder the user may not write to, a file they may
-    if (out.open(QIODevice::WriteOnly) && out.write(defused) == defused.size())
-        out.commit();
+    if (defused == text || (rewrite && writeFile(path, defused)))
+        return std::nullopt;
+    return defused;
 }
 
 } // namespace
@@ -211,11 +255,69 @@ QByteArray defusedSettingsText(const QByteArray& text)
 
 void defuseSettingsFiles()
 {
-    // The application's file; the organisation's file lies beside its folder.
-    const QString appFile = QSettings().fileName();
-    defuseFile(appFile);
-    const QString organisation = QCoreApplication::organizationName();
-    if (!organisation.isEmpty())
-        defuseFile(QDir(QFileInfo(appFile).absolutePath() + QStringLiteral("/.."))
-                       .absoluteFilePath(organisation + QStringLiteral(".conf")));
+    for (const SearchedFile& file : searchedFiles()) {
+        if (file.user)
+            defuseFile(file.path, true);
+    }
+}
+
+struct GuardedSettingsPrivate
+{
+    std::vector<std::unique_ptr<QTemporaryFile>> copies;
+    std::vector<std::unique_ptr<QSettings>> layers; // in the order a key is looked up
+};
+
+GuardedSettings::GuardedSettings()
+    : d(new GuardedSettingsPrivate)
+{
+    const QVector<SearchedFile> files = searchedFiles();
+    std::vector<std::optional<QByteArray>> hostile;
+    for (const SearchedFile& file : files)
+        hostile.push_back(defuseFile(file.path, file.user));
+    if (std::none_of(hostile.begin(), hostile.end(), [](const auto& text) { return text.has_value(); })) {
+        d->layers.emplace_back(new QSettings);
+        return;
+    }
+    // Each file on its own, looked up in the toolkit's order; a key found in none takes
+    // the fallback as it would.
+    for (int i = 0; i < files.size(); ++i) {
+        if (!hostile[i]) {
+            d->layers.emplace_back(new QSettings(files[i].path, QSettings::IniFormat));
+            continue;
+        }
+        auto copy = std::make_unique<QTemporaryFile>();
+        if (!copy->open() || copy->write(*hostile[i]) != hostile[i]->size() || !copy->flush()) {
+            qWarning("cannot make a safe copy of %s; its settings are not read", qPrintable(files[i].path));
+            continue;
+        }
+        copy->close();
+        d->layers.emplace_back(new QSettings(copy->fileName(), QSettings::IniFormat));
+        d->copies.push_back(std::move(copy));
+    }
+}
+
+GuardedSettings::~GuardedSettings()
+{
+    delete d;
+}
+
+void GuardedSettings::beginGroup(const QString& group)
+{
+    for (const auto& layer : d->layers)
+        layer->beginGroup(group);
+}
+
+void GuardedSettings::endGroup()
+{
+    for (const auto& layer : d->layers)
+        layer->endGroup();
+}
+
+QVariant GuardedSettings::value(const QString& key, const QVariant& fallback) const
+{
+    for (const auto& layer : d->layers) {
+        if (layer->contains(key))
+            return layer->value(key);
+    }
+    return fallback;
 }

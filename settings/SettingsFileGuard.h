@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
+
+struct GuardedSettingsPrivate;
 
 // A value of the settings file that reads as "@Variant(...)" is deserialised by the
 // toolkit from binary data of any type and size when its group is first read: one such
@@ -13,5 +16,26 @@ QByteArray defusedSettingsText(const QByteArray& text);
 
 // Applies defusedSettingsText to the user's settings files that a default-constructed
 // QSettings reads (the application's and the organisation's), rewriting a file only
-// when something had to change.
+// when something had to change. A file that cannot be rewritten is left as it is.
 void defuseSettingsFiles();
+
+// Reads what a default-constructed QSettings reads, never deserialising a value: the
+// user's files are defused first (defuseSettingsFiles), and a file that still holds a
+// serialised value (read-only, in a read-only folder, on a full disk, or a system file,
+// which is never rewritten) is read from a defused copy in a private temporary file.
+// If no such copy can be made, that file's keys read as missing.
+class GuardedSettings
+{
+public:
+    GuardedSettings();
+    ~GuardedSettings();
+    GuardedSettings(const GuardedSettings&) = delete;
+    GuardedSettings& operator=(const GuardedSettings&) = delete;
+
+    void beginGroup(const QString& group);
+    void endGroup();
+    QVariant value(const QString& key, const QVariant& fallback) const;
+
+private:
+    GuardedSettingsPrivate* d;
+};

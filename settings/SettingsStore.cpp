@@ -82,7 +82,7 @@ QString textOf(const QVariant& value)
 
 struct KeyReader
 {
-    QSettings& store;
+    const GuardedSettings& store;
 
     void integer(const char* key, int& field, int fallback)
     {
@@ -136,8 +136,7 @@ QString settingsGroupName(SettingsGroup group)
 
 void readSettings(ReadConfigPrivate& record)
 {
-    defuseSettingsFiles();
-    QSettings store;
+    GuardedSettings store;
     KeyReader reader{store};
     for (SettingsGroup group : kLoadOrder) {
         store.beginGroup(settingsGroupName(group));

@@ -26,7 +26,8 @@ QString settingsGroupName(SettingsGroup group);
 // Reads every persistent group into record. Missing keys take their defaults; a value
 // that is not a 32-bit integer reads as 0; key-code lists are taken as they are. Run-time
 // values of the record are left alone. Nothing is written, except that a serialised
-// "@Variant(...)" value in the file is first made plain text (settings/SettingsFileGuard.h).
+// "@Variant(...)" value in the user's files is first made plain text; one in a file that
+// cannot be rewritten is read as that text all the same (settings/SettingsFileGuard.h).
 void readSettings(ReadConfigPrivate& record);
 
 // Writes every key of one group from record: flags as 0 or 1, numbers as integers,

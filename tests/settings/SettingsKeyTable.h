@@ -104,18 +104,24 @@ inline QByteArray storeBytes()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Replaces the store's file. QSettings re-reads a file only when its size or time stamp
+// Replaces a settings file. QSettings re-reads a file only when its size or time stamp
 // changed, so every write gets a time stamp of its own.
-inline void writeStore(const QByteArray& content)
+inline void writeSettingsFile(const QString& path, const QByteArray& content)
 {
     static QDateTime stamp = QDateTime::currentDateTimeUtc().addDays(-1);
     stamp = stamp.addSecs(1);
-    QDir().mkpath(QFileInfo(storePath()).absolutePath());
-    QFile file(storePath());
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(storePath()));
+        qFatal("cannot write %s", qPrintable(path));
     file.write(content);
     file.setFileTime(stamp, QFileDevice::FileModificationTime);
+}
+
+// Replaces the store's file.
+inline void writeStore(const QByteArray& content)
+{
+    writeSettingsFile(storePath(), content);
 }
 
 inline void removeStore()

@@ -3,6 +3,7 @@
 #include "settings/ReadConfigPrivate.h"
 #include "settings/SettingsFileGuard.h"
 #include "settings/SettingsStore.h"
+#include "tests/faults/FileSystemFaults.h"
 #include "tests/settings/SettingsKeyTable.h"
 #include "tests/settings/TestHomeGuard.h"
 
@@ -11,17 +12,60 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A list of 2^31 - 1 elements: reading it as a value throws std::bad_alloc.
 const QByteArray HugeList = QByteArrayLiteral("(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)");
 
-void writeFile(const QString& path, const QByteArray& text)
+QByteArray fileBytes(const QString& path)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString testHome()
+{
+    return qEnvironmentVariable("VORN_TEST_HOME");
+}
+
+// The organisation's file, read for keys the application's file lacks.
+QString organisationFile()
+{
+    return QFileInfo(QFileInfo(settings_test::storePath()).absolutePath()).absolutePath()
+        + QStringLiteral("/VornApp.conf");
+}
+
+// Two system folders, as XDG_CONFIG_DIRS names them.
+QString systemFolder(int n)
+{
+    return testHome() + QStringLiteral("/xdg%1").arg(n);
+}
+
+// Where each file of a placement lies, in the toolkit's order of lookup.
+QString placedFile(const QString& place)
+{
+    if (place == QLatin1String("user app"))
+        return settings_test::storePath();
+    if (place == QLatin1String("user org"))
+        return organisationFile();
+    const QString folder = systemFolder(place.at(3).digitValue());
+    return place.endsWith(QLatin1String("app")) ? folder + QStringLiteral("/VornApp/VornApp.conf")
+                                                : folder + QStringLiteral("/VornApp.conf");
+}
+
+const char* const kPlaces[] = { "user app", "user org", "sys1 app", "sys2 app", "sys1 org", "sys2 org" };
+
+void removePlacedFiles()
+{
+    for (const char* place : kPlaces)
+        QFile::remove(placedFile(QLatin1String(place)));
+}
+
+bool setMode(const QString& path, int mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
 }
 
 } // namespace
@@ -39,6 +83,13 @@ private slots:
     void hostileFileStartsWithTheGoodValues_data();
     void hostileFileStartsWithTheGoodValues();
     void savesReachAHostileFile();
+    void readsWhatTheToolkitReads_data();
+    void readsWhatTheToolkitReads();
+    void unwritableHostileFile_data();
+    void unwritableHostileFile();
+
+private:
+    QString sharedTemp;
 };
 
 void TestSettingsFileGuard::initTestCase()
@@ -46,11 +97,17 @@ void TestSettingsFileGuard::initTestCase()
     REQUIRE_OWN_TEST_HOME();
     QCoreApplication::setOrganizationName(QStringLiteral("VornApp"));
     QCoreApplication::setApplicationName(QStringLiteral("VornApp"));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(systemFolder(1) + QLatin1Char(':') + systemFolder(2)));
+    // Copies are made where the other user may write (the test's own TMPDIR is root's).
+    sharedTemp = testHome() + QStringLiteral("/shared-tmp");
+    QVERIFY(QDir().mkpath(sharedTemp));
+    QVERIFY(setMode(sharedTemp, 01777));
+    qputenv("TMPDIR", QFile::encodeName(sharedTemp));
 }
 
 void TestSettingsFileGuard::init()
 {
-    settings_test::removeStore();
+    removePlacedFiles();
 }
 
 void TestSettingsFileGuard::defusedText_data()
@@ -114,9 +171,7 @@ void TestSettingsFileGuard::hostileFileStartsWithTheGoodValues()
 void TestSettingsFileGuard::savesReachAHostileFile()
 {
     // The organisation's file is read for keys the application's file lacks.
-    const QString organisationFile =
-        QFileInfo(settings_test::storePath()).absolutePath() + QStringLiteral("/../VornApp.conf");
-    writeFile(organisationFile, "[MARK_KEY]\nLong_Input=@Variant" + HugeList + "\n");
+    settings_test::writeSettingsFile(organisationFile(), "[MARK_KEY]\nLong_Input=@Variant" + HugeList + "\n");
     settings_test::writeStore("[MARK_KEY]\nSingle_Input=@Variant" + HugeList + "\n");
 
     ReadConfigPrivate record;
@@ -130,7 +185,119 @@ void TestSettingsFileGuard::savesReachAHostileFile()
     ReadConfigPrivate again;
     readSettings(again);
     QCOMPARE(again.markKey.singleInput, QStringLiteral("162,65"));
-    QVERIFY(QFile::remove(organisationFile));
+}
+
+void TestSettingsFileGuard::readsWhatTheToolkitReads_data()
+{
+    QTest::addColumn<QStringList>("places"); // files holding TUTORIALS/Count: its place in kPlaces + 1
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("hostileSystemFile");
+    const QList<QPair<QStringList, int>> placements = {
+        { { "user app", "user org", "sys1 app", "sys2 app", "sys1 org", "sys2 org" }, 1 },
+        { { "user org", "sys1 app", "sys2 org" }, 2 },
+        // Every system folder's application file comes before any organisation file.
+        { { "sys2 app", "sys1 org" }, 4 },
+        { { "sys1 org", "sys2 org" }, 5 },
+        { { "sys2 org" }, 6 },
+        { {}, 0 },
+    };
+    for (const auto& placement : placements) {
+        const QString name = placement.first.isEmpty() ? QStringLiteral("nowhere") : placement.first.join(QLatin1Char('+'));
+        QTest::newRow(qPrintable(name)) << placement.first << placement.second << false;
+        QTest::newRow(qPrintable(name + QStringLiteral(", a hostile system file")))
+            << placement.first << placement.second << true;
+    }
+}
+
+// Files read one by one give what the toolkit's own lookup gives.
+void TestSettingsFileGuard::readsWhatTheToolkitReads()
+{
+    QFETCH(QStringList, places);
+    QFETCH(int, count);
+    QFETCH(bool, hostileSystemFile);
+    for (int i = 0; i < int(sizeof kPlaces / sizeof kPlaces[0]); ++i) {
+        QByteArray text;
+        if (places.contains(QLatin1String(kPlaces[i])))
+            text += "[TUTORIALS]\nCount=" + QByteArray::number(i + 1) + "\n";
+        if (hostileSystemFile && i == 2)
+            text += "[MOUSE_SPEED]\nSpeed=@Variant" + HugeList + "\n";
+        if (!text.isEmpty())
+            settings_test::writeSettingsFile(placedFile(QLatin1String(kPlaces[i])), text);
+    }
+    const QByteArray systemBytes = fileBytes(placedFile(QStringLiteral("sys1 app")));
+    if (!hostileSystemFile)
+        QCOMPARE(QSettings().value(QStringLiteral("TUTORIALS/Count"), 0).toInt(), count);
+
+    ReadConfigPrivate record;
+    readSettings(record);
+    QCOMPARE(record.tutorialCount, count);
+    QCOMPARE(record.mouseSpeed, hostileSystemFile ? 0 : 8);
+    QCOMPARE(fileBytes(placedFile(QStringLiteral("sys1 app"))), systemBytes); // never rewritten
+}
+
+void TestSettingsFileGuard::unwritableHostileFile_data()
+{
+    QTest::addColumn<bool>("organisation"); // the hostile file is the organisation's, else the application's
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<bool>("copyPossible");
+    QTest::addColumn<bool>("rewritten");
+    QTest::addColumn<int>("count");       // TUTORIALS/Count, 4 in the file
+    QTest::addColumn<int>("mouseSpeed");  // MOUSE_SPEED/Speed, serialised in the file
+    QTest::newRow("file and folder read-only") << false << 0444 << 0555 << true << false << 4 << 0;
+    QTest::newRow("organisation's file and folder read-only") << true << 0444 << 0555 << true << false << 4 << 0;
+    QTest::newRow("folder read-only, file writable") << false << 0666 << 0555 << true << true << 4 << 0;
+    // Without a private copy the file is not read at all: defaults.
+    QTest::newRow("no copy can be made") << false << 0444 << 0555 << false << false << 0 << 8;
+}
+
+// A file that cannot be made safe on disk is read from a safe copy; saves into it fail
+// quietly, as saves into a read-only file do, and leave it as it was.
+void TestSettingsFileGuard::unwritableHostileFile()
+{
+    QFETCH(bool, organisation);
+    QFETCH(int, fileMode);
+    QFETCH(int, folderMode);
+    QFETCH(bool, copyPossible);
+    QFETCH(bool, rewritten);
+    QFETCH(int, count);
+    QFETCH(int, mouseSpeed);
+    const QString path = organisation ? organisationFile() : settings_test::storePath();
+    const QString folder = QFileInfo(path).absolutePath();
+    const QByteArray hostile = "[TUTORIALS]\nCount=4\n[MOUSE_SPEED]\nSpeed=@Variant" + HugeList + "\n";
+    settings_test::writeSettingsFile(path, hostile);
+    QVERIFY(setMode(path, fileMode));
+    QVERIFY(setMode(folder, folderMode));
+    if (!copyPossible) {
+        qputenv("TMPDIR", QFile::encodeName(testHome() + QStringLiteral("/no-such-folder")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot make a safe copy of .*VornApp.conf")));
+    }
+
+    ReadConfigPrivate record;
+    ReadConfigPrivate again;
+    {
+        // Root may write anywhere: be a user the modes bind.
+        FileSystemFaults::AsOtherUser otherUser;
+        readSettings(record);
+        record.mouseSpeed = 5;
+        writeSettingsGroup(record, SettingsGroup::MouseSpeed);
+        readSettings(again);
+    }
+    qputenv("TMPDIR", QFile::encodeName(sharedTemp));
+    const QByteArray after = fileBytes(path);
+    // The failed save stays pending in the toolkit's cache of the file; gone, it cannot
+    // make a later read of the file, writable again, deserialise the value.
+    QFile::remove(path);
+    QVERIFY(setMode(folder, 0755));
+
+    QCOMPARE(record.tutorialCount, count);
+    QCOMPARE(record.digitalLaser.size, 40);
+    QCOMPARE(again.mouseSpeed, rewritten ? 5 : mouseSpeed);
+    if (rewritten)
+        QVERIFY(!after.contains("=@Variant"));
+    else
+        QCOMPARE(after, hostile);
+    QCOMPARE(QDir(sharedTemp).entryList(QDir::Files), QStringList()); // no copy left behind
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFileGuard)
