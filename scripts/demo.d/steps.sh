@@ -96,7 +96,7 @@ phase_one() {
   start_app receiver
 }
 
-# The update service on the loopback address, offering version 1.0.7.0.
+# The update service on the loopback address (it offers 1.0.7.0 first).
 # offer_version V: the service's answer from now on.
 offer_version() {
   printf '{"retCode":0,"result":{"versionCode":"%s","versionName":"%s","url":"%s","describe":"demo"}}' \
@@ -132,9 +132,10 @@ step_pairing() {
     check_wait 5 "\"蓝牙连接\" shows how to pair the pen over Bluetooth" screen_changed "$win_geom" &&
     picture bluetooth "$win_geom" &&
     click_in_main "$previous_button" &&
-    check_wait 5 "\"上一页\" goes back to the choice" area_changed_less "$choose_page" "$win_geom"
+    check_wait 5 "\"上一页\" goes back to the choice" area_same_as "$choose_page" "$win_geom"
 }
-area_changed_less() { shot "$work/now.png" "$2" && [ "$(differing "$1" "$work/now.png")" -lt 20 ]; }
+# area_same_as PICTURE AREA: the area shows what the picture shows.
+area_same_as() { shot "$work/now.png" "$2" && [ "$(differing "$1" "$work/now.png")" -lt 20 ]; }
 
 step_code_matching() {
   local before
@@ -292,7 +293,9 @@ step_tour() {
     wait_until 15 tour_still && picture intro "$(tour_window)" &&
     check_wait 25 "after the logo and the pen's name, page down goes full screen" page_key_until_full_screen ||
     return 1
-  # The pen picture slides up for a moment before the first page takes keys.
+  # The pen picture slides up for a moment before the first page takes keys; later, each
+  # double click's preview flashes for 150 ms and a hold during it is ignored. Neither can be
+  # told from the blinking pages by a screenshot, hence the short pauses.
   sleep 2
   pen press pagedown >/dev/null && pen press pageup >/dev/null && sleep 0.3 && picture laser-page &&
     xdotool mousemove 900 500 && shot "$work/tour-page.png" && laser_down &&
