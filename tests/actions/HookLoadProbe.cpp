@@ -12,10 +12,14 @@
 
 namespace {
 
-void print(QtMsgType, const QMessageLogContext&, const QString& text)
+// The hook wrapper speaks through debug messages; anything else the toolkit says (a
+// warning under load, say) goes to the error channel, which the test shows but does not
+// compare.
+void print(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
-    std::printf("%s\n", qPrintable(text));
-    std::fflush(stdout);
+    std::FILE* channel = type == QtDebugMsg ? stdout : stderr;
+    std::fprintf(channel, "%s\n", qPrintable(text));
+    std::fflush(channel);
 }
 
 } // namespace
