@@ -691,11 +691,20 @@ phase_two() {
   pids+=($!)
   wait_until 10 visible_window_named vorn-demo-desktop-2
   start_compositor
-  start_app receiver
+  start_app none
 }
+# The toolkit's first window: the program is connected to the display (its other windows
+# are made when first shown).
+app_connected() { xwininfo -root -children | grep -q '"Qt Selection Owner for VornApp"'; }
 
+# This time the app starts with nothing plugged in; the receiver comes later.
 step_two_screens() {
-  check_wait 20 "the app opened the receiver on the two-screen desktop" saw_frame "$host_online" &&
+  check_wait 20 "the app starts with no receiver plugged in" app_connected &&
+    check "it greets no pen" eval '! saw_frame "$host_online"' || return 1
+  # Its start-up ends with switching the device watch on: a moment for that.
+  sleep 1
+  pen plug receiver >/dev/null &&
+    check_wait 10 "a receiver plugged in now is found and greeted ($host_online)" saw_frame "$host_online" &&
     pen online 2 >/dev/null &&
     check_wait 5 "the pen came on line" speed_and_mapping_sent &&
     xdotool mousemove 1770 420 &&
