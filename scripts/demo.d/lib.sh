@@ -8,10 +8,14 @@ pids=()
 note() { printf '%s\n' "$*" >&2; }
 die() { note "demo: $*"; exit 2; }
 
+# Ends what the demo started, last started first, each before the next: the app leaves
+# while its display is still there.
 cleanup() {
   local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
   pids=()
 }
 
@@ -89,11 +93,13 @@ desktop_picture() {
     "$file"
 }
 
-# show_desktop FILE WxH+X+Y: the picture as a plain window at the bottom of the stack.
+# show_desktop FILE WxH+X+Y [TITLE]: the picture as a plain window; shown before anything
+# else, it stays at the bottom of the stack (there is no window manager to raise it).
 show_desktop() {
-  display -geometry "$2" -borderwidth 0 -immutable -title vorn-demo-desktop "$1" >>"$work/display.log" 2>&1 &
+  local title=${3:-vorn-demo-desktop}
+  display -geometry "$2" -borderwidth 0 -immutable -title "$title" "$1" >>"$work/display.log" 2>&1 &
   pids+=($!)
-  wait_until 10 visible_window_named vorn-demo-desktop || die "the desktop picture did not show"
+  wait_until 10 visible_window_named "$title" || die "the desktop picture did not show"
 }
 visible_window_named() { xdotool search --onlyvisible --name "^$1\$" | grep -q .; }
 

@@ -686,10 +686,7 @@ phase_two() {
   desktop_picture "$work/desktop2.png" 1024x768
   convert "$work/desktop2.png" -fill '#20a050' -opaque '#2050c0' "$work/desktop2.png"
   show_desktop "$work/desktop1.png" 1280x800+0+0
-  display -geometry 1024x768+1280+0 -borderwidth 0 -immutable -title vorn-demo-desktop-2 \
-    "$work/desktop2.png" >>"$work/display.log" 2>&1 &
-  pids+=($!)
-  wait_until 10 visible_window_named vorn-demo-desktop-2
+  show_desktop "$work/desktop2.png" 1024x768+1280+0 vorn-demo-desktop-2
   start_compositor
   start_app none
 }
