@@ -1,6 +1,7 @@
 #include "net/UpdateEndpoint.h"
 
-#include <QSettings>
+#include "settings/SettingsFileGuard.h"
+
 #include <QString>
 
 #include <cstdlib>
@@ -11,7 +12,6 @@ std::string configuredUpdateEndpoint()
         return fromEnvironment;
     // Named explicitly: the library must not depend on the names the program gave its
     // application object.
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                             QStringLiteral("VornApp"), QStringLiteral("VornApp"));
-    return settings.value(QStringLiteral("UPDATE/Url")).toString().trimmed().toStdString();
+    const GuardedSettings settings(QStringLiteral("VornApp"), QStringLiteral("VornApp"));
+    return settings.value(QStringLiteral("UPDATE/Url"), QVariant()).toString().trimmed().toStdString();
 }

@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -186,9 +187,9 @@ struct SearchedFile
 // The user's application and organisation files, then each system folder's application
 // file and then each one's organisation file. The names are taken from the user's file,
 // so they are the toolkit's own whatever the organisation and application are called.
-QVector<SearchedFile> searchedFiles()
+QVector<SearchedFile> searchedFiles(const QString& userFile)
 {
-    const QFileInfo appFile(QSettings().fileName());
+    const QFileInfo appFile(userFile);
     const QString organisation = appFile.dir().dirName();
     const QString appName = organisation + QLatin1Char('/') + appFile.fileName();
     const QString orgName = organisation + QStringLiteral(".conf");
@@ -255,7 +256,7 @@ QByteArray defusedSettingsText(const QByteArray& text)
 
 void defuseSettingsFiles()
 {
-    for (const SearchedFile& file : searchedFiles()) {
+    for (const SearchedFile& file : searchedFiles(QSettings().fileName())) {
         if (file.user)
             defuseFile(file.path, true);
     }
@@ -265,24 +266,41 @@ struct GuardedSettingsPrivate
 {
     std::vector<std::unique_ptr<QTemporaryFile>> copies;
     std::vector<std::unique_ptr<QSettings>> layers; // in the order a key is looked up
+
+    // make gives the QSettings whose files are to be read; rewrite: defuse the user's
+    // files in place first.
+    void open(const std::function<std::unique_ptr<QSettings>()>& make, bool rewrite);
 };
 
 GuardedSettings::GuardedSettings()
     : d(new GuardedSettingsPrivate)
 {
-    const QVector<SearchedFile> files = searchedFiles();
+    d->open([] { return std::make_unique<QSettings>(); }, true);
+}
+
+GuardedSettings::GuardedSettings(const QString& organisation, const QString& application)
+    : d(new GuardedSettingsPrivate)
+{
+    d->open([&] {
+        return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organisation, application);
+    }, false);
+}
+
+void GuardedSettingsPrivate::open(const std::function<std::unique_ptr<QSettings>()>& make, bool rewrite)
+{
+    const QVector<SearchedFile> files = searchedFiles(make()->fileName());
     std::vector<std::optional<QByteArray>> hostile;
     for (const SearchedFile& file : files)
-        hostile.push_back(defuseFile(file.path, file.user));
+        hostile.push_back(defuseFile(file.path, rewrite && file.user));
     if (std::none_of(hostile.begin(), hostile.end(), [](const auto& text) { return text.has_value(); })) {
-        d->layers.emplace_back(new QSettings);
+        layers.push_back(make());
         return;
     }
     // Each file on its own, looked up in the toolkit's order; a key found in none takes
     // the fallback as it would.
     for (int i = 0; i < files.size(); ++i) {
         if (!hostile[i]) {
-            d->layers.emplace_back(new QSettings(files[i].path, QSettings::IniFormat));
+            layers.emplace_back(new QSettings(files[i].path, QSettings::IniFormat));
             continue;
         }
         auto copy = std::make_unique<QTemporaryFile>();
@@ -291,8 +309,8 @@ GuardedSettings::GuardedSettings()
             continue;
         }
         copy->close();
-        d->layers.emplace_back(new QSettings(copy->fileName(), QSettings::IniFormat));
-        d->copies.push_back(std::move(copy));
+        layers.emplace_back(new QSettings(copy->fileName(), QSettings::IniFormat));
+        copies.push_back(std::move(copy));
     }
 }
 

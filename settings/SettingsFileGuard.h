@@ -23,11 +23,14 @@ void defuseSettingsFiles();
 // user's files are defused first (defuseSettingsFiles), and a file that still holds a
 // serialised value (read-only, in a read-only folder, on a full disk, or a system file,
 // which is never rewritten) is read from a defused copy in a private temporary file.
-// If no such copy can be made, that file's keys read as missing.
+// If no such copy can be made, that file's keys read as missing. The second form reads
+// what QSettings(NativeFormat, UserScope, organisation, application) reads and rewrites
+// nothing: it is for readers other than the settings store, such as the update library.
 class GuardedSettings
 {
 public:
     GuardedSettings();
+    GuardedSettings(const QString& organisation, const QString& application);
     ~GuardedSettings();
     GuardedSettings(const GuardedSettings&) = delete;
     GuardedSettings& operator=(const GuardedSettings&) = delete;

@@ -87,6 +87,7 @@ private slots:
     void readsWhatTheToolkitReads();
     void unwritableHostileFile_data();
     void unwritableHostileFile();
+    void otherReadersRewriteNothing();
 
 private:
     QString sharedTemp;
@@ -298,6 +299,21 @@ void TestSettingsFileGuard::unwritableHostileFile()
     else
         QCOMPARE(after, hostile);
     QCOMPARE(QDir(sharedTemp).entryList(QDir::Files), QStringList()); // no copy left behind
+}
+
+// As the update library reads its address: by names of its own, from every file.
+void TestSettingsFileGuard::otherReadersRewriteNothing()
+{
+    const QByteArray hostile = "[UPDATE]\nOther=@Variant" + HugeList + "\n";
+    settings_test::writeStore(hostile);
+    settings_test::writeSettingsFile(placedFile(QStringLiteral("sys1 org")),
+                                     "[UPDATE]\nUrl=https://updates.example/check\nOther=@Variant" + HugeList + "\n");
+    const GuardedSettings settings(QStringLiteral("VornApp"), QStringLiteral("VornApp"));
+    QCOMPARE(settings.value(QStringLiteral("UPDATE/Url"), QVariant()).toString(),
+             QStringLiteral("https://updates.example/check"));
+    QVERIFY(settings.value(QStringLiteral("UPDATE/Other"), QVariant()).toString().startsWith(QLatin1String("@Variant(")));
+    QCOMPARE(settings.value(QStringLiteral("UPDATE/Missing"), 7).toInt(), 7);
+    QCOMPARE(settings_test::storeBytes(), hostile);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFileGuard)
