@@ -126,7 +126,7 @@ unsigned serial = 0;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     silenceQtMessages();
-    // Settings of its own, with no system-wide file to fall back on; in memory where it
+    // Settings of its own, and a system folder of its own to fall back on; in memory where it
     // can be, as every save syncs its file to disk.
     // Static, so that it is removed when the run ends.
     const QString memory = QStringLiteral("/dev/shm");
@@ -139,6 +139,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     new QCoreApplication(*argc, *argv);
     QCoreApplication::setOrganizationName(QStringLiteral("VornApp"));
     QDir().mkpath(home->filePath(QStringLiteral("config/VornApp")));
+    QDir().mkpath(home->filePath(QStringLiteral("system/VornApp")));
     return 0;
 }
 
@@ -149,10 +150,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString name = QStringLiteral("VornApp-%1").arg(++serial);
     QCoreApplication::setApplicationName(name);
     const QString path = home->filePath(QStringLiteral("config/VornApp/%1.conf").arg(name));
-    // The organisation's file, read for keys the application's file lacks, holds the
-    // same: a key missing from one is missing from both, so the expected values stay.
+    // The organisation's file, read for keys the application's file lacks, and the
+    // system folder's file, read after both, hold the same: a key missing from one is
+    // missing from all, so the expected values stay. The system file is never rewritten:
+    // holding a serialised value, it is read from a private copy.
     const QString organisationPath = home->filePath(QStringLiteral("config/VornApp.conf"));
-    for (const QString& p : { path, organisationPath }) {
+    const QString systemPath = home->filePath(QStringLiteral("system/VornApp/%1.conf").arg(name));
+    for (const QString& p : { path, organisationPath, systemPath }) {
         QFile file(p);
         FUZZ_CHECK(file.open(QIODevice::WriteOnly), "cannot write %s", qPrintable(p));
         file.write(reinterpret_cast<const char*>(data), qint64(size));
@@ -184,5 +188,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     QFile::remove(path);
     QFile::remove(organisationPath);
+    QFile::remove(systemPath);
     return 0;
 }

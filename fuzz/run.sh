@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
 shift || true
 build="$root/build-fuzz"
-all=(fuzz_report_decoder fuzz_update_reply fuzz_version_compare fuzz_key_codes fuzz_settings_file)
+all=(fuzz_report_decoder fuzz_update_reply fuzz_version_compare fuzz_key_codes fuzz_key_pages fuzz_settings_file)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 
@@ -35,6 +35,7 @@ leaks() {
   esac
 }
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp"
 status=0
 for target in "${targets[@]}"; do
   bin="$build/fuzz/bin/$target"
