@@ -15,6 +15,7 @@
 #include "actions/KeyNameTable.h"
 #include "actions/ParsCustomButton.h"
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/KeyCodeText.h"
 #include "platform/VirtualKeyTable.h"
 
 namespace {
@@ -22,14 +23,6 @@ namespace {
 QMap<int, QString> names;
 ParsCustomButton* dispatcher = nullptr;
 QStringList emitted;
-
-QString numbers(const QVector<int>& codes)
-{
-    QStringList texts;
-    for (int code : codes)
-        texts.append(QString::number(code));
-    return texts.join(QLatin1Char(','));
-}
 
 void checkList(const QString& list)
 {
@@ -44,7 +37,8 @@ void checkList(const QString& list)
         FUZZ_CHECK(codes[i] == (number ? value : 0), "element \"%s\" gave %d", qPrintable(parts[i]), codes[i]);
     }
     // The codes written back as the settings keep them read as the same codes.
-    FUZZ_CHECK(keyCodesOf(numbers(codes)) == codes, "\"%s\" does not read back", qPrintable(numbers(codes)));
+    FUZZ_CHECK(keyCodesOf(keyCodeListText(codes)) == codes, "\"%s\" does not read back",
+               qPrintable(keyCodeListText(codes)));
 
     QStringList shown;
     for (int code : codes)

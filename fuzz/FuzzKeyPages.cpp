@@ -18,6 +18,7 @@
 #include "actions/KeyCodeList.h"
 #include "actions/ParsCustomButton.h"
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/KeyCodeText.h"
 #include "settings/ConfigTypes.h"
 #include "settings/ReadConfig.h"
 #include "ui/EraseKeyFrm.h"
@@ -38,14 +39,6 @@ struct Page
 Page pages[2];
 ParsCustomButton* names = nullptr;
 
-QString numbers(const QVector<int>& codes)
-{
-    QStringList texts;
-    for (int code : codes)
-        texts.append(QString::number(code));
-    return texts.join(QLatin1Char(','));
-}
-
 KeyConfig& stored(const Page& page)
 {
     page.frm->storeSettings();
@@ -55,7 +48,7 @@ KeyConfig& stored(const Page& page)
 // What a page stores for a key list it was loaded with.
 QString storedFor(const QString& list)
 {
-    return names->keyListText(list).isEmpty() ? QString() : numbers(keyCodesOf(list));
+    return names->keyListText(list).isEmpty() ? QString() : keyCodeListText(keyCodesOf(list));
 }
 
 void checkLoaded(const Page& page, int actionId, const QString& list)
@@ -99,7 +92,7 @@ void checkCaptured(const Page& page, bool longPress, const QVector<int>& pressed
                "actions stored as %d and %d", key.singleClick, key.longPress);
     if (captured.isEmpty())
         return; // nothing named: the button still asks for keys
-    FUZZ_CHECK(list == numbers(codes), "[%s] captured, \"%s\" stored", qPrintable(captured.join(QLatin1Char(' '))),
+    FUZZ_CHECK(list == keyCodeListText(codes), "[%s] captured, \"%s\" stored", qPrintable(captured.join(QLatin1Char(' '))),
                qPrintable(list));
     FUZZ_CHECK(names->keyListText(list) == captured.join(QLatin1Char('+')), "\"%s\" loads back as \"%s\"",
                qPrintable(list), qPrintable(names->keyListText(list)));
