@@ -94,7 +94,7 @@ void ParsCustomButtonPrivate::showCurrentLight(bool on)
     if (main->isUpgrading())
         return;
     if (on && main->isVisible())
-        main->hide();
+        main->stepAside();
     if (LightTypeBase* overlay = primaryOverlay(ReadConfig::instance()->lightType()))
         overlay->slotRunImageTool(on); // brings its twin along
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTextCodec>
 
 namespace {
@@ -34,4 +35,6 @@ void prepareToolkit()
         QTextCodec::setCodecForLocale(utf8);
     QCoreApplication::setOrganizationName(QStringLiteral("VornApp"));
     QCoreApplication::setApplicationName(QStringLiteral("VornApp"));
+    // The installed desktop entry's id: task bars and portals match the windows to it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vornapp.VornApp"));
 }

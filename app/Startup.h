@@ -7,5 +7,6 @@
 void addApplicationPluginPath();
 
 // Automatic high-DPI scaling, UTF-8 as the locale codec (file names are encoded with
-// it), and the organisation and application names that place the settings.
+// it), the organisation and application names that place the settings, and the desktop
+// entry's id.
 void prepareToolkit();

@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QStyleOption>
 #include <QApplication>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -108,7 +109,7 @@ VornMainFrm::VornMainFrm(QWidget* parent)
 
     // Connected by member rather than by signature text: the same connections, checked
     // when compiled.
-    connect(d->restoreAction, &QAction::triggered, this, &QWidget::show);
+    connect(d->restoreAction, &QAction::triggered, this, &VornMainFrm::bringBack);
     connect(d->hideAction, &QAction::triggered, this, &QWidget::hide);
     connect(d->quitAction, &QAction::triggered, this, &VornMainFrm::slotExitAppAction);
     connect(d->trayIcon, &QSystemTrayIcon::activated, this, &VornMainFrm::slotActivatedSysTrayIcon);
@@ -149,6 +150,12 @@ void VornMainFrm::onReady()
 
     if (d->trayIcon)
         d->trayIcon->show();
+    // Nothing on the desktop would ever show the window: it opens at once. The tray icon
+    // stays registered; the toolkit embeds it when a tray host appears later.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        qInfo("no system tray on this desktop: the main window opens at start-up and minimises instead of hiding");
+        show();
+    }
 
     bool on = true;
     WinHook::instance()->hookKeyBoard(on);
@@ -209,7 +216,7 @@ void VornMainFrm::slotWindowDeactivate()
     // The update dialogs and the Bluetooth instructions send the user to other windows.
     if (d->homeInterfaceFrm->isUpgrading() || d->matchingFrm->currentPage() == MatchingFrm::BluetoothPage)
         return;
-    hide();
+    stepAside();
     ReadConfig* config = ReadConfig::instance();
     if (d->homeInterfaceFrm->isTimerChecked() && config->penConnected()) {
         d->homeInterfaceFrm->setTimerReadOnly(true);
@@ -283,14 +290,30 @@ void VornMainFrm::slotActivatedSysTrayIcon(QSystemTrayIcon::ActivationReason rea
 {
     if (reason != QSystemTrayIcon::Trigger)
         return;
-    if (isVisible()) {
+    // Minimised while there was no tray host: the click brings it back, not away.
+    if (isVisible() && !isMinimized()) {
         hide();
         return;
     }
     d->homeInterfaceFrm->reloadSettings();
+    bringBack();
+}
+
+void VornMainFrm::bringBack()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
+}
+
+void VornMainFrm::stepAside()
+{
+    // Asked each time: a tray host can come and go while the program runs.
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        hide();
+    else
+        showMinimized();
 }
 
 void VornMainFrm::slotExitAppAction()
@@ -339,8 +362,12 @@ void VornMainFrm::paintEvent(QPaintEvent* event)
 void VornMainFrm::closeEvent(QCloseEvent* event)
 {
     // Only the exit procedure closes the window; the window manager and Alt+F4 do not.
-    if (d->exiting)
+    // Without a tray host they minimise it: it stays on the task bar.
+    if (d->exiting) {
         event->accept();
-    else
-        event->ignore();
+        return;
+    }
+    event->ignore();
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        showMinimized();
 }

@@ -9,8 +9,10 @@ struct VornMainFrmPrivate;
 // The program's main window: a frameless panel that lives mostly hidden behind its tray
 // icon, with the pairing screens and the home page in a stack under its title bar. It
 // follows the pen on and off line (tray icon, page, configuration commands, anti-loss
-// alarm), hides when the user turns to another window, performs the last steps of
+// alarm), steps aside when the user turns to another window, performs the last steps of
 // start-up in onReady() and owns the exit procedure. It closes only by that procedure.
+// On a desktop with no tray host it starts shown and steps aside to the task bar
+// (minimised) instead of hiding, so it never becomes unreachable.
 class VornMainFrm : public QWidget
 {
     Q_OBJECT
@@ -21,6 +23,10 @@ public:
 
     // True while the home page's update check runs.
     bool isUpgrading();
+
+    // Out of the user's way: hidden behind the tray icon, or minimised when the desktop
+    // has no tray host to bring it back from.
+    void stepAside();
 
     // The private record; tests and diagnostics read it.
     VornMainFrmPrivate* record() const { return d; }
@@ -50,6 +56,8 @@ protected:
 private:
     // SIGTERM, SIGHUP or SIGINT: the exit procedure, once.
     void slotTerminationRequested(int signalNumber);
+    // Shown, not minimised, in front and active: from the tray icon or its menu.
+    void bringBack();
 
     VornMainFrmPrivate* d;
 };

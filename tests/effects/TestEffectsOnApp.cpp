@@ -26,6 +26,7 @@
 #include "tests/app/NestedScreens.h"
 #include "tests/effects/DesktopInput.h"
 #include "tests/support/TourSeen.h"
+#include "tests/support/TrayHost.h"
 #include "tests/support/VirtualPen.h"
 
 #ifndef VORN_EFFECTS_TWO_SCREENS
@@ -329,6 +330,7 @@ private:
     int selected = DigitalLaser; // the application starts on the laser
     std::vector<std::unique_ptr<StripesWindow>> desktop;
     QProcess compositor;
+    TrayHost trayHost;
     QProcess app;
 };
 
@@ -340,6 +342,9 @@ void TestEffectsOnApp::initTestCase()
         compositor.setProcessChannelMode(QProcess::ForwardedChannels);
         compositor.start(QStringLiteral("xcompmgr"), QStringList());
         QVERIFY(compositor.waitForStarted());
+        // Nor a tray host: without one the program would keep its main window on the screen.
+        QString error;
+        QVERIFY2(trayHost.start(&error), qPrintable(error));
     }
     for (int i = 0; i < screens().size(); ++i) {
         desktop.emplace_back(new StripesWindow(i));

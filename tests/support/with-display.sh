@@ -35,9 +35,11 @@ if [ "$display" = 1 ]; then
   if [ "$tray" = 1 ]; then
     trayer --edge top --align right --widthtype request --height 24 >"$home/trayer.log" 2>&1 &
     pids+=($!)
-    for _ in $(seq 50); do
-      xprop -root _NET_SYSTEM_TRAY_S0 >/dev/null 2>&1 && break
-      xwininfo -root -tree 2>/dev/null | grep -q -i trayer && break
+    # The program decides at start-up whether a tray host exists. trayer owns the tray
+    # selection before it maps its panel: wait for the panel to be viewable.
+    for _ in $(seq 100); do
+      panel=$(xwininfo -root -children 2>/dev/null | awk '/\("panel" "trayer"\)/ {print $1; exit}')
+      [ -n "$panel" ] && xwininfo -id "$panel" 2>/dev/null | grep -q IsViewable && break
       sleep 0.1
     done
   fi
