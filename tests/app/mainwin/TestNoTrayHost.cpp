@@ -1,11 +1,10 @@
 // The main window on a desktop without a tray host, in process on a display that has
-// none at first; the test starts one (trayer) for the rows that need it, the way a
-// desktop gains one when the user enables a tray extension. What start-up shows is seen
+// none at first; once the cases without one are done the test starts one (trayer), the
+// way a desktop gains one when its user enables a tray extension. What start-up shows is seen
 // in children of this executable, each built as the entry function builds the program.
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QScreen>
