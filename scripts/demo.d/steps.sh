@@ -677,8 +677,8 @@ exited_cleanly() { wait "$app_runner"; }
 
 # ---- two screens ------------------------------------------------------------------------
 
-# A nested server of two screens side by side (1280 x 800 and 1024 x 768), its own
-# compositing manager, a desktop picture on each. The pointer rests on the second screen.
+# A nested server of two screens side by side (1280 x 800 and 1024 x 768), its own tray
+# host and compositing manager, a desktop picture on each. The pointer rests on the second screen.
 phase_two() {
   start_xvfb 2400x900x24
   start_xephyr 1280x800+0+0 1024x768+1280+0
@@ -687,6 +687,7 @@ phase_two() {
   convert "$work/desktop2.png" -fill '#20a050' -opaque '#2050c0' "$work/desktop2.png"
   show_desktop "$work/desktop1.png" 1280x800+0+0
   show_desktop "$work/desktop2.png" 1024x768+1280+0 vorn-demo-desktop-2
+  start_tray
   start_compositor
   start_app none
 }
