@@ -83,8 +83,7 @@ int DispatcherHarness::framesWritten(const QByteArray& frame)
 int runWithApplication(int argc, char** argv, QObject* (*makeTest)())
 {
     prepareToolkit();
-    if (!VirtualPen::command(QStringLiteral("plug receiver")))
-        qFatal("the virtual pen did not plug its receiver");
+    VirtualPen::plugReceiverOrDie();
     VornApp app(argc, argv);
     std::unique_ptr<QObject> test(makeTest());
     return QTest::qExec(test.get(), argc, argv);

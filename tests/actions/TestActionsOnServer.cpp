@@ -179,8 +179,7 @@ void TestActionsOnServer::customKeysReachTheServer()
 int main(int argc, char** argv)
 {
     prepareToolkit();
-    if (!VirtualPen::command(QStringLiteral("plug receiver")))
-        qFatal("the virtual pen did not plug its receiver");
+    VirtualPen::plugReceiverOrDie();
     VornApp app(argc, argv);
     TestActionsOnServer test;
     return QTest::qExec(&test, argc, argv);

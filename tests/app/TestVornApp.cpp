@@ -559,8 +559,7 @@ int main(int argc, char** argv)
     QDir().mkpath(executableDir() + QStringLiteral("/plugins"));
     addApplicationPluginPath();
     prepareToolkit();
-    if (!VirtualPen::command(QStringLiteral("plug receiver")))
-        qFatal("the virtual pen did not plug its receiver");
+    VirtualPen::plugReceiverOrDie();
 
     markTourSeen();
     VornApp app(argc, argv);

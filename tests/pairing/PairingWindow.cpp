@@ -15,8 +15,7 @@ namespace PairingWindow {
 
 void plugReceiver()
 {
-    if (!VirtualPen::command(QStringLiteral("plug receiver")))
-        qFatal("the virtual pen did not plug its receiver");
+    VirtualPen::plugReceiverOrDie();
 }
 
 MatchingFrm* matchingFrm()

@@ -182,8 +182,7 @@ int main(int argc, char** argv)
     }
     addApplicationPluginPath();
     prepareToolkit();
-    if (!VirtualPen::command(QStringLiteral("plug receiver")))
-        qFatal("the virtual pen did not plug its receiver");
+    VirtualPen::plugReceiverOrDie();
     markTourSeen();
     VornApp app(argc, argv);
     TestSimulatedUse test;

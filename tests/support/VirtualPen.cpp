@@ -59,6 +59,12 @@ bool command(const QString& line, QString* reply)
     return ok;
 }
 
+void plugReceiverOrDie()
+{
+    if (!command(QStringLiteral("plug receiver")))
+        qFatal("the virtual pen did not plug its receiver");
+}
+
 bool send(const QByteArray& report)
 {
     return command(QStringLiteral("send ") + QString::fromLatin1(report.toHex(' ').toUpper()));

@@ -16,6 +16,9 @@ namespace VirtualPen {
 // dropped because nothing has the pen open, device already plugged...). A held button
 // returns after its release.
 bool command(const QString& line, QString* reply = nullptr);
+// For a test program's main() before the application starts: plugs the receiver in, or
+// ends the program when the virtual pen is not there.
+void plugReceiverOrDie();
 
 // One input report to the device the program has open.
 bool send(const QByteArray& report);

@@ -168,8 +168,7 @@ int main(int argc, char** argv)
         || !QFile::link(QDir(qEnvironmentVariable("VORN_BIN_DIR")).filePath(hook), keyboardHookOnly().filePath(hook)))
         qFatal("no directory for the keyboard hook");
     WinHook::setLibraryDirectory(keyboardHookOnly().path());
-    if (!VirtualPen::command(QStringLiteral("plug receiver")))
-        qFatal("the virtual pen did not plug its receiver");
+    VirtualPen::plugReceiverOrDie();
     VornApp app(argc, argv);
     TestKeyMappingOnPen test;
     return QTest::qExec(&test, argc, argv);

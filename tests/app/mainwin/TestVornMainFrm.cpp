@@ -850,8 +850,7 @@ int main(int argc, char** argv)
 {
     addApplicationPluginPath();
     prepareToolkit();
-    if (!VirtualPen::command(QStringLiteral("plug receiver")))
-        qFatal("the virtual pen did not plug its receiver");
+    VirtualPen::plugReceiverOrDie();
 
     VornApp app(argc, argv);
     TestVornMainFrm test;
