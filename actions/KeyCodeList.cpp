@@ -13,3 +13,12 @@ QVector<int> keyCodesOf(const QString& list)
         codes.append(element.toInt());
     return codes;
 }
+
+QString keyCodeListText(const QVector<int>& codes)
+{
+    QStringList texts;
+    texts.reserve(codes.size());
+    for (int code : codes)
+        texts.append(QString::number(code));
+    return texts.join(QLatin1Char(','));
+}

@@ -4,7 +4,8 @@
 #include <QStringList>
 #include <QVector>
 
-// Key codes written as the settings keep them: "162,65".
+// Key codes written as the settings keep them: "162,65". The targets keep a writer of
+// their own so that their checks do not lean on the code they check.
 inline QString keyCodeListText(const QVector<int>& codes)
 {
     QStringList texts;

@@ -26,14 +26,6 @@ constexpr int kButtonsPerRow = 3;
 constexpr int kRowSpacing = 22;
 constexpr int kIndent = 62;
 
-QString joinedCodes(const QVector<int>& codes)
-{
-    QStringList texts;
-    for (int code : codes)
-        texts.append(QString::number(code));
-    return texts.join(QLatin1Char(','));
-}
-
 QLabel* captionLabel(const QString& text)
 {
     auto* label = new QLabel(text);
@@ -208,11 +200,11 @@ QString KeyPagePrivate::keyListOf(const QRadioButton* button, const CustomKeyTex
     // What was captured or loaded is stored as those codes: the text alone loses a "+"
     // key and every code that has no name.
     if (text == shown.text && !shown.codes.isEmpty())
-        return joinedCodes(shown.codes);
+        return keyCodeListText(shown.codes);
     QVector<int> codes;
     for (const QString& name : text.split(QLatin1Char('+')))
         codes.append(ParsCustomButton::instance()->keyCode(name));
-    return joinedCodes(codes);
+    return keyCodeListText(codes);
 }
 
 void KeyPagePrivate::storeSettings(KeyConfig& key) const
