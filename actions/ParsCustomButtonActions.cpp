@@ -128,10 +128,11 @@ void ParsCustomButtonPrivate::runMarkLongPress()
     switch (MarkLongPressAction(key.longPress)) {
     case MarkLongPressAction::FullscreenMark: fullscreenMark(this); break;
     case MarkLongPressAction::WindowSwitch:
-        // Alt stays down and Tab is never released: the window switcher stays open and
-        // the timer's further Tab key-downs step through the windows.
+        // Alt stays down, so the window switcher stays open and the timer's further Tabs
+        // step through the windows. Tab itself goes up at once: held, the X server would
+        // repeat it.
         keyDown(VirtualKey::Alt);
-        keyDown(VirtualKey::Tab);
+        tap(VirtualKey::Tab);
         emit timers->sigRunToggleWindowTimer(true);
         break;
     case MarkLongPressAction::CloseWindow: closeWindow(); break;

@@ -26,6 +26,16 @@ void keyEvent(int vk, bool down)
     InputInjector::instance().keyEvent(vk, down);
 }
 
+// The repeated keys go down and up at every tick. A key the X server sees held starts
+// its own auto-repeat after the keyboard's delay: a Tab left down would keep stepping the
+// window switcher (and typing Tabs after it closes), a held Page Up would page at the
+// keyboard's rate instead of the timer's.
+void tapKey(int vk)
+{
+    keyEvent(vk, true);
+    keyEvent(vk, false);
+}
+
 void startIfStopped(RepeatingTimer* timer, int intervalMs)
 {
     if (!timer->isActive())
@@ -124,9 +134,9 @@ TimerManaged::TimerManaged(RepeatingTimerSource& timers, FrameWriter writeFrame)
     connect(this, &TimerManaged::sigRuntimer, this, &TimerManaged::slotRuntimer);
     TimerManagedPrivate* p = d;
     d->presentationTimer->setTickHandler([p] { p->countdownStep(); });
-    d->markTimer->setTickHandler([] { keyEvent(VirtualKey::PageUp, true); });
-    d->eraseTimer->setTickHandler([] { keyEvent(VirtualKey::PageDown, true); });
-    d->toggleWindowTimer->setTickHandler([] { keyEvent(VirtualKey::Tab, true); });
+    d->markTimer->setTickHandler([] { tapKey(VirtualKey::PageUp); });
+    d->eraseTimer->setTickHandler([] { tapKey(VirtualKey::PageDown); });
+    d->toggleWindowTimer->setTickHandler([] { tapKey(VirtualKey::Tab); });
     d->hyperlinkTimer->setTickHandler([p] { p->hyperlinkTimeout(); });
     // Timers are stopped on their own thread, as its event loop ends.
     connect(d->thread, &QThread::finished, d->thread, [p] {

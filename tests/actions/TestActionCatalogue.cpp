@@ -39,12 +39,12 @@ QStringList tap(int vk)
     return { down(vk), up(vk) };
 }
 
-QStringList repeated(const QString& event, int times)
+QStringList repeated(const QStringList& events, int times)
 {
-    QStringList events;
+    QStringList all;
     for (int i = 0; i < times; ++i)
-        events.append(event);
-    return events;
+        all.append(events);
+    return all;
 }
 
 KeyConfig& keyConfig(int key)
@@ -181,23 +181,22 @@ void TestActionCatalogue::longPressActions_data()
     const QStringList custom { down(18), down(9), up(9), up(18) };
 
     QTest::newRow("mark 0 fullscreen mark") << MarkKey << 0 << none << none << none << true << 1;
-    // Alt and Tab stay down: the switcher stays open; Tabs follow every 800 ms and the
-    // release lets Alt go.
-    QTest::newRow("mark 1 window switch") << MarkKey << 1 << QStringList { down(18), down(9) }
-        << QStringList { down(9) } << QStringList { up(18) } << false << 0;
+    // Alt stays down: the switcher stays open; Tab taps follow every 800 ms and the
+    // release lets Alt go. No Tab is left down for the X server to repeat.
+    QTest::newRow("mark 1 window switch") << MarkKey << 1 << QStringList { down(18), down(9), up(9) }
+        << tap(9) << QStringList { up(18) } << false << 0;
     QTest::newRow("mark 2 close window") << MarkKey << 2 << altF4 << none << none << false << 0;
-    QTest::newRow("mark 3 fast page up") << MarkKey << 3 << none << repeated(down(33), 5) << QStringList { up(33) }
+    QTest::newRow("mark 3 fast page up") << MarkKey << 3 << none << repeated(tap(33), 5) << QStringList { up(33) }
         << false << 0;
     QTest::newRow("mark 4 presentation pen") << MarkKey << 4 << ctrlP << none << ctrlA << false << 1;
     QTest::newRow("mark 5 custom") << MarkKey << 5 << custom << none << none << false << 0;
     QTest::newRow("mark 6 outside the list") << MarkKey << 6 << none << none << none << false << 0;
 
-    // The erase key's Tab goes up at once; the timer's Tabs are key-downs only.
     QTest::newRow("erase 0 window switch") << EraseKey << 0 << QStringList { down(18), down(9), up(9) }
-        << QStringList { down(9) } << QStringList { up(18) } << false << 0;
+        << tap(9) << QStringList { up(18) } << false << 0;
     QTest::newRow("erase 1 fullscreen mark") << EraseKey << 1 << none << none << none << true << 1;
     QTest::newRow("erase 2 close window") << EraseKey << 2 << altF4 << none << none << false << 0;
-    QTest::newRow("erase 3 fast page down") << EraseKey << 3 << none << repeated(down(34), 5) << QStringList { up(34) }
+    QTest::newRow("erase 3 fast page down") << EraseKey << 3 << none << repeated(tap(34), 5) << QStringList { up(34) }
         << false << 0;
     QTest::newRow("erase 4 presentation pen") << EraseKey << 4 << ctrlP << none << ctrlA << false << 1;
     QTest::newRow("erase 5 custom") << EraseKey << 5 << custom << none << none << false << 0;
@@ -265,7 +264,7 @@ void TestActionCatalogue::eitherReleaseEndsBothLongPresses()
     harness->advance(100);
     press(MarkKey, LongPress);
     harness->advance(200);
-    QCOMPARE(take(), (QStringList { down(34), down(33) }));
+    QCOMPARE(take(), tap(34) + tap(33));
 
     // Releasing the mark key ends the erase key's long press too, its own first.
     press(MarkKey, Released);

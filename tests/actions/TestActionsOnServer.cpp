@@ -144,14 +144,16 @@ void TestActionsOnServer::customKeysReachTheServer_data()
         << QStringList { "Control_L down", "a down", "a up", "Control_L up" };
     QTest::newRow("mark held: close window") << 1 << 2 << 2 << "" << 0
         << QStringList { "Alt_L down", "F4 down", "F4 up", "Alt_L up" };
-    // Five repeats of a key already down, then its one release.
+    // Five taps, none left down for the server to repeat, and the release's key-up.
     QStringList fastPaging;
     for (int i = 0; i < 5; ++i)
-        fastPaging << "Prior down";
+        fastPaging << "Prior down" << "Prior up";
     fastPaging << "Prior up";
     QTest::newRow("mark held 1 s: fast page up") << 1 << 2 << 3 << "" << 1000 << fastPaging;
     QTest::newRow("erase held 1 s: window switch") << 2 << 2 << 0 << "" << 1000
-        << QStringList { "Alt_L down", "Tab down", "Tab up", "Tab down", "Alt_L up" };
+        << QStringList { "Alt_L down", "Tab down", "Tab up", "Tab down", "Tab up", "Alt_L up" };
+    QTest::newRow("mark held 1 s: window switch") << 1 << 2 << 1 << "" << 1000
+        << QStringList { "Alt_L down", "Tab down", "Tab up", "Tab down", "Tab up", "Alt_L up" };
 }
 
 void TestActionsOnServer::customKeysReachTheServer()

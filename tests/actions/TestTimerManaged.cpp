@@ -121,17 +121,21 @@ void TestTimerManaged::keyTimersHeld_data()
     const StartStop mark = &TimerManaged::sigRunMarkTimer;
     const StartStop erase = &TimerManaged::sigRunEraseTimer;
     const StartStop toggle = &TimerManaged::sigRunToggleWindowTimer;
-    // A Page Up key-down every 200 ms, as keyboard auto-repeat would give, one key-up
-    // at the release.
-    QTest::newRow("page up, 1 s") << mark << 1000
-        << QStringList { "33 down@200", "33 down@400", "33 down@600", "33 down@800", "33 down@1000", "33 up@1000" };
+    // A Page Up tap every 200 ms, at the pace keyboard auto-repeat would give, and the
+    // key-up at the release. Each tick's key goes up at once: a key left down would
+    // start the X server's own auto-repeat.
+    const auto taps = [](const char* key, int untilMs, int everyMs) {
+        QStringList events;
+        for (int at = everyMs; at <= untilMs; at += everyMs)
+            events << QStringLiteral("%1 down@%2").arg(key).arg(at) << QStringLiteral("%1 up@%2").arg(key).arg(at);
+        return events;
+    };
+    QTest::newRow("page up, 1 s") << mark << 1000 << taps("33", 1000, 200) + QStringList { "33 up@1000" };
     QTest::newRow("page up, released before the first tick") << mark << 199 << QStringList { "33 up@199" };
     QTest::newRow("page up, released at once") << mark << 0 << QStringList { "33 up@0" };
-    QTest::newRow("page down, 1 s") << erase << 1000
-        << QStringList { "34 down@200", "34 down@400", "34 down@600", "34 down@800", "34 down@1000", "34 up@1000" };
-    // Tabs go down only; the release lets Alt go, which chooses the window reached.
-    QTest::newRow("window switch, 2.5 s") << toggle << 2500
-        << QStringList { "9 down@800", "9 down@1600", "9 down@2400", "18 up@2500" };
+    QTest::newRow("page down, 1 s") << erase << 1000 << taps("34", 1000, 200) + QStringList { "34 up@1000" };
+    // A Tab tap every 800 ms; the release lets Alt go, which chooses the window reached.
+    QTest::newRow("window switch, 2.5 s") << toggle << 2500 << taps("9", 2500, 800) + QStringList { "18 up@2500" };
     QTest::newRow("window switch, released before the first tick") << toggle << 799 << QStringList { "18 up@799" };
 }
 

@@ -126,7 +126,10 @@ void TestLockFaults::otherUsersInstanceBlocksOnlyThatUser()
     if (::geteuid() != 0)
         QSKIP("needs root, to start a program as another user");
     QProcess* other = startOther();
-    QVERIFY(other->waitForReadyRead(20000));
+    QVERIFY2(other->waitForReadyRead(20000),
+             qPrintable(QStringLiteral("the other user's instance: %1, exit code %2")
+                            .arg(other->errorString())
+                            .arg(other->state() == QProcess::NotRunning ? other->exitCode() : -1)));
     QCOMPARE(other->readLine().trimmed(), QByteArray("held"));
 
     SingleInstanceLock ours;
