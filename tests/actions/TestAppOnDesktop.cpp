@@ -113,12 +113,23 @@ void TestAppOnDesktop::heldMarkKeyPagesUpUntilReleased()
 {
     QString reply;
     QVERIFY2(VirtualPen::command(QStringLiteral("press mark --hold 1000"), &reply), qPrintable(reply));
-    const QStringList keys = keysUntil(QStringLiteral("Prior up"));
-    QVERIFY(!keys.isEmpty());
-    // Page Up key-downs only, as auto-repeat gives them, then the one key-up.
-    QCOMPARE(keys.last(), QStringLiteral("Prior up"));
-    QCOMPARE(keys.count(QStringLiteral("Prior down")), keys.size() - 1);
-    qInfo("held 1 s: %d Page Up key-downs, then its key-up", int(keys.size() - 1));
+    const QString down = QStringLiteral("Prior down");
+    const QString up = QStringLiteral("Prior up");
+    // Page Up taps while the key is held, none left down for the server to repeat, then
+    // the release's key-up: one more key-up than key-downs.
+    QStringList keys = keysUntil(up);
+    while (!keys.isEmpty() && keys.count(up) <= keys.count(down)) {
+        const QStringList more = keysUntil(up);
+        if (more.isEmpty())
+            break;
+        keys += more;
+    }
+    QVERIFY(keys.count(down) >= 1);
+    QCOMPARE(keys.size(), 2 * keys.count(down) + 1);
+    for (int i = 0; i + 1 < keys.size(); i += 2)
+        QCOMPARE(keys.mid(i, 2), (QStringList { down, up }));
+    QCOMPARE(keys.last(), up);
+    qInfo("held 1 s: %d Page Up taps, then its key-up", int(keys.count(down)));
 }
 
 QTEST_GUILESS_MAIN(TestAppOnDesktop)
