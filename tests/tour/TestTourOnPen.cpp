@@ -165,9 +165,11 @@ void TestTourOnPen::walkThroughTheTour()
     // Page down does nothing during the logo and the model page; on the start page it
     // takes the tour full screen.
     bool fullScreen = false;
-    for (int tries = 0; tries < 60 && !fullScreen; ++tries) {
+    // Each press gets time to take effect: a press sent while the last one is still on its
+    // way would move a loaded machine's tour on past the slide.
+    for (int tries = 0; tries < 20 && !fullScreen; ++tries) {
         QVERIFY(pen(QStringLiteral("press pagedown")));
-        fullScreen = QTest::qWaitFor([&] { return findTour().geometry == QRect(QPoint(0, 0), screen); }, 500);
+        fullScreen = QTest::qWaitFor([&] { return findTour().geometry == QRect(QPoint(0, 0), screen); }, 1500);
     }
     QVERIFY(fullScreen);
 
@@ -189,7 +191,7 @@ void TestTourOnPen::walkThroughTheTour()
             rest = penTop(grabScreen());
             return rest == penTop(grabScreen()) && rest <= 142 + 30;
         }(),
-        10000);
+        20000);
     if (tops.last() != rest)
         tops << rest;
     for (int i = 1; i < tops.size(); ++i)
