@@ -1,6 +1,7 @@
 #include "settings/SettingsFileGuard.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -214,18 +215,44 @@ bool writeFile(const QString& path, const QByteArray& text)
     return out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.commit();
 }
 
+// The toolkit keeps the text of every file it has read and reads a file again only when
+// its size or its time stamp (in milliseconds) has changed. A defused text can be as long
+// as the hostile one ("\100" made "@@"), and a rewrite within the same clock tick keeps
+// the time stamp, so a QSettings made before the rewrite (the one that names the files,
+// any earlier reader) would go on reading the hostile text. Moves the rewritten file's
+// time stamp on until it differs; false if it cannot be told apart.
+bool differsFromRead(const QString& path, qint64 size, const QDateTime& modified)
+{
+    QFileInfo info(path);
+    if (info.size() != size || info.lastModified() != modified)
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    for (const qint64 step : { 1LL, 1000LL, 2000LL }) { // file systems that keep milliseconds, seconds, two
+        if (!file.setFileTime(modified.addMSecs(step), QFileDevice::FileModificationTime))
+            return false;
+        info.refresh();
+        if (info.lastModified() != modified)
+            return true;
+    }
+    return false;
+}
+
 // Rewrites the file defused if it holds a serialised value and rewrite is set. Returns
-// its defused text if the file itself still holds one afterwards. A file that is missing
-// or cannot be read counts as clean: the toolkit reads nothing from it either.
+// its defused text if the toolkit may still read one from the file afterwards. A file
+// that is missing or cannot be read counts as clean: the toolkit reads nothing from it.
 std::optional<QByteArray> defuseFile(const QString& path, bool rewrite)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
+    const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime);
     const QByteArray text = file.readAll();
     file.close();
     const QByteArray defused = defusedSettingsText(text);
-    if (defused == text || (rewrite && writeFile(path, defused)))
+    if (defused == text
+        || (rewrite && writeFile(path, defused) && differsFromRead(path, text.size(), modified)))
         return std::nullopt;
     return defused;
 }

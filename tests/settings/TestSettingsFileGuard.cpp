@@ -82,6 +82,8 @@ private slots:
     void defusedText();
     void hostileFileStartsWithTheGoodValues_data();
     void hostileFileStartsWithTheGoodValues();
+    void hostileFileReadBeforeTheRewrite_data();
+    void hostileFileReadBeforeTheRewrite();
     void savesReachAHostileFile();
     void readsWhatTheToolkitReads_data();
     void readsWhatTheToolkitReads();
@@ -167,6 +169,34 @@ void TestSettingsFileGuard::hostileFileStartsWithTheGoodValues()
     QCOMPARE(record.tutorialCount, 4); // kept
     QCOMPARE(record.mouseSpeed, 0);    // not a number
     QCOMPARE(record.digitalLaser.size, 40); // missing: the default
+}
+
+void TestSettingsFileGuard::hostileFileReadBeforeTheRewrite_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray tail = "\n[TUTORIALS]\nCount=4\nA=@Variant" + HugeList + "\nB=@Variant" + HugeList + "\n";
+    QTest::newRow("defused text longer") << "[MOUSE_SPEED]\nSpeed=@Variant" + HugeList + tail;
+    // "\100" made "@@" is two bytes shorter: the two other values make up for it.
+    QTest::newRow("defused text as long") << "[MOUSE_SPEED]\nSpeed=\\100Variant" + HugeList + tail;
+}
+
+void TestSettingsFileGuard::hostileFileReadBeforeTheRewrite()
+{
+    QFETCH(QByteArray, text);
+    settings_test::writeStore(text);
+    const QFileInfo before(settings_test::storePath());
+    const qint64 sizeBefore = before.size();
+    const QDateTime modifiedBefore = before.lastModified();
+    const QSettings earlier; // the toolkit now holds the hostile text
+    QCOMPARE(earlier.fileName(), before.absoluteFilePath());
+    ReadConfigPrivate record;
+    readSettings(record);
+    QCOMPARE(record.tutorialCount, 4);
+    QCOMPARE(record.mouseSpeed, 0);
+    // Rewritten, and told apart from what the toolkit read before.
+    const QFileInfo after(settings_test::storePath());
+    QVERIFY(fileBytes(after.filePath()) != text);
+    QVERIFY(after.size() != sizeBefore || after.lastModified() != modifiedBefore);
 }
 
 void TestSettingsFileGuard::savesReachAHostileFile()
