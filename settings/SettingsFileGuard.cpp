@@ -21,9 +21,9 @@
 // quotes or after a backslash does not end one; ";" outside quotes does), "key=value"
 // at the first "=" outside quotes, values split at commas outside quotes into elements
 // whose leading blanks are skipped, bytes read as Latin-1 with the reader's escapes. An
-// element that then begins with "@Variant(" is the one form the reader deserialises;
-// doubling its "@" makes it the same text, read as text. Doubling the "@" of any other
-// element would not change what it reads as either.
+// element that then begins with "@Variant(" or "@DateTime(" is a form the reader
+// deserialises (the second as a value of any type too, not only a date); doubling its
+// "@" makes it the same text, read as text.
 
 namespace {
 
@@ -107,7 +107,7 @@ struct Element
 };
 
 // Appends to hits the byte range of the "@" of every element of the value in
-// text[from, to) that reads as "@Variant(...".
+// text[from, to) that reads as "@Variant(..." or "@DateTime(...".
 void scanValue(const QByteArray& text, int from, int to, QVector<QPair<int, int>>& hits)
 {
     static const char named[][2] = { { 'a', '\a' }, { 'b', '\b' }, { 'f', '\f' }, { 'n', '\n' },
@@ -115,7 +115,8 @@ void scanValue(const QByteArray& text, int from, int to, QVector<QPair<int, int>
                                      { '?', '?' },  { '\'', '\'' }, { '\\', '\\' } };
     Element element;
     const auto finish = [&] {
-        if (element.head.startsWith(QLatin1String("@Variant(")))
+        if (element.head.startsWith(QLatin1String("@Variant("))
+            || element.head.startsWith(QLatin1String("@DateTime(")))
             hits.append({ element.firstFrom, element.firstTo });
         element = Element();
     };

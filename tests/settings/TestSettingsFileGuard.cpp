@@ -128,6 +128,7 @@ void TestSettingsFileGuard::defusedText_data()
     QTest::newRow("after empty quotes") << "k=\"\" " + v << "k=\"\" " + d;
     QTest::newRow("continued line") << QByteArray("k=@Var\\\niant(x)") << QByteArray("k=@@Var\\\niant(x)");
     QTest::newRow("list element") << "k=1, " + v + ",2" << "k=1, " + d + ",2";
+    QTest::newRow("date form, read as any value") << QByteArray("k=\\100DateTime(x)") << QByteArray("k=@@DateTime(x)");
     QTest::newRow("CRLF lines") << "k=1\r\nj=" + v + "\r\n" << "k=1\r\nj=" + d + "\r\n";
     // What the reader takes as text already, or never reads as a value, stays.
     QTest::newRow("already plain") << "k=" + d << "k=" + d;
@@ -156,6 +157,9 @@ void TestSettingsFileGuard::hostileFileStartsWithTheGoodValues_data()
     QTest::addColumn<QByteArray>("text");
     QTest::newRow("plain") << "[MOUSE_SPEED]\nSpeed=@Variant" + HugeList + "\n[TUTORIALS]\nCount=4\n";
     QTest::newRow("escaped") << "[MOUSE_SPEED]\nSpeed=\\x40Variant" + HugeList + "\n[TUTORIALS]\nCount=4\n";
+    // The date form reads a value of any type, in a stream with a null flag before the data.
+    QTest::newRow("date form")
+        << QByteArray("[MOUSE_SPEED]\nSpeed=@DateTime(\\0\\0\\0\\t\\0\\x7f\\xff\\xff\\xff)\n[TUTORIALS]\nCount=4\n");
     QTest::newRow("beside the good value")
         << "[TUTORIALS]\nCount=4\nOther=@Variant" + HugeList + "\n[MOUSE_SPEED]\nSpeed=@Variant" + HugeList + "\n";
 }
