@@ -1,5 +1,7 @@
 #include "app/Registry.h"
 
+#include <atomic>
+
 #include "app/VornApp.h"
 #include "app/VornAppPrivate.h"
 #include "effects/BlankScreenFrm.h"
@@ -12,11 +14,22 @@
 // these accessors, and the domains' tests link them without the application. The
 // shown-state queries need the overlays' declarations only (isHidden is QWidget's).
 namespace {
+// Worker threads still run while the process ends, after the application object has
+// gone: the record they reach the objects through stays for the whole process.
+std::atomic<VornAppPrivate*> g_record { nullptr };
+
 VornAppPrivate* registry()
 {
+    if (VornAppPrivate* record = g_record.load(std::memory_order_acquire))
+        return record;
     return static_cast<VornApp*>(QCoreApplication::instance())->registry();
 }
 } // namespace
+
+void keepRegistryRecord(VornAppPrivate* record)
+{
+    g_record.store(record, std::memory_order_release);
+}
 
 VornMainFrm* mainFrm() { return registry()->mainFrm; }
 FunctionNavigationFrm* functionNavigationFrm() { return registry()->functionNavigationFrm; }

@@ -3,6 +3,7 @@
 // used once the VornApp constructor has stored its private object; every object they
 // return lives until the process ends.
 
+struct VornAppPrivate;
 class VornMainFrm;
 class FunctionNavigationFrm;
 class MagnifyingGlassFrm;
@@ -37,3 +38,6 @@ bool isDigitallaserShown();
 bool isSpotLightShown();
 bool isDrawCalloutLineShown();
 bool isBlankScreenShown();
+
+// VornApp hands over its record once it is filled; it is never freed (see VornApp).
+void keepRegistryRecord(VornAppPrivate* record);

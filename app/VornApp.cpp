@@ -2,6 +2,7 @@
 
 #include <QMetaMethod>
 
+#include "app/Registry.h"
 #include "app/VornAppPrivate.h"
 #include "app/VornMainFrm.h"
 
@@ -11,6 +12,7 @@ VornApp::VornApp(int& argc, char** argv)
     auto* record = new VornAppPrivate;
     record->initialize(this);
     d = record;
+    keepRegistryRecord(record);
     // isReady is set by now: the main window's last start-up steps run at once, inside
     // this constructor.
     invokeWhenReady(d->mainFrm, "onReady()", Qt::AutoConnection);
@@ -18,8 +20,9 @@ VornApp::VornApp(int& argc, char** argv)
 
 VornApp::~VornApp()
 {
-    // The registered objects live until the process ends; only the record goes.
-    delete d;
+    // The registered objects live until the process ends, and so does the record: the
+    // worker threads are not joined and may still reach an object through it (a command
+    // thread sending its last frame) after the application object has gone.
 }
 
 void VornApp::invokeWhenReady(QObject* target, const char* member, Qt::ConnectionType type)
