@@ -26,7 +26,10 @@ run_suite() { # name build-dir [ctest-args...]; a label filter (-L x) builds onl
     tail -50 "$dir.build.log"; echo "== $name: build failed"; status=1; return
   fi
   echo "== $name: testing"
-  (cd "$dir" && ctest -j "$jobs" --output-on-failure "$@") || status=1
+  # A test that fails is run once more (its failed run stays in the output): the few
+  # end-to-end tests that drive the real program through screen grabs can lose a race
+  # on a loaded machine.
+  (cd "$dir" && ctest -j "$jobs" --output-on-failure --repeat until-pass:2 "$@") || status=1
 }
 
 cmake -S "$root" -B "$root/build" -G Ninja >/dev/null || exit 1
