@@ -13,6 +13,7 @@
 
 #include "device/CommandFrames.h"
 #include "tests/platform/ServerInputWatcher.h"
+#include "tests/support/EndProcess.h"
 #include "tests/support/VirtualPen.h"
 
 namespace {
@@ -68,11 +69,7 @@ void TestAppOnDesktop::initTestCase()
 
 void TestAppOnDesktop::cleanupTestCase()
 {
-    app.terminate();
-    if (!app.waitForFinished(10000)) {
-        app.kill();
-        app.waitForFinished();
-    }
+    endProcess(app);
 }
 
 QStringList TestAppOnDesktop::keysUntil(const QString& last)

@@ -24,6 +24,7 @@
 #include "tests/effects/DesktopInput.h"
 #include "tests/effects/OverlaySet.h"
 #include "tests/support/TourSeen.h"
+#include "tests/support/EndProcess.h"
 #include "tests/support/VirtualPen.h"
 
 namespace {
@@ -182,13 +183,7 @@ void TestBlankAndAnnotation::initTestCase()
 void TestBlankAndAnnotation::cleanupTestCase()
 {
     delete overlays;
-    if (app.state() == QProcess::NotRunning)
-        return;
-    app.terminate();
-    if (!app.waitForFinished(10000)) {
-        app.kill();
-        app.waitForFinished();
-    }
+    endProcess(app);
 }
 
 void TestBlankAndAnnotation::cleanup()

@@ -20,6 +20,7 @@
 
 #include "resources/VornResources.h"
 #include "tests/effects/DesktopInput.h"
+#include "tests/support/EndProcess.h"
 #include "tests/support/VirtualPen.h"
 
 namespace {
@@ -141,13 +142,7 @@ void TestTourOnPen::initTestCase()
 
 void TestTourOnPen::cleanupTestCase()
 {
-    if (app.state() == QProcess::NotRunning)
-        return;
-    app.terminate();
-    if (!app.waitForFinished(10000)) {
-        app.kill();
-        app.waitForFinished();
-    }
+    endProcess(app);
 }
 
 void TestTourOnPen::walkThroughTheTour()
