@@ -7,7 +7,7 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 quick=0
 [ "${1:-}" = "--quick" ] && quick=1
-jobs=$(nproc)
+jobs=${VORN_JOBS:-$(nproc)}   # VORN_JOBS: fewer parallel jobs on a shared machine
 status=0
 
 "$root/scripts/setup.sh" --no-build || exit 1
