@@ -2,6 +2,9 @@
 
 #include <QImage>
 
+#include <memory>
+
+class LensTiles;
 class QPoint;
 
 // The magnifier's lens, apart from its windows so that it can be measured and checked
@@ -19,3 +22,25 @@ double zoomForAngle(int angle);
 // Transparent outside the circle (premultiplied ARGB). A null picture or a square not
 // inside the picture gives a lens of plain white.
 QImage lensPicture(const QImage& desktop, const QPoint& global, int size, double zoom, bool cursor);
+
+// The lens pictures of one shown magnifier: the same pixels as lensPicture(), with the
+// enlarged squares cut from tiles kept for the desktop picture, size and zoom of the last
+// call, so that a moving lens costs a copy rather than a bicubic enlargement. Until the
+// tiles under the lens are made (on worker threads) a lens is computed directly.
+class LensPictureCache
+{
+public:
+    LensPictureCache();
+    ~LensPictureCache();
+    LensPictureCache(const LensPictureCache&) = delete;
+    LensPictureCache& operator=(const LensPictureCache&) = delete;
+
+    QImage picture(const QImage& desktop, const QPoint& global, int size, double zoom, bool cursor);
+    // Drops the tiles (and the desktop picture they hold).
+    void clear();
+    // The tiles for the last call, when it could use any (tests and benchmarks).
+    LensTiles* tiles() const { return current.get(); }
+
+private:
+    std::unique_ptr<LensTiles> current;
+};

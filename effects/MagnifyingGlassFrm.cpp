@@ -116,10 +116,12 @@ void MagnifyingGlassFrm::setScreenImage(const QPixmap& image)
 {
     magnifier->screenImage = image;
     magnifier->desktop = image.isNull() ? QImage() : image.toImage();
+    if (image.isNull())
+        magnifier->lenses.clear();
 }
 
 QPixmap MagnifyingGlassFrm::lensImage(const QPoint& global) const
 {
-    return QPixmap::fromImage(lensPicture(magnifier->desktop, global, base->effectSize, base->strength,
-                                          base->showCursor));
+    return QPixmap::fromImage(magnifier->lenses.picture(magnifier->desktop, global, base->effectSize,
+                                                        base->strength, base->showCursor));
 }

@@ -4,6 +4,7 @@
 #include <QPixmap>
 
 #include "effects/EffectPictureView.h"
+#include "effects/LensPicture.h"
 
 // The magnifier's own state; MagnifyingGlassFrm creates it and deletes it.
 struct MagnifyingGlassFrmPrivate
@@ -14,4 +15,6 @@ struct MagnifyingGlassFrmPrivate
     // per switch-on, not once per move (on the raster back end they share one buffer).
     QImage desktop;
     EffectPictureView picture; // the lens, or nothing
+    // The enlarged desktop the lens is cut from, kept while the lens is shown.
+    LensPictureCache lenses;
 };

@@ -160,42 +160,15 @@ bool compositeRows(const Job& job, int first, int count)
     return ok;
 }
 
-} // namespace
-
-QImage bicubicScaled(const QImage& source, const QSize& target, const QRect& part)
+// Runs a prepared job: rows in stripes, one per thread when `threaded` (each pixel
+// depends only on the source, so the result is the same however it is split).
+QImage runJob(Job& job, bool threaded)
 {
-    if (source.isNull() || target.isEmpty() || part.isEmpty() || !addressable(source.size())
-        || !addressable(target) || !addressable(part.size()))
-        return QImage();
-    Job job;
-    job.from = readableSource(source);
-    job.opaque = job.from.format() == QImage::Format_RGB32;
-    job.out = QImage(part.size(), QImage::Format_RGB32);
-    if (job.from.isNull() || job.out.isNull())
-        return QImage();
-    job.outBits = job.out.bits();
-    job.inside = part & QRect(QPoint(0, 0), target);
-    job.outOffset = job.inside.topLeft() - part.topLeft();
-    if (!job.opaque || job.inside != part)
-        job.out.fill(Qt::white);
-    if (job.inside.isEmpty())
-        return job.out;
-
-    // The transform maps target coordinates to source coordinates: the whole source onto
-    // the whole target, pixel centres at half-integers (plus the half phase, see above).
-    const double scaleX = double(job.from.width()) / target.width();
-    const double scaleY = double(job.from.height()) / target.height();
-    pixman_transform_init_scale(&job.transform, pixman_fixed_t(std::lround(scaleX * 65536.0)),
-                                pixman_fixed_t(std::lround(scaleY * 65536.0)));
-    job.transform.matrix[0][2] = kHalfPhase;
-    job.transform.matrix[1][2] = kHalfPhase;
-    job.params = convolutionParams(scaleX, scaleY);
-
-    // Rows in stripes, one per thread: each pixel depends only on the source, so the
-    // result is the same however it is split.
     const qint64 pixels = qint64(job.inside.width()) * job.inside.height();
-    const int stripes = int(std::clamp<qint64>(pixels / kPixelsPerStripe, 1,
-                                               std::min(job.inside.height(), stripePool().maxThreadCount() + 1)));
+    const int stripes = !threaded ? 1
+                                  : int(std::clamp<qint64>(pixels / kPixelsPerStripe, 1,
+                                                           std::min(job.inside.height(),
+                                                                    stripePool().maxThreadCount() + 1)));
     std::atomic<bool> ok { true };
     QSemaphore finished;
     auto stripe = [&](int i) {
@@ -212,4 +185,100 @@ QImage bicubicScaled(const QImage& source, const QSize& target, const QRect& par
     stripe(0);
     finished.acquire(stripes - 1);
     return ok ? job.out : QImage();
+}
+
+// Makes the job's source and output; false when either cannot be made.
+bool prepareJob(Job& job, const QImage& source, const QRect& part, const QRect& targetRect)
+{
+    job.from = readableSource(source);
+    job.opaque = job.from.format() == QImage::Format_RGB32;
+    job.out = QImage(part.size(), QImage::Format_RGB32);
+    if (job.from.isNull() || job.out.isNull())
+        return false;
+    job.outBits = job.out.bits();
+    job.inside = part & targetRect;
+    job.outOffset = job.inside.topLeft() - part.topLeft();
+    if (!job.opaque || job.inside != part)
+        job.out.fill(Qt::white);
+    return true;
+}
+
+// The fixed-point step from one target pixel to the next, in source pixels (16.16).
+pixman_fixed_t fixedStep(int sourceLength, int targetLength)
+{
+    return pixman_fixed_t(std::lround(double(sourceLength) / targetLength * 65536.0));
+}
+
+} // namespace
+
+QImage bicubicScaled(const QImage& source, const QSize& target, const QRect& part)
+{
+    if (source.isNull() || target.isEmpty() || part.isEmpty() || !addressable(source.size())
+        || !addressable(target) || !addressable(part.size()))
+        return QImage();
+    Job job;
+    if (!prepareJob(job, source, part, QRect(QPoint(0, 0), target)))
+        return QImage();
+    if (job.inside.isEmpty())
+        return job.out;
+
+    // The transform maps target coordinates to source coordinates: the whole source onto
+    // the whole target, pixel centres at half-integers (plus the half phase, see above).
+    const double scaleX = double(job.from.width()) / target.width();
+    const double scaleY = double(job.from.height()) / target.height();
+    pixman_transform_init_scale(&job.transform, fixedStep(job.from.width(), target.width()),
+                                fixedStep(job.from.height(), target.height()));
+    job.transform.matrix[0][2] = kHalfPhase;
+    job.transform.matrix[1][2] = kHalfPhase;
+    job.params = convolutionParams(scaleX, scaleY);
+    return runJob(job, true);
+}
+
+BicubicAxis bicubicAxis(int sourceLength, int targetLength, int first, int count)
+{
+    BicubicAxis axis;
+    if (sourceLength <= 0 || targetLength < sourceLength || targetLength > bicubicMaxSide || count <= 0)
+        return axis;
+    // What pixman does with the transform above: the target pixel's centre, scaled with
+    // the fractional half rounded, moved by the half phase; then only its phase counts.
+    const qint64 step = fixedStep(sourceLength, targetLength);
+    const qint64 centre = (step + 1) / 2 + kHalfPhase;
+    // An enlarging kernel has 4 taps, the first 1.5 pixels before the sample's phase middle.
+    constexpr qint64 reach = ((4 << 16) - pixman_fixed_1) >> 1;
+    const auto firstTap = [&](qint64 quantised) {
+        return int(((quantised << (16 - kPhaseBits)) + (pixman_fixed_1 >> (kPhaseBits + 1)) - 1 - reach) >> 16);
+    };
+    axis.pixel.resize(count);
+    axis.phase.resize(count);
+    for (int i = 0; i < count; ++i) {
+        const qint64 quantised = (step * (first + i) + centre) >> (16 - kPhaseBits);
+        axis.pixel[i] = int(quantised >> kPhaseBits);
+        axis.phase[i] = int(quantised & ((1 << kPhaseBits) - 1));
+        if (i == 0)
+            axis.firstTap = firstTap(quantised);
+        if (i == count - 1)
+            axis.lastTap = firstTap(quantised) + 3;
+    }
+    return axis;
+}
+
+QImage bicubicAtPhase(const QImage& source, int phaseX, int phaseY, const QRect& part)
+{
+    const int phases = 1 << kPhaseBits;
+    if (source.isNull() || part.isEmpty() || !addressable(source.size()) || phaseX < 0 || phaseX >= phases
+        || phaseY < 0 || phaseY >= phases)
+        return QImage();
+    Job job;
+    if (!prepareJob(job, source, part, QRect(QPoint(0, 0), source.size())))
+        return QImage();
+    if (job.inside.isEmpty())
+        return job.out;
+    // One to one, moved so that the sample of pixel x falls at x's phase `phaseX`: its
+    // centre lies half a pixel in, which is phase phases / 2.
+    const int phaseSize = pixman_fixed_1 >> kPhaseBits;
+    pixman_transform_init_identity(&job.transform);
+    job.transform.matrix[0][2] = (phaseX - phases / 2) * phaseSize;
+    job.transform.matrix[1][2] = (phaseY - phases / 2) * phaseSize;
+    job.params = convolutionParams(1.0, 1.0);
+    return runJob(job, false);
 }

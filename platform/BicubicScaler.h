@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QVector>
 
 class QRect;
 class QSize;
@@ -20,3 +21,26 @@ constexpr int bicubicMaxSide = 32767;
 // A null source, an empty target or part, or a side above bicubicMaxSide gives a null
 // image. Only reads `source`, so a no-copy view on a piece of a larger image serves.
 QImage bicubicScaled(const QImage& source, const QSize& target, const QRect& part);
+
+// Where bicubicScaled() samples the source along one axis when a source of
+// `sourceLength` pixels is stretched over `targetLength` (at least as many: enlarging):
+// for the target pixels [first, first + count), each one's source pixel and its subpixel
+// phase (0..255); every target pixel with the same source pixel and phase gets the same
+// value. firstTap and lastTap bound the source pixels the kernel reads for them (before
+// edge pixels are extended). An empty result for a shrinking or unaddressable axis.
+struct BicubicAxis
+{
+    QVector<int> pixel;
+    QVector<int> phase;
+    int firstTap = 0;
+    int lastTap = -1;
+};
+BicubicAxis bicubicAxis(int sourceLength, int targetLength, int first, int count);
+
+// The region `part` of the source resampled at its own size with the enlarging kernel,
+// every sample at phase (phaseX, phaseY) of its pixel: pixel (x, y) is exactly what
+// bicubicScaled() computes for a target pixel that bicubicAxis() places on source pixel
+// (x, y) at those phases, as long as the kernel stays inside the image it reads. Edge
+// pixels extend outwards; pixels of part outside the source are white. Runs on the
+// calling thread only, so that several can run at once.
+QImage bicubicAtPhase(const QImage& source, int phaseX, int phaseY, const QRect& part);

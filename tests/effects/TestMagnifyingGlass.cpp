@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "effects/LensPicture.h"
+#include "effects/LensTiles.h"
 #include "effects/LightTypeBasePrivate.h"
 #include "effects/MagnifyingGlassExtendFrm.h"
 #include "effects/MagnifyingGlassFrmPrivate.h"
@@ -125,6 +126,8 @@ private slots:
     void lensMatchesWholeEnlargement();
     void lensIsACircleWithWhiteBeyondTheDesktop();
     void badPictureGivesPlainLens();
+    void tiledLensMatchesDirect_data();
+    void tiledLensMatchesDirect();
 
     void lensShowsDesktopEnlargedOnScreen();
     void twinStaysOutOnOneScreen();
@@ -295,6 +298,56 @@ void TestMagnifyingGlass::badPictureGivesPlainLens()
         QCOMPARE(lens.pixel(50, 50), qRgb(255, 255, 255));
         QCOMPARE(qAlpha(lens.pixel(0, 0)), 0);
     }
+}
+
+void TestMagnifyingGlass::tiledLensMatchesDirect_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<bool>("tiled"); // whether the zoom's phases allow tiles at all
+    QTest::newRow("416 x 2.0") << 416 << 2.0 << true;
+    QTest::newRow("odd 417 x 2.0") << 417 << 2.0 << true;
+    QTest::newRow("800 x 3.0") << 800 << 3.0 << true;
+    QTest::newRow("smallest 60 x 3.0") << 60 << 3.0 << true;
+    QTest::newRow("odd 333 x 3.0") << 333 << 3.0 << true;
+    QTest::newRow("2.1 computed directly") << 417 << double(2.1f) << false;
+}
+
+void TestMagnifyingGlass::tiledLensMatchesDirect()
+{
+    QFETCH(int, size);
+    QFETCH(double, zoom);
+    QFETCH(bool, tiled);
+    static const QImage desktop = desktopPicture(busyContent(QSize(1920, 1080)));
+    // Corners, edges and points between, so that lenses straddle tiles of every kind,
+    // the desktop's edge tiles included.
+    const QPoint pointers[] = { { 0, 0 },      { 1919, 1079 }, { 1919, 0 },  { 0, 1079 }, { 960, 540 },
+                                { 961, 541 },  { 962, 543 },   { 17, 600 },  { 1900, 333 }, { 700, 1 } };
+    LensPictureCache cache;
+    for (const QPoint& pointer : pointers) {
+        const QString where = QStringLiteral("at %1, %2").arg(pointer.x()).arg(pointer.y());
+        // The first asks for the tiles and is computed directly; once they are made, the
+        // same lens comes from them.
+        QCOMPARE(cache.picture(desktop, pointer, size, zoom, true), lensPicture(desktop, pointer, size, zoom, true));
+        QVERIFY(cache.tiles());
+        QCOMPARE(cache.tiles()->usable(), tiled);
+        if (!tiled)
+            continue;
+        cache.tiles()->waitForTiles();
+        const QPoint corner = pointer - QPoint(size / 2, size / 2) + QPoint(captureMargin, captureMargin);
+        const QImage crop = cache.tiles()->crop(corner);
+        QVERIFY2(!crop.isNull(), qPrintable(where));
+        const QSize zoomed = scaledSize(QSize(size, size), zoom);
+        const QImage direct = scaleImagePart(desktop.copy(QRect(corner, QSize(size, size))), zoom,
+                                             QRect(zoomed.width() / 2 - size / 2, zoomed.height() / 2 - size / 2,
+                                                   size, size));
+        QVERIFY2(crop == direct, qPrintable(where));
+        QVERIFY2(cache.picture(desktop, pointer, size, zoom, false) == lensPicture(desktop, pointer, size, zoom, false),
+                 qPrintable(where));
+    }
+    QVERIFY(!tiled || cache.tiles()->bytes() > 0);
+    cache.clear();
+    QVERIFY(!cache.tiles());
 }
 
 void TestMagnifyingGlass::lensShowsDesktopEnlargedOnScreen()

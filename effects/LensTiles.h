@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QImage>
+#include <QVector>
+
+#include <memory>
+
+class QPoint;
+
+struct LensTileStore;
+
+// The enlarged squares of one magnifier lens (one desktop picture, one lens size, one
+// zoom), cut from tiles of the desktop resampled at the subpixel phases the lens uses,
+// made once on worker threads and reused as the lens moves over them.
+//
+// A lens pixel depends only on the source pixel its sample falls on and that sample's
+// phase. The enlargement of a piece puts the samples of every lens column at the same
+// phases wherever the piece lies, so the lens is the same few resampled copies of the
+// desktop, interleaved, whatever the pointer's position: at zoom 2 two phases per axis,
+// at zoom 3 up to six (fixed-point steps drift), at most kMaxPhases or no tiles at all.
+class LensTiles
+{
+public:
+    // Per axis, more phases than this cost more than computing every lens afresh.
+    static constexpr int kMaxPhases = 8;
+    // Tiles beyond this many bytes are dropped, the least recently used first.
+    static constexpr qint64 kBudget = qint64(64) << 20;
+
+    LensTiles(const QImage& desktop, int size, double zoom);
+    ~LensTiles();
+    LensTiles(const LensTiles&) = delete;
+    LensTiles& operator=(const LensTiles&) = delete;
+
+    // Whether this size and zoom can be served from tiles.
+    bool usable() const { return store != nullptr; }
+    bool matches(const QImage& desktop, int size, double zoom) const;
+
+    // The size x size middle of the enlarged piece whose top-left corner lies at `corner`
+    // of the desktop picture (the piece inside it): the pixels scaleImagePart() gives for
+    // it. A null image while a tile it needs is still being made; asking starts it, and
+    // the tiles around it.
+    QImage crop(const QPoint& corner);
+    // Blocks until every tile asked for so far is made (for tests and benchmarks).
+    void waitForTiles();
+    qint64 bytes() const;
+
+private:
+    struct Axis
+    {
+        QVector<int> phases;  // the distinct phases, ascending
+        QVector<int> offset;  // per lens pixel: piece pixel * phases + phase index
+        int tile = 0;         // desktop pixels per tile
+    };
+    static bool makeAxis(int size, int zoomed, int middle, Axis& axis);
+
+    const qint64 desktopKey;
+    const int size;
+    const double zoom;
+    Axis x;
+    Axis y;
+    std::shared_ptr<LensTileStore> store;
+    quint64 uses = 0;
+};
