@@ -102,7 +102,7 @@ bool LensTiles::makeAxis(int size, int zoomed, int middle, Axis& axis)
         return false;
     for (int phase : samples.phase) {
         if (!axis.phases.contains(phase)) {
-            if (axis.phases.size() == kMaxPhases)
+            if (axis.phases.size() == kMaxPhasePairs)
                 return false;
             axis.phases.append(phase);
         }
@@ -128,7 +128,8 @@ LensTiles::LensTiles(const QImage& desktop, int size, double zoom)
     if (zoomed.isEmpty())
         return;
     if (!makeAxis(size, zoomed.width(), zoomed.width() / 2 - size / 2, x)
-        || !makeAxis(size, zoomed.height(), zoomed.height() / 2 - size / 2, y))
+        || !makeAxis(size, zoomed.height(), zoomed.height() / 2 - size / 2, y)
+        || x.phases.size() * y.phases.size() > kMaxPhasePairs)
         return;
     store = std::make_shared<LensTileStore>();
     store->desktop = desktop;
@@ -234,26 +235,43 @@ QImage LensTiles::crop(const QPoint& corner)
     if (!ready)
         return QImage();
 
-    // Every lens column's tile and place in it, then a gather row by row.
-    QVector<int> tileOf(size);
+    // The lens's columns in runs that lie in one tile; a run whose columns follow each
+    // other there (every one at zoom 2) is one copy, the others a gather.
+    struct Run
+    {
+        int tile, first, count;
+        bool contiguous;
+    };
+    QVector<Run> runs;
     QVector<int> within(size);
     for (int i = 0; i < size; ++i) {
         const int column = firstColumn + x.offset[i];
-        tileOf[i] = column / tileColumns - c0;
+        const int tile = column / tileColumns - c0;
         within[i] = column % tileColumns;
+        if (runs.isEmpty() || runs.last().tile != tile)
+            runs.append({ tile, i, 0, true });
+        Run& run = runs.last();
+        if (run.count > 0 && within[i] != within[i - 1] + 1)
+            run.contiguous = false;
+        ++run.count;
     }
     QImage out(size, size, QImage::Format_RGB32);
     if (out.isNull())
         return out;
-    QVector<const QRgb*> lines(across);
     for (int j = 0; j < size; ++j) {
         const int row = firstRow + y.offset[j];
         const int tileRow = row / tileRows - r0;
-        for (int c = 0; c < across; ++c)
-            lines[c] = reinterpret_cast<const QRgb*>(grid[tileRow * across + c].constScanLine(row % tileRows));
         auto* to = reinterpret_cast<QRgb*>(out.scanLine(j));
-        for (int i = 0; i < size; ++i)
-            to[i] = lines[tileOf[i]][within[i]];
+        for (const Run& run : runs) {
+            const auto* line = reinterpret_cast<const QRgb*>(
+                grid[tileRow * across + run.tile].constScanLine(row % tileRows));
+            if (run.contiguous) {
+                std::copy_n(line + within[run.first], run.count, to + run.first);
+                continue;
+            }
+            for (int i = run.first; i < run.first + run.count; ++i)
+                to[i] = line[within[i]];
+        }
     }
     return out;
 }

@@ -17,12 +17,15 @@ struct LensTileStore;
 // phase. The enlargement of a piece puts the samples of every lens column at the same
 // phases wherever the piece lies, so the lens is the same few resampled copies of the
 // desktop, interleaved, whatever the pointer's position: at zoom 2 two phases per axis,
-// at zoom 3 up to six (fixed-point steps drift), at most kMaxPhases or no tiles at all.
+// at zoom 3 three to six (fixed-point steps drift); beyond kMaxPhasePairs no tiles.
 class LensTiles
 {
 public:
-    // Per axis, more phases than this cost more than computing every lens afresh.
-    static constexpr int kMaxPhases = 8;
+    // More phase pairs than this cost more than computing every lens afresh: the tiles
+    // hold that many resampled pixels per desktop pixel, and a sweep over the screen's
+    // middle would need more of them than kBudget allows (the largest lens at zoom 3
+    // has 6 x 6, some 110 MB for a circle of radius 300).
+    static constexpr int kMaxPhasePairs = 16;
     // Tiles beyond this many bytes are dropped, the least recently used first.
     static constexpr qint64 kBudget = qint64(64) << 20;
 
