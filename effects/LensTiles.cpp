@@ -6,7 +6,6 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
-#include <QThread>
 #include <QThreadPool>
 #include <QWaitCondition>
 
@@ -17,15 +16,10 @@
 
 namespace {
 
-// Tiles are made here, never on the GUI thread; one thread stays free for it.
+// Tiles are made on the scaler's threads, never on the GUI thread.
 QThreadPool& tilePool()
 {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
-        return p;
-    }();
-    return *pool;
+    return bicubicThreads();
 }
 
 quint64 tileKey(int column, int row)

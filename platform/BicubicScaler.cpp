@@ -114,9 +114,11 @@ struct StripePool : QThreadPool
 
 QThreadPool& stripePool()
 {
-    static StripePool pool;
-    return pool;
+    return bicubicThreads();
 }
+
+// A stripe goes before any other work queued on the scaler's threads: its caller waits.
+constexpr int kStripePriority = 100;
 
 // One scaling, shared by its stripes. Nothing in it changes while they run.
 struct Job
@@ -178,10 +180,12 @@ QImage runJob(Job& job, bool threaded)
             ok = false;
     };
     for (int i = 1; i < stripes; ++i)
-        stripePool().start([&stripe, &finished, i] {
-            stripe(i);
-            finished.release();
-        });
+        stripePool().start(
+            [&stripe, &finished, i] {
+                stripe(i);
+                finished.release();
+            },
+            kStripePriority);
     stripe(0);
     finished.acquire(stripes - 1);
     return ok ? job.out : QImage();
@@ -210,6 +214,12 @@ pixman_fixed_t fixedStep(int sourceLength, int targetLength)
 }
 
 } // namespace
+
+QThreadPool& bicubicThreads()
+{
+    static StripePool pool;
+    return pool;
+}
 
 QImage bicubicScaled(const QImage& source, const QSize& target, const QRect& part)
 {

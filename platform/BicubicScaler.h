@@ -4,6 +4,7 @@
 #include <QVector>
 
 class QRect;
+class QThreadPool;
 class QSize;
 
 // Resampling with an interpolating bicubic kernel (Catmull-Rom: the curve passes through
@@ -13,6 +14,11 @@ class QSize;
 // The largest side, in pixels, of a source or target: pixman addresses pixels in 16.16
 // fixed point.
 constexpr int bicubicMaxSide = 32767;
+
+// The scaler's worker threads, one per core less the caller's. A large scaling shares its
+// rows out there ahead of anything else queued; other resampling work (at a priority
+// below 100) runs there too, so that the process keeps one such set of threads.
+QThreadPool& bicubicThreads();
 
 // The region `part` (in target coordinates) of `source` stretched over the whole of an
 // image of size `target`, as an opaque image (Format_RGB32) of part's size. The source is
