@@ -111,6 +111,7 @@ void VornAppPrivate::initialize(VornApp* application)
     WinHook* hooks = WinHook::instance();
     QObject::connect(hooks, &WinHook::sigCtrl_Shift_Key, dispatcher, &ParsCustomButton::slotCtrl_Shift_Key);
     QObject::connect(hooks, &WinHook::sigKeyBoardCode, dispatcher, &ParsCustomButton::slotSysKeyBoardCode);
+    QObject::connect(hooks, &WinHook::sigKeyBoardCode, drawCalloutLineFrm, &DrawCalloutLineFrm::slotSysKeyBoardCode);
     QObject::connect(hooks, &WinHook::sigDbt_DevNodes, usbThread, &VornUSBThread::slotDbt_DevNodes);
     QObject::connect(hooks, &WinHook::sigWindowDeactivate, mainFrm, &VornMainFrm::slotWindowDeactivate);
     QObject::connect(spotLightFrm, &SpotLightFrm::sigRunImageTool, spotlightExtendFrm, &SpotlightExtendFrm::slotRunImageTool);

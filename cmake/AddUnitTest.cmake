@@ -1,6 +1,6 @@
 # add_unit_test(NAME <TestX> SOURCES <files...> LIBS <targets...>
 #               [GUI] [TRAY] [SOUND] [COMPOSITOR] [PEN] [LABELS <labels...>] [TIMEOUT <s>]
-#               [SCREEN <WxHxD>])
+#               [SCREEN <WxHxD>] [WM <openbox|fluxbox|xfwm4>])
 #
 # One QtTest executable registered with CTest. Every test gets a home and a runtime
 # directory of its own, so settings, autostart files and sockets never leak between
@@ -14,8 +14,10 @@
 #         manager; SOUND starts a PulseAudio server with a null sink.
 #   PEN   attaches the test process to a virtual pen with no device plugged in.
 #   SCREEN the X display's size instead of 1920x1080x24, for layouts on smaller screens.
+#   WM    a window manager on that display (with COMPOSITOR too: the compositor starts after
+#         it), for what only a real desktop decides: focus, stacking, the window list.
 function(add_unit_test)
-  cmake_parse_arguments(T "GUI;TRAY;SOUND;COMPOSITOR;PEN" "NAME;TIMEOUT;SCREEN" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "GUI;TRAY;SOUND;COMPOSITOR;PEN" "NAME;TIMEOUT;SCREEN;WM" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vorn_testsupport Qt5::Test)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
@@ -39,7 +41,10 @@ function(add_unit_test)
   if(T_SCREEN)
     list(APPEND wrap --screen ${T_SCREEN})
   endif()
-  if(NOT (T_GUI OR T_TRAY OR T_COMPOSITOR))
+  if(T_WM)
+    list(APPEND wrap --wm ${T_WM})
+  endif()
+  if(NOT (T_GUI OR T_TRAY OR T_COMPOSITOR OR T_WM))
     list(APPEND wrap --no-display)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()

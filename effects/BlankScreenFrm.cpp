@@ -2,9 +2,12 @@
 
 #include <QPainter>
 
+#include "effects/LightTypeBasePrivate.h"
+
 BlankScreenFrm::BlankScreenFrm(QWidget* parent)
     : LightTypeBase(parent)
 {
+    base->opaque = true;
 }
 
 BlankScreenFrm::~BlankScreenFrm() = default;

@@ -1,7 +1,6 @@
 #include "effects/DrawCalloutLineFrm.h"
 
 #include <QCursor>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -66,13 +65,13 @@ void DrawCalloutLineFrm::mouseMoveEvent(QMouseEvent* event)
     update();
 }
 
-void DrawCalloutLineFrm::keyPressEvent(QKeyEvent* event)
+void DrawCalloutLineFrm::slotSysKeyBoardCode(int vKey)
 {
-    if (event->key() == Qt::Key_Escape) {
+    // The layer never has the keyboard focus: its Escape comes from the keyboard hook,
+    // which sees every key on the desktop.
+    constexpr int escape = 27;
+    if (vKey == escape && isVisible())
         slotRunImageTool(false);
-        return;
-    }
-    LightTypeBase::keyPressEvent(event);
 }
 
 void DrawCalloutLineFrm::paintEvent(QPaintEvent* event)

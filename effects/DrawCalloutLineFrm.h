@@ -5,8 +5,8 @@
 struct DrawCalloutLineFrmPrivate;
 
 // The annotation layer: freehand red lines drawn with the mouse over the second screen of
-// a two-screen desktop, else over the only one. Escape switches it off; a right click
-// only ends a stroke. It leaves the system pointer visible, and carries it onto the
+// a two-screen desktop, else over the only one. Escape, as the keyboard hook reports it,
+// switches it off; a right click only ends a stroke. It leaves the system pointer visible, and carries it onto the
 // layer's screen when that is the second one.
 class DrawCalloutLineFrm : public LightTypeBase
 {
@@ -20,12 +20,13 @@ public:
 
 public slots:
     void slotRunImageTool(bool on) override;
+    // A key that went down anywhere on the desktop (its virtual-key code).
+    void slotSysKeyBoardCode(int vKey);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

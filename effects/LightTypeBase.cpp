@@ -8,11 +8,19 @@
 #include <QScreen>
 
 #include "effects/LightTypeBasePrivate.h"
+#include "effects/ScreenCapture.h"
+#include "platform/CompositorWatch.h"
 
 LightTypeBase::LightTypeBase(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::SubWindow | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::Tool | Qt::SubWindow | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                          | Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus)
     , base(new LightTypeBasePrivate)
 {
+    // The presentation keeps the keyboard: the keys the pen injects while an effect shows
+    // must reach it. Unmanaged by the window manager, an overlay also stays out of its
+    // window list (task bar, pager, Alt+Tab), where the erase key's window switching would
+    // otherwise land on it.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_MouseTracking);
     // An overlay is never the window whose closing should end the program.
@@ -66,11 +74,17 @@ bool LightTypeBase::maySwitchOff() const
     return !base->hidePending && isVisible();
 }
 
-void LightTypeBase::showOverlay()
+void LightTypeBase::showOverlay(const QPixmap& desktop)
 {
+    if (!base->opaque && !CompositorWatch::instance()->isRunning())
+        base->backdrop = desktop.isNull() ? captureDesktop() : desktop;
+    else
+        base->backdrop = QPixmap();
     raise();
-    activateWindow();
-    showFullScreen();
+    // showFullScreen() without its activateWindow().
+    ensurePolished();
+    setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) | Qt::WindowFullScreen);
+    setVisible(true);
 }
 
 void LightTypeBase::finishSwitch()
@@ -79,6 +93,7 @@ void LightTypeBase::finishSwitch()
     if (!base->hidePending)
         return;
     base->hidePending = false;
+    base->backdrop = QPixmap();
     hide();
 }
 
@@ -86,13 +101,33 @@ bool LightTypeBase::paintCatchingFill(const QColor& fill)
 {
     {
         QPainter painter(this);
+        if (hasBackdrop()) {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(rect(), backdropBrush());
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
         painter.fillRect(rect(), fill);
     }
     if (!base->hidePending)
         return true;
     base->hidePending = false;
+    base->backdrop = QPixmap();
     hide();
     return false;
+}
+
+bool LightTypeBase::hasBackdrop() const
+{
+    return !base->backdrop.isNull();
+}
+
+QBrush LightTypeBase::backdropBrush() const
+{
+    QBrush brush(base->backdrop);
+    // The capture holds global (x, y) at (x + captureMargin, y + captureMargin).
+    const QPoint origin = geometry().topLeft() + QPoint(captureMargin, captureMargin);
+    brush.setTransform(QTransform::fromTranslate(-origin.x(), -origin.y()));
+    return brush;
 }
 
 bool LightTypeBase::onSecondScreen(const QPoint& global) const

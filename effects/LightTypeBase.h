@@ -1,14 +1,17 @@
 #pragma once
 
+#include <QBrush>
 #include <QColor>
+#include <QPixmap>
 #include <QWidget>
 
 struct LightTypeBasePrivate;
 
 // Common base of the full-screen effect overlays: a frameless tool window that stays on
 // top, is translucent, refuses every close request and stays hidden until the dispatcher
-// switches its effect on through slotRunImageTool(). A right click switches the effect
-// off; keys are ignored.
+// switches its effect on through slotRunImageTool(). It never takes the keyboard focus
+// and the window manager leaves it alone (no frame, no place in its window list). A right
+// click switches the effect off; keys are ignored.
 class LightTypeBase : public QWidget
 {
     Q_OBJECT
@@ -45,8 +48,10 @@ protected:
     // The two guards of slotRunImageTool.
     bool maySwitchOn() const;
     bool maySwitchOff() const;
-    // raise(), activateWindow(), showFullScreen(): the last steps of every switch-on.
-    void showOverlay();
+    // raise() and show full screen without activation: the last steps of every switch-on.
+    // Without a compositing manager the backdrop is taken first: `desktop` when the effect
+    // has captured the desktop already, else a capture of its own.
+    void showOverlay(const QPixmap& desktop = QPixmap());
     // The last step of every slotRunImageTool: repaint() hides a hide-pending overlay in
     // its paint; when that paint does not come (the window is not mapped yet, or updates
     // are off) the hide is done here, so that no overlay is left covering the screen.
@@ -56,6 +61,10 @@ protected:
     // fully transparent, so every paint fills the whole overlay first. Then a pending hide
     // completes; returns false when the overlay hid and nothing more is to be drawn.
     bool paintCatchingFill(const QColor& fill);
+    // Whether the overlay paints the desktop under its effect, and the brush that does:
+    // it paints, at every overlay point, the desktop as the backdrop holds it there.
+    bool hasBackdrop() const;
+    QBrush backdropBrush() const;
 
     // Screens: the primary screen spans x 0 to primaryWidth - 1, the second lies right of it.
     bool onSecondScreen(const QPoint& global) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QPoint>
 
 // The effect state every overlay shares. LightTypeBase creates it and deletes it; the
@@ -19,4 +20,10 @@ struct LightTypeBasePrivate
     float strength = 1.5f;
     // The pointer is over this overlay: the moving part is drawn only while it is set.
     bool cursorInside = false;
+    // Without a compositing manager translucent pixels show raw, black where they are
+    // clear: the desktop as it was at switch-on (captureDesktop(), border included) is
+    // then painted under the effect. Empty while hidden, or when the desktop blends.
+    QPixmap backdrop;
+    // The overlay paints every pixel opaque itself (the blank screen): it needs no backdrop.
+    bool opaque = false;
 };

@@ -25,7 +25,7 @@ void MagnifyingGlassExtendFrm::slotRunImageTool(bool on, QPixmap image)
         const QPoint pointer = QCursor::pos();
         if (onSecondScreen(pointer))
             updateLens(toOverlay(pointer));
-        showOverlay();
+        showOverlay(image);
     } else if (!on && maySwitchOff()) {
         setScreenImage(image);
         removeLens();

@@ -45,7 +45,7 @@ void MagnifyingGlassFrm::slotRunImageTool(bool on)
         const QPoint pointer = QCursor::pos();
         if (!onSecondScreen(pointer))
             updateLens(pointer);
-        showOverlay();
+        showOverlay(magnifier->screenImage);
         emit sigRunImageTool(true, magnifier->screenImage);
     } else if (!on && maySwitchOff()) {
         saveSize();

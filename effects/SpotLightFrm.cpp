@@ -140,6 +140,15 @@ void SpotLightFrm::drawSpot(QPainter& painter)
     const QRect circle(at.x() - d / 2, at.y() - d / 2, d, d);
     painter.save();
     painter.setPen(Qt::NoPen);
+    if (hasBackdrop()) {
+        // Opaque: the lit desktop itself, its rim blended into the dimmed fill.
+        painter.setBrush(backdropBrush());
+        painter.drawEllipse(circle);
+        if (base->showCursor)
+            drawCursorPicture(painter, at);
+        painter.restore();
+        return;
+    }
     painter.setCompositionMode(QPainter::CompositionMode_Clear);
     painter.setBrush(Qt::black);
     painter.drawEllipse(circle);

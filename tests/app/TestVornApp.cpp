@@ -268,7 +268,7 @@ void TestVornApp::overlaysCreatedHiddenAndSized()
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
     QVERIFY(overlay->isHidden());
     QVERIFY(overlay->isWindow());
-    QCOMPARE(int(overlay->windowFlags()), 0x4081B);
+    QCOMPARE(int(overlay->windowFlags()), 0x240C1B); // with X11BypassWindowManagerHint, WindowDoesNotAcceptFocus
     QVERIFY(overlay->testAttribute(Qt::WA_TranslucentBackground));
     QVERIFY(!overlay->testAttribute(Qt::WA_QuitOnClose));
     QCOMPARE(overlay->primaryWidth, screen.width());
@@ -523,6 +523,7 @@ void TestVornApp::connectionsAreExact_data()
     row("13", probe(decoder, &Decoder::sigCancelTimeout, commandEngine(), &CommandEngine::cancelTimeout));
     row("14", probe(hooks, &WinHook::sigCtrl_Shift_Key, dispatcher, &ParsCustomButton::slotCtrl_Shift_Key));
     row("15", probe(hooks, &WinHook::sigKeyBoardCode, dispatcher, &ParsCustomButton::slotSysKeyBoardCode));
+    row("15b", probe(hooks, &WinHook::sigKeyBoardCode, drawCalloutLineFrm(), &DrawCalloutLineFrm::slotSysKeyBoardCode));
     row("16", probe(hooks, &WinHook::sigDbt_DevNodes, usbThread(), &VornUSBThread::slotDbt_DevNodes));
     row("17", probe(hooks, &WinHook::sigWindowDeactivate, main, &VornMainFrm::slotWindowDeactivate));
     row("18", probe(spotLightFrm(), &SpotLightFrm::sigRunImageTool, spotlightExtendFrm(),

@@ -1,5 +1,6 @@
 #include "tests/effects/DesktopInput.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -16,6 +17,24 @@ struct Connection
         }
     }
 };
+
+// One WINDOW-typed property of the window, as a list.
+QList<quintptr> windowsOf(Display* display, Window window, const char* property)
+{
+    QList<quintptr> windows;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 4096, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data) == Success && data) {
+        if (type == XA_WINDOW && format == 32)
+            for (unsigned long i = 0; i < count; ++i)
+                windows.append(reinterpret_cast<const unsigned long*>(data)[i]);
+        XFree(data);
+    }
+    return windows;
+}
 
 } // namespace
 
@@ -71,4 +90,68 @@ bool giveFocus(quintptr window)
         return false;
     XSetInputFocus(x.display, window, RevertToParent, CurrentTime);
     return true;
+}
+
+bool windowManagerRuns()
+{
+    Connection x;
+    return x.display && !windowsOf(x.display, DefaultRootWindow(x.display), "_NET_SUPPORTING_WM_CHECK").isEmpty();
+}
+
+bool activate(quintptr window)
+{
+    if (!windowManagerRuns())
+        return giveFocus(window);
+    Connection x;
+    if (!x.display)
+        return false;
+    XEvent message {};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = XInternAtom(x.display, "_NET_ACTIVE_WINDOW", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = 2; // from a pager: the window manager does not second-guess it
+    message.xclient.data.l[1] = CurrentTime;
+    return XSendEvent(x.display, DefaultRootWindow(x.display), False,
+                      SubstructureRedirectMask | SubstructureNotifyMask, &message)
+        != 0;
+}
+
+quintptr focusedWindow()
+{
+    Connection x;
+    if (!x.display)
+        return 0;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(x.display, &focus, &revert);
+    return focus == PointerRoot || focus == DefaultRootWindow(x.display) ? 0 : focus;
+}
+
+QList<quintptr> managedWindows()
+{
+    Connection x;
+    return x.display ? windowsOf(x.display, DefaultRootWindow(x.display), "_NET_CLIENT_LIST") : QList<quintptr>();
+}
+
+QList<quintptr> unmanagedWindows(int minWidth, int minHeight)
+{
+    Connection x;
+    QList<quintptr> found;
+    if (!x.display)
+        return found;
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(x.display, DefaultRootWindow(x.display), &root, &parent, &children, &count))
+        return found;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(x.display, children[i], &a) && a.override_redirect && a.map_state == IsViewable
+            && a.width >= minWidth && a.height >= minHeight)
+            found.append(children[i]);
+    }
+    if (children)
+        XFree(children);
+    return found;
 }

@@ -14,5 +14,18 @@ bool clickAt(const QPoint& global, int button);
 bool tapKeys(const QList<unsigned long>& keysyms);
 // Gives the window the keyboard focus, as a window manager does when it activates it.
 bool giveFocus(quintptr window);
+// Activates the window as a pager does (_NET_ACTIVE_WINDOW) where a window manager runs,
+// else gives it the focus directly.
+bool activate(quintptr window);
+// The window that has the keyboard focus now (0 for none or the root).
+quintptr focusedWindow();
+// Whether a window manager runs on the display (it names itself on the root window).
+bool windowManagerRuns();
+// The window manager's list of the windows it manages (_NET_CLIENT_LIST), as `wmctrl -l`
+// shows it; empty without a window manager.
+QList<quintptr> managedWindows();
+// The viewable windows on the root that the window manager does not manage
+// (override-redirect), each at least the given size.
+QList<quintptr> unmanagedWindows(int minWidth, int minHeight);
 // Asks the window to close as a window manager does on Alt+F4 (WM_DELETE_WINDOW).
 bool requestClose(quintptr window);

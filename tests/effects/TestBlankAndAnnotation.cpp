@@ -235,9 +235,11 @@ void TestBlankAndAnnotation::openAnnotation()
 
 void TestBlankAndAnnotation::closeWithEscape(const QPoint& drawn)
 {
+    // Alone, the layer has no keyboard hook: it is given the key the hook would report.
     if (overlays)
-        QVERIFY(giveFocus(overlays->annotation->winId()));
-    QVERIFY(tapKeys({ XK_Escape }));
+        overlays->annotation->slotSysKeyBoardCode(27);
+    else
+        QVERIFY(tapKeys({ XK_Escape }));
     QTRY_VERIFY(!redNear(grabScreen(), drawn));
     if (overlays)
         QTRY_VERIFY(overlays->annotation->isHidden());

@@ -344,9 +344,9 @@ void TestDigitallaser::dotIsDrawnUnderThePointer()
     if (kTwoScreens)
         QVERIFY(QTest::qWaitForWindowExposed(twin));
     QTRY_VERIFY(shows(pointer, green));
-    // The rest of the screen shows the desktop through the overlay (without a compositor,
-    // as on the nested desktop, the overlay's nearly transparent fill shows as black).
-    const QRgb away = kTwoScreens ? qRgb(1, 1, 1) : grey;
+    // The rest of the screen shows the desktop: through the overlay, or without a
+    // compositor (as on the nested desktop) drawn over its capture, never black.
+    const QRgb away = grey;
     QVERIFY(shows(pointer + QPoint(60, 60), away));
 
     // Moving the pointer moves the one dot: the old place shows the desktop again.

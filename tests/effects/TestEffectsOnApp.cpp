@@ -1,13 +1,17 @@
 // The effects end to end: the application itself on the virtual pen, on a composited
 // desktop of one screen, or (VORN_EFFECTS_TWO_SCREENS=1) of two screens side by side (a
-// nested server with its own compositing manager). The pen's laser hold and release, its
-// aperture and double click, the blank key and the mark key's long press, each checked on
-// the pixels the audience sees over a striped desktop whose colour at every point is known.
+// nested server with its own compositing manager), and under a window manager with and
+// without a compositing manager. The pen's laser hold and release, its aperture and double
+// click, the blank key and the mark key's long press, each checked on the pixels the
+// audience sees over a striped desktop whose colour at every point is known; the desktop's
+// first window is the presentation, which keeps the focus and gets the keys throughout.
 
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
@@ -54,6 +58,9 @@ QColor stripeColour(int screen, int localX)
     return (localX / kStripe) % 2 ? (screen ? kSecondDark : kPrimaryDark) : kLight;
 }
 
+// The desktop, and on the first screen the presentation too: it keeps the keyboard focus
+// and records the keys that reach it, but for the Escape the test types itself (it reaches
+// the window whenever this process reads it).
 class StripesWindow : public QWidget
 {
 public:
@@ -62,12 +69,19 @@ public:
     {
     }
 
+    QList<int> keys;
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         for (int x = 0; x < width(); x += kStripe)
             painter.fillRect(x, 0, kStripe, height(), stripeColour(screen, x));
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() != Qt::Key_Escape)
+            keys.append(event->key());
     }
 
 private:
@@ -321,8 +335,14 @@ private slots:
     void doubleClickCyclesTheEffects();
     void blankKeyCoversTheLastScreen();
     void markKeyOpensTheAnnotationLayer();
+    void presentationKeepsFocusAndKeys_data();
+    void presentationKeepsFocusAndKeys();
 
 private:
+    StripesWindow* presentation() const { return desktop.front().get(); }
+    // Presses the page-down key and waits for what reaches the presentation.
+    void pageDown(bool arrives);
+
     // Double clicks until `type` is selected, each preview seen out before the next.
     void select(int type);
     void doubleClick();
@@ -356,6 +376,8 @@ void TestEffectsOnApp::initTestCase()
     }
     QString fault;
     QTRY_VERIFY2((fault = clearFault(Shot::take())).isEmpty(), qPrintable(fault));
+    QVERIFY(activate(presentation()->winId()));
+    QTRY_COMPARE(focusedWindow(), presentation()->winId());
 
     const QString socket = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + QStringLiteral("/vornpen-app.sock");
     qputenv("VORNPEN_SOCKET", QFile::encodeName(socket));
@@ -386,6 +408,8 @@ void TestEffectsOnApp::cleanup()
     laserUp();
     QString fault;
     QTRY_VERIFY2((fault = clearFault(Shot::take())).isEmpty(), qPrintable(fault));
+    // No effect ever moves the focus away from the presentation.
+    QCOMPARE(focusedWindow(), presentation()->winId());
 }
 
 void TestEffectsOnApp::doubleClick()
@@ -609,6 +633,71 @@ void TestEffectsOnApp::markKeyOpensTheAnnotationLayer()
     shot.save(QStringLiteral("effect-annotation.png"));
     QVERIFY(tapKeys({ XK_Escape }));
     QTRY_VERIFY(!redNear(Shot::take(), ab));
+}
+
+void TestEffectsOnApp::pageDown(bool arrives)
+{
+    presentation()->keys.clear();
+    QVERIFY(penCommand(QStringLiteral("press pagedown")));
+    // Key names, so that a failure says what came.
+    const auto keys = [this] {
+        QStringList names;
+        for (int key : presentation()->keys)
+            names << QKeySequence(key).toString();
+        return names.join(QLatin1Char(' '));
+    };
+    const QString one = QKeySequence(Qt::Key_PageDown).toString();
+    if (!arrives) {
+        // The key only puts the effect away: a second one shows that nothing came before it.
+        QVERIFY(penCommand(QStringLiteral("press pagedown")));
+    }
+    QTRY_VERIFY(!presentation()->keys.isEmpty());
+    QCOMPARE(keys(), one);
+}
+
+void TestEffectsOnApp::presentationKeepsFocusAndKeys_data()
+{
+    QTest::addColumn<int>("effect"); // a light type, or -1 the blank screen, -2 the annotation layer
+    QTest::newRow("laser") << int(DigitalLaser);
+    QTest::newRow("spotlight") << int(SpotLight);
+    QTest::newRow("magnifier") << int(MagnifyingGlass);
+    QTest::newRow("blank screen") << -1;
+    QTest::newRow("annotation layer") << -2;
+}
+
+// Every effect shows without taking the focus and outside the window manager's list; keys
+// sent while it shows reach the presentation, and so do those after it.
+void TestEffectsOnApp::presentationKeepsFocusAndKeys()
+{
+    QFETCH(int, effect);
+    // In the middle of a light stripe, where the magnifier is told from the desktop.
+    const QPoint p = onScreen(0, QPoint(30 * kStripe + kStripe / 2, 300));
+    QVERIFY(movePointer(p));
+    if (effect >= 0)
+        select(effect);
+    const QList<quintptr> managed = managedWindows();
+    const QSize last = screens().at(lastScreen())->size();
+    QVERIFY(unmanagedWindows(last.width(), last.height()).isEmpty());
+    if (effect >= 0)
+        QVERIFY(laserDown());
+    else
+        QVERIFY(penCommand(effect == -1 ? QStringLiteral("press blank") : QStringLiteral("press mark --hold 1500")));
+    QTRY_VERIFY(!unmanagedWindows(last.width(), last.height()).isEmpty());
+    if (effect >= 0)
+        QTRY_COMPARE(effectShown(Shot::take(), p), effect);
+    QCOMPARE(managedWindows(), managed);
+    QCOMPARE(focusedWindow(), presentation()->winId());
+    // Under the annotation layer the page keys page; any other effect is put away by one.
+    pageDown(effect == -2);
+    if (effect == -2) {
+        QVERIFY(!unmanagedWindows(last.width(), last.height()).isEmpty());
+        QVERIFY(tapKeys({ XK_Escape }));
+    }
+    QTRY_VERIFY(unmanagedWindows(last.width(), last.height()).isEmpty());
+    if (effect >= 0)
+        QVERIFY(laserUp());
+    QCOMPARE(focusedWindow(), presentation()->winId());
+    pageDown(true);
 }
 
 int main(int argc, char** argv)

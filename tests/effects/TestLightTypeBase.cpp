@@ -179,7 +179,7 @@ void TestLightTypeBase::constructedAsHiddenToolWindow()
     QScopedPointer<LightTypeBase> overlay(createOverlay(name));
     QVERIFY(overlay);
 
-    QCOMPARE(int(overlay->windowFlags()), 0x4081B);
+    QCOMPARE(int(overlay->windowFlags()), 0x240C1B); // with X11BypassWindowManagerHint, WindowDoesNotAcceptFocus
     QVERIFY(overlay->testAttribute(Qt::WA_TranslucentBackground));
     QVERIFY(overlay->testAttribute(Qt::WA_MouseTracking));
     QVERIFY(!overlay->testAttribute(Qt::WA_QuitOnClose));
@@ -464,9 +464,10 @@ void TestLightTypeBase::keysAreIgnored_data()
     const QList<unsigned long> escape { XK_Escape };
     const QList<unsigned long> letter { XK_a };
     const QList<unsigned long> altF4 { XK_Alt_L, XK_F4 };
+    // Even the annotation layer's Escape does nothing here: the layer takes it from the
+    // keyboard hook, as it never has the focus.
     for (const QString& name : OverlaySet::dispatcherNames()) {
-        const bool annotation = name == QLatin1String("annotation");
-        QTest::addRow("%s, Escape", qPrintable(name)) << name << escape << annotation;
+        QTest::addRow("%s, Escape", qPrintable(name)) << name << escape << false;
         QTest::addRow("%s, A", qPrintable(name)) << name << letter << false;
         QTest::addRow("%s, Alt+F4", qPrintable(name)) << name << altF4 << false;
     }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs one test with a fresh home and, unless --no-display, on an X display of its own.
-#   with-display.sh --home DIR [--no-display] [--tray] [--sound] [--compositor] [--screen WxHxD] -- COMMAND...
-#   --tray: a system-tray host; --sound: a PulseAudio server with a null sink; --compositor: xcompmgr
+#   with-display.sh --home DIR [--no-display] [--tray] [--sound] [--compositor] [--wm NAME] [--screen WxHxD] -- COMMAND...
+#   --tray: a system-tray host; --sound: a PulseAudio server with a null sink; --compositor: xcompmgr;
+#   --wm: a window manager (openbox, fluxbox or xfwm4), up before the compositor and the test
 set -euo pipefail
-home="" display=1 tray=0 sound=0 compositor=0 screen="1920x1080x24"
+home="" display=1 tray=0 sound=0 compositor=0 wm="" screen="1920x1080x24"
 while [ $# -gt 0 ]; do
   case "$1" in
     --home) home="$2"; shift 2 ;;
@@ -11,6 +12,7 @@ while [ $# -gt 0 ]; do
     --tray) tray=1; shift ;;
     --sound) sound=1; shift ;;
     --compositor) compositor=1; shift ;;
+    --wm) wm="$2"; shift 2 ;;
     --screen) screen="$2"; shift 2 ;;
     --) shift; break ;;
     *) echo "with-display.sh: unknown option $1" >&2; exit 2 ;;
@@ -32,6 +34,26 @@ if [ "$display" = 1 ]; then
   pids+=($!)
   read -r -t 20 num < "$fifo" || { echo "with-display.sh: Xvfb did not start" >&2; cat "$home/xvfb.log" >&2; exit 1; }
   export DISPLAY=":$num"
+  if [ -n "$wm" ]; then
+    case "$wm" in
+      openbox) HOME="$home" XDG_CONFIG_HOME="$home/.config" openbox --sm-disable >"$home/wm.log" 2>&1 & ;;
+      fluxbox)
+        # Its tool bar would cover the bottom of the screen the tests read.
+        mkdir -p "$home/.fluxbox"
+        printf 'session.screen0.toolbar.visible: false\nsession.screen0.slit.autoHide: true\n' >"$home/.fluxbox/init"
+        HOME="$home" fluxbox -rc "$home/.fluxbox/init" >"$home/wm.log" 2>&1 & ;;
+      xfwm4) HOME="$home" XDG_CONFIG_HOME="$home/.config" xfwm4 --compositor=off --sm-client-disable >"$home/wm.log" 2>&1 & ;;
+      *) echo "with-display.sh: unknown window manager $wm" >&2; exit 2 ;;
+    esac
+    pids+=($!)
+    # Up once it names itself on the root window (its supporting-WM check window).
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+      sleep 0.1
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" \
+      || { echo "with-display.sh: $wm did not start" >&2; cat "$home/wm.log" >&2; exit 1; }
+  fi
   if [ "$tray" = 1 ]; then
     trayer --edge top --align right --widthtype request --height 24 >"$home/trayer.log" 2>&1 &
     pids+=($!)
