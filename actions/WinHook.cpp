@@ -11,11 +11,9 @@
 
 #include "actions/VirtualKeys.h"
 #include "hooks/HookRecords.h"
-#include "platform/InputInjector.h"
 
 namespace {
 
-constexpr int VkShift = 16;
 constexpr int LastHotkeyDigit = VirtualKey::Digit1 + 3; // Ctrl+Shift+1 to 4
 constexpr int SystemKeyBit = 4; // 0x104, the key-down with Alt held, folds onto 0x100
 
@@ -124,6 +122,8 @@ int onKeyBoardHook(int message, void* record)
     if ((message & ~SystemKeyBit) != HookMsgKeyDown || !record)
         return 0;
     const int vk = *static_cast<const unsigned char*>(record);
+    // The modifiers as the digit went down: asked now, a quick chord would already be up.
+    const uint32_t held = static_cast<const HookKeyRecord*>(record)->flags;
     std::lock_guard<std::mutex> guard(liveness().lock);
     WinHook* hooks = liveness().hooks;
     if (!hooks)
@@ -131,8 +131,7 @@ int onKeyBoardHook(int message, void* record)
     if (vk == VirtualKey::PageUp || vk == VirtualKey::PageDown) {
         emit hooks->sigKeyBoardCode_33_34(vk);
     } else if (vk >= VirtualKey::Digit1 && vk <= LastHotkeyDigit) {
-        InputInjector& keys = InputInjector::instance();
-        if (keys.isKeyDown(VirtualKey::Control) && keys.isKeyDown(VkShift))
+        if ((held & HookKeyCtrlHeld) && (held & HookKeyShiftHeld))
             emit hooks->sigCtrl_Shift_Key(vk);
     }
     emit hooks->sigKeyBoardCode(vk);

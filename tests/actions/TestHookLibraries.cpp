@@ -97,6 +97,16 @@ public:
         key(code, true);
         key(code, false);
     }
+    // Each key down in order, then all up in reverse, sent at once: a chord as fast as a
+    // hand or `xdotool key --delay 0` plays it.
+    void chord(const QList<int>& codes)
+    {
+        for (int code : codes)
+            XTestFakeKeyEvent(display, unsigned(code), True, CurrentTime);
+        for (auto code = codes.crbegin(); code != codes.crend(); ++code)
+            XTestFakeKeyEvent(display, unsigned(*code), False, CurrentTime);
+        XSync(display, False);
+    }
     Window createWindow(Window parent)
     {
         const Window w = XCreateSimpleWindow(display, parent, 0, 0, 120, 80, 0, 0, 0);
@@ -160,6 +170,8 @@ private slots:
 
     void keysOfTheDesktop_data();
     void keysOfTheDesktop();
+    void fastChordsAreJudgedAsPressed_data();
+    void fastChordsAreJudgedAsPressed();
     void keymapChangesAreFollowed();
     void hookedTwiceReportsOnce();
     void unhookedKeyboardReportsNothing();
@@ -304,6 +316,38 @@ void TestHookLibraries::keysOfTheDesktop()
     QCOMPARE(seen, reports);
     // Releases report nothing.
     QCOMPARE(keyReportsAfterSentinel(), QStringList());
+}
+
+void TestHookLibraries::fastChordsAreJudgedAsPressed_data()
+{
+    QTest::addColumn<QList<unsigned long>>("keys");
+    QTest::addColumn<QStringList>("reports");
+    using Keys = QList<unsigned long>;
+    QTest::newRow("Ctrl+Shift+2") << Keys { XK_Control_L, XK_Shift_L, XK_2 }
+                                  << QStringList { "key 162", "key 160", "ctrlShift 50", "key 50" };
+    QTest::newRow("right Shift, right Ctrl, 4") << Keys { XK_Shift_R, XK_Control_R, XK_4 }
+                                                << QStringList { "key 161", "key 163", "ctrlShift 52", "key 52" };
+    QTest::newRow("Ctrl+3 without Shift") << Keys { XK_Control_L, XK_3 } << QStringList { "key 162", "key 51" };
+}
+
+// The chord is let go before the hook has read its first key: the modifiers count as
+// they were when the digit went down, every time.
+void TestHookLibraries::fastChordsAreJudgedAsPressed()
+{
+    QFETCH(QList<unsigned long>, keys);
+    QFETCH(QStringList, reports);
+    QList<int> codes;
+    for (unsigned long keysym : keys) {
+        codes.append(other.codeFor(keysym));
+        QVERIFY(codes.last());
+    }
+    for (int round = 0; round < 10; ++round) {
+        other.chord(codes);
+        QCOMPARE(keyReportsAfterSentinel(), reports);
+    }
+    // And a digit after the chord is a digit alone.
+    other.tap(other.codeFor(XK_2));
+    QCOMPARE(keyReportsAfterSentinel(), QStringList { "key 50" });
 }
 
 void TestHookLibraries::keymapChangesAreFollowed()
@@ -537,6 +581,11 @@ void TestHookLibraries::appOnThePen()
     for (int code : hotkey)
         other.key(code, false);
     pen({ "press", "click" }); // the laser key's click puts it away
+    QTRY_COMPARE_WITH_TIMEOUT(other.fullScreenWindowsOf("vornapp"), 0, 10000);
+    // A chord let go at once shows it just the same.
+    other.chord(hotkey);
+    QTRY_COMPARE_WITH_TIMEOUT(other.fullScreenWindowsOf("vornapp"), 1, 10000);
+    pen({ "press", "click" });
     QTRY_COMPARE_WITH_TIMEOUT(other.fullScreenWindowsOf("vornapp"), 0, 10000);
 
     app.terminate();

@@ -98,7 +98,7 @@ private slots:
 private:
     bool switchHook(const QString& hook, bool on);
 
-    RecordingInjector keyboard; // the key-state query asks it
+    RecordingInjector keyboard; // keys held now, unlike when the record's key went down
     HookSignalLog* log = nullptr;
     KeyBoardHookProc keyBoardCallback = nullptr;
     DeviceHookProc deviceCallback = nullptr;
@@ -152,28 +152,26 @@ void TestWinHook::keyBoardMessages_data()
 {
     QTest::addColumn<int>("message");
     QTest::addColumn<quint32>("vkCode"); // the record's first field
-    QTest::addColumn<QList<int>>("held"); // keys down on the keyboard meanwhile
+    QTest::addColumn<quint32>("flags"); // the modifiers held as the key went down
     QTest::addColumn<QStringList>("expected");
 
-    const QList<int> ctrlShift { VkLeftCtrl, VkLeftShift };
+    const quint32 ctrlShift = HookKeyCtrlHeld | HookKeyShiftHeld;
     QTest::newRow("Ctrl+Shift+3") << 0x100 << 51u << ctrlShift << QStringList { "ctrlShift 51", "key 51" };
     QTest::newRow("Ctrl+Shift+1") << 0x100 << 49u << ctrlShift << QStringList { "ctrlShift 49", "key 49" };
     QTest::newRow("Ctrl+Shift+4") << 0x100 << 52u << ctrlShift << QStringList { "ctrlShift 52", "key 52" };
-    QTest::newRow("right Ctrl, right Shift, 2") << 0x100 << 50u << QList<int> { VkRightCtrl, VkRightShift }
-                                                << QStringList { "ctrlShift 50", "key 50" };
     QTest::newRow("Ctrl+Shift+5: no hotkey") << 0x100 << 53u << ctrlShift << QStringList { "key 53" };
     QTest::newRow("Ctrl+Shift+0: no hotkey") << 0x100 << 48u << ctrlShift << QStringList { "key 48" };
     QTest::newRow("Ctrl+Shift+keypad 3: no hotkey") << 0x100 << 99u << ctrlShift << QStringList { "key 99" };
-    QTest::newRow("Ctrl+3 without Shift") << 0x100 << 51u << QList<int> { VkLeftCtrl } << QStringList { "key 51" };
-    QTest::newRow("Shift+3 without Ctrl") << 0x100 << 51u << QList<int> { VkLeftShift } << QStringList { "key 51" };
-    QTest::newRow("3 alone") << 0x100 << 51u << QList<int>() << QStringList { "key 51" };
-    QTest::newRow("Page Up") << 0x100 << 33u << QList<int>() << QStringList { "pageKey 33", "key 33" };
-    QTest::newRow("Alt+Page Down (system key down)") << 0x104 << 34u << QList<int>() << QStringList { "pageKey 34", "key 34" };
+    QTest::newRow("Ctrl+3 without Shift") << 0x100 << 51u << quint32(HookKeyCtrlHeld) << QStringList { "key 51" };
+    QTest::newRow("Shift+3 without Ctrl") << 0x100 << 51u << quint32(HookKeyShiftHeld) << QStringList { "key 51" };
+    QTest::newRow("3 alone") << 0x100 << 51u << 0u << QStringList { "key 51" };
+    QTest::newRow("Page Up") << 0x100 << 33u << 0u << QStringList { "pageKey 33", "key 33" };
+    QTest::newRow("Alt+Page Down (system key down)") << 0x104 << 34u << 0u << QStringList { "pageKey 34", "key 34" };
     QTest::newRow("Ctrl+Shift+Page Down") << 0x100 << 34u << ctrlShift << QStringList { "pageKey 34", "key 34" };
-    QTest::newRow("system key down of a letter") << 0x104 << 65u << QList<int>() << QStringList { "key 65" };
+    QTest::newRow("system key down of a letter") << 0x104 << 65u << 0u << QStringList { "key 65" };
     QTest::newRow("key up") << 0x101 << 51u << ctrlShift << QStringList();
-    QTest::newRow("system key up") << 0x105 << 34u << QList<int>() << QStringList();
-    QTest::newRow("another message") << 0x200 << 65u << QList<int>() << QStringList();
+    QTest::newRow("system key up") << 0x105 << 34u << 0u << QStringList();
+    QTest::newRow("another message") << 0x200 << 65u << 0u << QStringList();
     // Only the record's first byte names the key.
     QTest::newRow("code above a byte") << 0x100 << 0x133u << ctrlShift << QStringList { "ctrlShift 51", "key 51" };
 }
@@ -182,15 +180,18 @@ void TestWinHook::keyBoardMessages()
 {
     QFETCH(int, message);
     QFETCH(quint32, vkCode);
-    QFETCH(QList<int>, held);
+    QFETCH(quint32, flags);
     QFETCH(QStringList, expected);
-    for (int vk : held)
-        keyboard.pressPhysicalKey(vk, true);
     HookKeyRecord record {};
     record.vkCode = vkCode;
+    record.flags = flags;
+    // The keys as they are now count for nothing: the record tells how they were.
+    const bool chordLetGo = flags != 0;
+    for (int vk : { VkLeftCtrl, VkLeftShift })
+        keyboard.pressPhysicalKey(vk, !chordLetGo);
     keyBoardCallback(message, &record);
     QCOMPARE(log->entries, expected);
-    QVERIFY(keyboard.events().isEmpty()); // the hook only asks, it never injects
+    QVERIFY(keyboard.events().isEmpty()); // the hook never injects
 }
 
 void TestWinHook::deviceMessages_data()
