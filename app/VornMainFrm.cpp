@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDebug>
 #include <QDir>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QProcess>
 #include <QSoundEffect>
 #include <QStackedWidget>
@@ -305,6 +307,19 @@ void VornMainFrm::bringBack()
     show();
     raise();
     activateWindow();
+}
+
+void VornMainFrm::slotShowRequested()
+{
+    if (!isVisible() || isMinimized())
+        d->homeInterfaceFrm->reloadSettings();
+    QScreen* here = QGuiApplication::screenAt(QCursor::pos());
+    if (here && !here->geometry().contains(frameGeometry().center())) {
+        QRect placed = frameGeometry();
+        placed.moveCenter(here->availableGeometry().center());
+        move(placed.topLeft());
+    }
+    bringBack();
 }
 
 void VornMainFrm::stepAside()

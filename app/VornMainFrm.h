@@ -46,6 +46,9 @@ public slots:
     void slotHomeStackCurrentChanged(int page);
     void slotActivatedSysTrayIcon(QSystemTrayIcon::ActivationReason reason);
     void slotExitAppAction();
+    // A second start of the program asks for the window: brought back as from the tray
+    // icon, on the screen the user is working on.
+    void slotShowRequested();
     // Run once, by the application, as the last step of start-up.
     void onReady();
 

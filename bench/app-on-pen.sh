@@ -10,8 +10,8 @@ start_app_on_pen() {
   local build=$1 devices=$2 wait_for_pen=${3:-}
   local me
   me=$(basename "$0")
-  # A private temporary directory keeps the single-instance lock apart from any other
-  # instance on this machine; a private socket keeps the pen apart from other pens.
+  # The wrapper's private runtime directory keeps the single-instance lock apart from any
+  # other instance on this machine; a private socket keeps the pen apart from other pens.
   export XDG_CONFIG_HOME="$HOME/.config" TMPDIR="$HOME/tmp" VORNPEN_SOCKET="$XDG_RUNTIME_DIR/vornpen.sock"
   mkdir -p "$TMPDIR"
   # A returning user: the first start would open the guided tour over the screen.

@@ -4,9 +4,9 @@
 #
 # One QtTest executable registered with CTest. Every test gets a home and a runtime
 # directory of its own, so settings, autostart files and sockets never leak between
-# tests or into the user's account. TMPDIR is the test's own too: Qt keys its named
-# shared memory (the single-instance lock) by files there, so tests running side by side
-# do not see each other's "VornApp" segment.
+# tests or into the user's account (the single-instance lock lives in the runtime
+# directory, so programs of tests running side by side never meet). TMPDIR is the test's
+# own too.
 #   GUI   runs on an X display of its own (Xvfb, started by tests/support/with-display.sh),
 #         so GUI tests can run side by side without fighting over focus and pointer;
 #         without GUI the test uses Qt's offscreen platform.

@@ -1,7 +1,9 @@
 // One running instance at a time: the lock on its own, across processes (a live holder,
-// a holder killed without cleaning up), and the real program started twice.
+// a holder killed without cleaning up, a cleaner taking its file), and the real program
+// started twice.
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -10,12 +12,11 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
-#include <sys/ipc.h>
-#include <sys/shm.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
-#include "app/SingleInstanceLock.h"
 #include "device/CommandFrames.h"
+#include "platform/SingleInstanceLock.h"
+#include "tests/support/EndProcess.h"
 #include "tests/support/VirtualPen.h"
 
 namespace {
@@ -25,10 +26,12 @@ constexpr const char* kHoldMode = "--hold-lock";         // KEY: hold until stdi
 constexpr const char* kCrashMode = "--hold-lock-crash";  // KEY: take it, then die by SIGKILL
 constexpr int kLostLockExit = 3;
 
+using Result = SingleInstanceLock::Result;
+
 int runChildMode(const char* mode, const char* key)
 {
     SingleInstanceLock lock(QString::fromLocal8Bit(key));
-    if (!lock.acquire())
+    if (lock.acquire() != Result::Acquired)
         return kLostLockExit;
     if (qstrcmp(mode, kCrashMode) == 0)
         raise(SIGKILL);
@@ -49,25 +52,9 @@ QString homeDir()
     return QString::fromLocal8Bit(qgetenv("VORN_TEST_HOME"));
 }
 
-// The program's lock segment as the kernel sees it, read without attaching (attaching
-// and detaching would itself remove a stale segment). The segment is keyed through a
-// file (the lock's native key); id -1: no segment.
-struct LockSegment
+QString runtimeDir()
 {
-    int id = -1;
-    int attachments = -1;
-};
-
-LockSegment lockSegment(const QString& key = QStringLiteral("VornApp"))
-{
-    const QString nativeKey = SingleInstanceLock::nativeKey(key);
-    const QByteArray keyFile = QFile::encodeName(nativeKey);
-    const key_t systemKey = QFile::exists(nativeKey) ? ftok(keyFile.constData(), 'Q') : -1;
-    const int id = systemKey == -1 ? -1 : shmget(systemKey, 0, 0);
-    shmid_ds info {};
-    if (id < 0 || shmctl(id, IPC_STAT, &info) < 0)
-        return {};
-    return { id, int(info.shm_nattch) };
+    return qEnvironmentVariable("XDG_RUNTIME_DIR");
 }
 
 QString hostOnlineLine()
@@ -97,6 +84,8 @@ private slots:
     void lockHeldInProcess();
     void lockAcrossProcesses_data();
     void lockAcrossProcesses();
+    void lockLivesInAPrivateFolder();
+    void secondStartExitsWhileFirstRuns_data();
     void secondStartExitsWhileFirstRuns();
     void startAfterKilledInstance();
 
@@ -104,7 +93,6 @@ private:
     QProcess* startChild(const char* mode, const QString& key);
     // vornapp on a virtual pen with the receiver plugged, straight or through `vornpen run`.
     QProcess* startAppOnPen(const QString& socket, bool throughVornpen);
-    void stop(QProcess* process);
 
     QList<QProcess*> processes;
 };
@@ -112,16 +100,12 @@ private:
 void TestSingleInstance::cleanup()
 {
     for (QProcess* p : processes)
-        stop(p);
+        endProcess(*p);
     qDeleteAll(processes);
     processes.clear();
-    // The programs stopped above die by signal and leave their segment behind; taking
-    // and dropping the lock removes it, so no test leaves one in the system (nor a lock
-    // for the next test). The kernel may let go of a dead program's memory a little
-    // after the program is reaped: wait for that first.
-    QTRY_VERIFY(lockSegment().attachments <= 0);
+    // Whatever way they ended, nothing of theirs holds the next test's lock.
     SingleInstanceLock leftover;
-    leftover.acquire();
+    QCOMPARE(leftover.acquire(), Result::Acquired);
 }
 
 QProcess* TestSingleInstance::startChild(const char* mode, const QString& key)
@@ -152,87 +136,102 @@ QProcess* TestSingleInstance::startAppOnPen(const QString& socket, bool throughV
     return p;
 }
 
-void TestSingleInstance::stop(QProcess* process)
-{
-    if (process->state() == QProcess::NotRunning)
-        return;
-    process->terminate();
-    if (!process->waitForFinished(10000)) {
-        process->kill();
-        process->waitForFinished();
-    }
-}
-
 void TestSingleInstance::lockHeldInProcess()
 {
     const QString key = QStringLiteral("VornAppTest-in-process");
     {
         SingleInstanceLock first(key);
-        QVERIFY(first.acquire());
+        QCOMPARE(first.acquire(), Result::Acquired);
         SingleInstanceLock second(key);
-        QVERIFY(!second.acquire());
-        // A refused attempt leaves the holder's segment alone.
+        QCOMPARE(second.acquire(), Result::HeldByAnother);
+        // A refused attempt leaves the holder's lock alone.
         SingleInstanceLock third(key);
-        QVERIFY(!third.acquire());
+        QCOMPARE(third.acquire(), Result::HeldByAnother);
     }
     SingleInstanceLock afterRelease(key);
-    QVERIFY(afterRelease.acquire());
+    QCOMPARE(afterRelease.acquire(), Result::Acquired);
 }
 
 void TestSingleInstance::lockAcrossProcesses_data()
 {
     QTest::addColumn<bool>("holderCrashes");
-    QTest::addColumn<bool>("keyFileCleaned");
+    QTest::addColumn<bool>("lockFileCleaned");
     QTest::newRow("live holder keeps it") << false << false;
-    QTest::newRow("holder killed: stale segment removed") << true << false;
-    // A temporary-file cleaner took the toolkit's key file from under the stale segment:
-    // the new key file may well map onto the old segment again.
-    QTest::newRow("holder killed, key file cleaned away") << true << true;
+    // A temporary-file cleaner took the lock file from under the running holder.
+    QTest::newRow("live holder, lock file cleaned away") << false << true;
+    QTest::newRow("holder killed: free at once") << true << false;
+    QTest::newRow("holder killed, lock file cleaned away") << true << true;
 }
 
 void TestSingleInstance::lockAcrossProcesses()
 {
     QFETCH(bool, holderCrashes);
-    QFETCH(bool, keyFileCleaned);
-    const QString key = QStringLiteral("VornAppTest-%1").arg(QTest::currentDataTag());
+    QFETCH(bool, lockFileCleaned);
+    const QString key = QStringLiteral("VornAppTest-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QString lockFile = runtimeDir() + QLatin1Char('/') + key + QStringLiteral("/lock");
     QProcess* holder = startChild(holderCrashes ? kCrashMode : kHoldMode, key);
     if (holderCrashes) {
         QVERIFY(holder->waitForFinished());
         QCOMPARE(holder->exitStatus(), QProcess::CrashExit);
-        // Once the kernel has let go of the dead holder's memory, its segment is stale.
-        QTRY_COMPARE(lockSegment(key).attachments, 0);
-        if (keyFileCleaned) {
-            QVERIFY(QFile::remove(SingleInstanceLock::nativeKey(key)));
-        }
-        SingleInstanceLock next(key);
-        QVERIFY(next.acquire());
-        return;
+    } else {
+        QVERIFY(holder->waitForReadyRead());
+        QCOMPARE(holder->readLine().trimmed(), QByteArray("held"));
     }
-    QVERIFY(holder->waitForReadyRead());
-    QCOMPARE(holder->readLine().trimmed(), QByteArray("held"));
-    const int held = lockSegment(key).id;
-    QVERIFY(held >= 0);
+    if (lockFileCleaned)
+        QVERIFY(QFile::remove(lockFile));
     {
-        SingleInstanceLock refused(key);
-        QVERIFY(!refused.acquire());
+        SingleInstanceLock next(key);
+        QCOMPARE(next.acquire(), holderCrashes ? Result::Acquired : Result::HeldByAnother);
     }
-    QCOMPARE(lockSegment(key).id, held);
+    if (holderCrashes)
+        return;
     holder->closeWriteChannel();
     QVERIFY(holder->waitForFinished());
     QCOMPARE(holder->exitCode(), 0);
-    QTRY_COMPARE(lockSegment(key).id, -1);
     SingleInstanceLock next(key);
-    QVERIFY(next.acquire());
+    QCOMPARE(next.acquire(), Result::Acquired);
+}
+
+// In the user's own runtime folder, in a folder of its own made for the owner alone, the
+// lock file the owner's alone, with the sticky bit that keeps periodic cleaners away.
+void TestSingleInstance::lockLivesInAPrivateFolder()
+{
+    SingleInstanceLock lock(QStringLiteral("VornAppTest-private"));
+    QCOMPARE(lock.acquire(), Result::Acquired);
+    const QString folder = runtimeDir() + QStringLiteral("/VornAppTest-private");
+    QCOMPARE(lock.folder(), folder);
+    struct stat info {};
+    QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+    QVERIFY(S_ISDIR(info.st_mode));
+    QCOMPARE(info.st_mode & 07777, mode_t(0700));
+    QCOMPARE(::lstat(QFile::encodeName(folder + QStringLiteral("/lock")).constData(), &info), 0);
+    QVERIFY(S_ISREG(info.st_mode));
+    QCOMPARE(info.st_mode & 07777, mode_t(01600));
+}
+
+void TestSingleInstance::secondStartExitsWhileFirstRuns_data()
+{
+    QTest::addColumn<bool>("cleaned");
+    QTest::newRow("first runs") << false;
+    // A cleaner of temporary files went through the runtime folder meanwhile.
+    QTest::newRow("its plain files cleaned away") << true;
 }
 
 void TestSingleInstance::secondStartExitsWhileFirstRuns()
 {
+    QFETCH(bool, cleaned);
     const QString socket = homeDir() + QStringLiteral("/run/first.sock");
     QProcess* first = startAppOnPen(socket, true);
     QTRY_COMPARE_WITH_TIMEOUT(penFrames(socket), QStringList { hostOnlineLine() }, 20000);
-    const LockSegment held = lockSegment();
-    QVERIFY(held.id >= 0);
-    QVERIFY(held.attachments >= 1);
+    {
+        SingleInstanceLock held;
+        QCOMPARE(held.acquire(), Result::HeldByAnother);
+    }
+    if (cleaned) {
+        QDirIterator files(runtimeDir(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            QVERIFY(QFile::remove(files.next()));
+    }
 
     // The second start, on a pen of its own if it got that far: it leaves at once,
     // successfully, and touches neither the first, nor its lock, nor its pen.
@@ -244,7 +243,8 @@ void TestSingleInstance::secondStartExitsWhileFirstRuns()
     QCOMPARE(penFrames(secondSocket), QStringList());
 
     QCOMPARE(first->state(), QProcess::Running);
-    QCOMPARE(lockSegment().id, held.id);
+    SingleInstanceLock stillHeld;
+    QCOMPARE(stillHeld.acquire(), Result::HeldByAnother);
     QCOMPARE(penFrames(socket), QStringList { hostOnlineLine() });
 }
 
@@ -256,18 +256,11 @@ void TestSingleInstance::startAfterKilledInstance()
     killed->kill();
     QVERIFY(killed->waitForFinished());
     QCOMPARE(killed->exitStatus(), QProcess::CrashExit);
-    // What the killed program leaves, once the kernel has let go of its memory: its
-    // segment, attached by nobody.
-    QTRY_COMPARE(lockSegment().attachments, 0);
-    const int stale = lockSegment().id;
-    QVERIFY(stale >= 0);
 
+    // Nothing to wait for, nothing to clean: the next start runs.
     const QString socket = homeDir() + QStringLiteral("/run/after.sock");
     QProcess* after = startAppOnPen(socket, false);
     QTRY_COMPARE_WITH_TIMEOUT(penFrames(socket), QStringList { hostOnlineLine() }, 20000);
-    const LockSegment held = lockSegment();
-    QVERIFY(held.id >= 0 && held.id != stale);
-    QVERIFY(held.attachments >= 1);
     QCOMPARE(after->state(), QProcess::Running);
 
     // And the lock it took holds against the next start.
@@ -276,19 +269,12 @@ void TestSingleInstance::startAfterKilledInstance()
     QCOMPARE(next->exitStatus(), QProcess::NormalExit);
     QCOMPARE(next->exitCode(), 0);
     QCOMPARE(after->state(), QProcess::Running);
-    QCOMPARE(lockSegment().id, held.id);
 }
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && (qstrcmp(argv[1], kHoldMode) == 0 || qstrcmp(argv[1], kCrashMode) == 0))
         return runChildMode(argv[1], argv[2]);
-
-    // Locks live in the temporary folder's name space: give this test its own, so that
-    // programs of tests running alongside never meet ours.
-    const QByteArray tmp = qgetenv("VORN_TEST_HOME") + "/tmp";
-    QDir().mkpath(QString::fromLocal8Bit(tmp));
-    qputenv("TMPDIR", tmp);
 
     QCoreApplication app(argc, argv);
     TestSingleInstance test;
