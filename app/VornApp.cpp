@@ -1,14 +1,22 @@
 #include "app/VornApp.h"
 
+#include <QLocale>
 #include <QMetaMethod>
 
 #include "app/Registry.h"
 #include "app/VornAppPrivate.h"
 #include "app/VornMainFrm.h"
+#include "i18n/UiLanguage.h"
+#include "settings/ReadConfig.h"
 
 VornApp::VornApp(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // Before the first window: every text is translated when its widget is made.
+    const UiLanguage language = chooseUiLanguage(languageFlagValue(arguments()), ReadConfig::instance()->language(),
+                                                 QLocale::system().uiLanguages());
+    if (!applyUiLanguage(language))
+        qWarning("the English translation is missing from the resources: the texts stay Chinese");
     auto* record = new VornAppPrivate;
     record->initialize(this);
     d = record;

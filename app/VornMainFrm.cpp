@@ -90,9 +90,9 @@ VornMainFrm::VornMainFrm(QWidget* parent)
 
     d->trayIcon = new QSystemTrayIcon(this);
     d->trayIcon->setIcon(QIcon(QString::fromLatin1(kTrayOffIcon)));
-    d->hideAction = new QAction(QStringLiteral("隐藏(&S)"), this);
-    d->restoreAction = new QAction(QStringLiteral("还原(&R)"), this);
-    d->quitAction = new QAction(QStringLiteral("退出(&Q)"), this);
+    d->hideAction = new QAction(VornMainFrm::tr("隐藏(&S)"), this);
+    d->restoreAction = new QAction(VornMainFrm::tr("还原(&R)"), this);
+    d->quitAction = new QAction(VornMainFrm::tr("退出(&Q)"), this);
     d->trayMenu = new QMenu(this);
     d->trayMenu->addAction(d->hideAction);
     d->trayMenu->addSeparator();
@@ -105,7 +105,7 @@ VornMainFrm::VornMainFrm(QWidget* parent)
     setWindowFlags(Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::MSWindowsFixedSizeDialogHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setObjectName(QStringLiteral("VornMainFrm"));
-    setWindowTitle(QStringLiteral("沃恩数码翻页笔"));
+    setWindowTitle(VornMainFrm::tr("沃恩数码翻页笔"));
     setFixedSize(620, 450);
     setWindowIcon(QIcon(QString::fromLatin1(kTrayOffIcon)));
 
@@ -282,8 +282,8 @@ void VornMainFrm::slotCurrentChanged(int index)
 void VornMainFrm::slotHomeStackCurrentChanged(int page)
 {
     switch (page) {
-    case 1: d->titleFrm->setTitleText(QStringLiteral("标注键自定义")); break;
-    case 2: d->titleFrm->setTitleText(QStringLiteral("擦除键自定义")); break;
+    case 1: d->titleFrm->setTitleText(VornMainFrm::tr("标注键自定义")); break;
+    case 2: d->titleFrm->setTitleText(VornMainFrm::tr("擦除键自定义")); break;
     default: slotCurrentChanged(kHomePage); break;
     }
 }

@@ -48,16 +48,16 @@ void VornMainTitleFrm::setTitleText(QString text)
 
 QString VornMainTitleFrm::pairingTitleText()
 {
-    return QStringLiteral("接收器配对");
+    return VornMainTitleFrm::tr("接收器配对");
 }
 
 QString VornMainTitleFrm::modelTitleText(int model)
 {
     switch (model) {
-    case 1: return QStringLiteral("数码翻页笔 73410");
-    case 2: return QStringLiteral("数码翻页笔 73420");
-    case 3: return QStringLiteral("数码翻页笔 73410P");
-    case 4: return QStringLiteral("数码翻页笔 73420W");
+    case 1: return VornMainTitleFrm::tr("数码翻页笔 73410");
+    case 2: return VornMainTitleFrm::tr("数码翻页笔 73420");
+    case 3: return VornMainTitleFrm::tr("数码翻页笔 73410P");
+    case 4: return VornMainTitleFrm::tr("数码翻页笔 73420W");
     default: return pairingTitleText();
     }
 }

@@ -29,7 +29,10 @@ function(add_unit_test)
     "XDG_RUNTIME_DIR=${home}/run"
     "TMPDIR=${home}/tmp"
     "VORN_TEST_HOME=${home}"
-    "VORN_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+    "VORN_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
+    # The desktop's language is Chinese, the program's own: its texts are checked as the
+    # sources spell them; a test of another language asks for it itself.
+    "LANGUAGE=zh_CN")
   set(cmd $<TARGET_FILE:${T_NAME}>)
   set(wrap ${CMAKE_SOURCE_DIR}/tests/support/with-display.sh --home ${home})
   foreach(opt TRAY SOUND COMPOSITOR)

@@ -19,7 +19,7 @@ MatchingBTActionFrm::MatchingBTActionFrm(QWidget* parent)
     d->owner = this;
     // Unnamed on purpose: this page keeps the main window's background.
 
-    auto* instructionLabel = new QLabel(QStringLiteral(
+    auto* instructionLabel = new QLabel(tr(
         "打开翻页笔，同时按住上、下键3秒以上。当指示灯持续\n闪烁时，打开电脑蓝牙列表，并选择VORN-73420W的\n设备进行连接！"));
     instructionLabel->setObjectName(QStringLiteral("MatchingBTLabel"));
 
@@ -31,7 +31,7 @@ MatchingBTActionFrm::MatchingBTActionFrm(QWidget* parent)
     pictureRow->addWidget(pictureLabel);
     pictureRow->addStretch();
 
-    d->previousButton = new QPushButton(QStringLiteral("上一页"));
+    d->previousButton = new QPushButton(MatchingBTActionFrm::tr("上一页"));
     d->previousButton->setObjectName(QStringLiteral("MatchingButton"));
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addStretch();

@@ -33,7 +33,7 @@ MatchingSelectFrm::MatchingSelectFrm(QWidget* parent)
     d->owner = this;
     setObjectName(QStringLiteral("MatchingFrm"));
 
-    auto* titleLabel = new QLabel(QStringLiteral("请选择连接方式"));
+    auto* titleLabel = new QLabel(MatchingSelectFrm::tr("请选择连接方式"));
     titleLabel->setObjectName(QStringLiteral("MatchingSelectLabel"));
     auto* titleRow = new QHBoxLayout;
     titleRow->addStretch();
@@ -47,9 +47,9 @@ MatchingSelectFrm::MatchingSelectFrm(QWidget* parent)
     pictureRow->addWidget(pictureLabel(QStringLiteral("MatchingSelectUSBLabel")));
     pictureRow->addStretch();
 
-    d->bluetoothButton = new QPushButton(QStringLiteral("蓝牙连接"));
+    d->bluetoothButton = new QPushButton(MatchingSelectFrm::tr("蓝牙连接"));
     d->bluetoothButton->setObjectName(QStringLiteral("MatchingButton"));
-    d->usbButton = new QPushButton(QStringLiteral("USB连接"));
+    d->usbButton = new QPushButton(MatchingSelectFrm::tr("USB连接"));
     d->usbButton->setObjectName(QStringLiteral("MatchingButton"));
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addStretch();

@@ -38,7 +38,7 @@ MatchingUSBActionFrm::MatchingUSBActionFrm(QWidget* parent)
 
     d->keyTextEdit = new QTextEdit;
     d->keyTextEdit->setObjectName(QStringLiteral("MatchingTextEdit"));
-    auto* instructionLabel = new QLabel(QStringLiteral(
+    auto* instructionLabel = new QLabel(tr(
         "<p style='line-height:24px'>1.接收器插入USB口<br/>2.打开翻页笔开关<br/>3.点击对码按钮<br/>"
         "4.点击上翻页/下翻页键，<br/>&nbsp;如果框内弹出PgUp/PgDn<br/>&nbsp;则表示配对成功</p>"));
     instructionLabel->setObjectName(QStringLiteral("MatchingAction"));
@@ -49,9 +49,9 @@ MatchingUSBActionFrm::MatchingUSBActionFrm(QWidget* parent)
     editRow->addSpacing(45);
     editRow->addWidget(instructionLabel);
 
-    d->matchCodeButton = matchingButton(QStringLiteral("对码"));
-    d->clearButton = matchingButton(QStringLiteral("清屏"));
-    d->doneButton = matchingButton(QStringLiteral("完成"));
+    d->matchCodeButton = matchingButton(MatchingUSBActionFrm::tr("对码"));
+    d->clearButton = matchingButton(MatchingUSBActionFrm::tr("清屏"));
+    d->doneButton = matchingButton(MatchingUSBActionFrm::tr("完成"));
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addSpacing(40);
     buttonRow->addWidget(d->matchCodeButton);

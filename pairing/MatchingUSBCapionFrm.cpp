@@ -19,14 +19,14 @@ MatchingUSBCapionFrm::MatchingUSBCapionFrm(QWidget* parent)
     d->owner = this;
     setObjectName(QStringLiteral("MatchingFrm"));
 
-    auto* captionLabel = new QLabel(QStringLiteral("请把接收器插入电脑的USB口并\n打开翻页笔"));
+    auto* captionLabel = new QLabel(MatchingUSBCapionFrm::tr("请把接收器插入电脑的USB口并\n打开翻页笔"));
     captionLabel->setObjectName(QStringLiteral("MatchingCapion"));
     auto* captionRow = new QHBoxLayout;
     captionRow->addStretch();
     captionRow->addWidget(captionLabel);
     captionRow->addStretch();
 
-    d->rematchButton = new QPushButton(QStringLiteral("重新配对"));
+    d->rematchButton = new QPushButton(MatchingUSBCapionFrm::tr("重新配对"));
     d->rematchButton->setObjectName(QStringLiteral("MatchingButton"));
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addStretch();

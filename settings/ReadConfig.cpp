@@ -49,6 +49,7 @@ LightConfig& ReadConfig::spotLight() { return d->spotLight; }
 LightConfig& ReadConfig::magnifyingGlass() { return d->magnifyingGlass; }
 int& ReadConfig::mouseSpeed() { return d->mouseSpeed; }
 int ReadConfig::tutorialCount() const { return d->tutorialCount; }
+QString ReadConfig::language() const { return d->language; }
 
 int ReadConfig::penModel() const { return d->penModel; }
 void ReadConfig::setPenModel(int model) { d->penModel = model; }

@@ -26,6 +26,9 @@ public:
     LightConfig& magnifyingGlass();
     int& mouseSpeed();
     int tutorialCount() const;
+    // The user's own choice of interface language ("LANGUAGE"/"Language", e.g. "en" or
+    // "zh_CN"), empty when there is none. Only a user writes it: no save touches it.
+    QString language() const;
 
     // Run-time values, never persisted.
     int penModel() const;

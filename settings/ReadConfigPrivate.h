@@ -15,6 +15,7 @@ struct ReadConfigPrivate
     LightConfig magnifyingGlass;
     int mouseSpeed = 0;
     int tutorialCount = 0;
+    QString language; // read only: the program never writes it
     int penModel = 1;
     bool penConnected = false;
     int lightType = DigitalLaser;

@@ -51,6 +51,7 @@ void visitGroup(SettingsGroup group, Record& r, Io& io)
         break;
     case SettingsGroup::Tutorials: io.integer("Count", r.tutorialCount, 0); break;
     case SettingsGroup::MouseSpeed: io.integer("Speed", r.mouseSpeed, 8); break;
+    case SettingsGroup::Language: io.text("Language", r.language); break;
     }
 }
 
@@ -58,6 +59,7 @@ constexpr SettingsGroup kLoadOrder[] = {
     SettingsGroup::Running,      SettingsGroup::AntiLost,  SettingsGroup::MarkKey,
     SettingsGroup::EraseKey,     SettingsGroup::DigitalLaser, SettingsGroup::SpotLight,
     SettingsGroup::MagnifyingGlass, SettingsGroup::Tutorials, SettingsGroup::MouseSpeed,
+    SettingsGroup::Language,
 };
 
 // Lenient like QVariant::toInt, except that a number outside 32 bits counts as not an
@@ -130,6 +132,7 @@ QString settingsGroupName(SettingsGroup group)
     case SettingsGroup::MagnifyingGlass: return QStringLiteral("MAGNIFYING_GLASS");
     case SettingsGroup::Tutorials: return QStringLiteral("TUTORIALS");
     case SettingsGroup::MouseSpeed: return QStringLiteral("MOUSE_SPEED");
+    case SettingsGroup::Language: return QStringLiteral("LANGUAGE");
     }
     return QString();
 }

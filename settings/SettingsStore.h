@@ -18,6 +18,7 @@ enum class SettingsGroup
     MagnifyingGlass,
     Tutorials,
     MouseSpeed,
+    Language,
 };
 
 // The group's name in the store ("RUNNING", "MARK_KEY", ...).

@@ -57,17 +57,17 @@ void UpdateCheck::run()
         offer = readUpdateReply(reply, current);
 
     if (offer.newer) {
-        const int choice = tips->showTips(QStringLiteral("更新提示"),
-                                          QStringLiteral("当前版本为V%1，发现最新版本V%2，建议您立即更新。")
+        const int choice = tips->showTips(UpdateCheck::tr("更新提示"),
+                                          UpdateCheck::tr("当前版本为V%1，发现最新版本V%2，建议您立即更新。")
                                               .arg(current, offer.versionName),
-                                          QStringLiteral("更新"), QStringLiteral("取消"), BothButtons);
+                                          UpdateCheck::tr("更新"), UpdateCheck::tr("取消"), BothButtons);
         // Escape, or a dialog destroyed under its loop, also gives 0: only the button
         // itself means "update" (the application quits for the updater).
         if (choice == UpdateChosen && tips && tips->clickedButton() == UpdateChosen && alive)
             emit sigRunUpDateApp(offer.url);
     } else {
-        tips->showTips(QStringLiteral("温馨提示"), QStringLiteral("当前版本已是最新版本"),
-                       QStringLiteral("确定"), QStringLiteral("取消"), BothButtons);
+        tips->showTips(UpdateCheck::tr("温馨提示"), UpdateCheck::tr("当前版本已是最新版本"),
+                       UpdateCheck::tr("确定"), UpdateCheck::tr("取消"), BothButtons);
     }
 
     delete tips.data();

@@ -160,7 +160,7 @@ FunctionNavigationFrm::FunctionNavigationFrm(QWidget* parent)
     layout->addWidget(d->logoLabel);
     d->logoLabel->setAlignment(Qt::AlignCenter);
     setObjectName(QStringLiteral("FunctionNavigationFrm"));
-    setWindowTitle(QStringLiteral("功能导览"));
+    setWindowTitle(FunctionNavigationFrm::tr("功能导览"));
 
     const int fontId = QFontDatabase::addApplicationFont(QStringLiteral(":/PingFangSC.ttf"));
     const QStringList families = QFontDatabase::applicationFontFamilies(fontId);

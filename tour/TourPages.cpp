@@ -1,5 +1,6 @@
 #include "tour/TourPages.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStringList>
@@ -37,6 +38,12 @@ int drawLines(QPainter& painter, const QPoint& from, const QStringList& lines)
         painter.drawText(QPoint(from.x(), y), lines.at(i));
     }
     return y;
+}
+
+// A translated text of several lines, split where the translation breaks it.
+QStringList lines(const QString& text)
+{
+    return text.split(QLatin1Char('\n'));
 }
 
 // The picture stretched to rect, aspect ignored; a missing picture draws nothing.
@@ -85,7 +92,7 @@ void drawModelPage(TourCanvas& canvas)
         return;
     canvas.painter.setFont(pagePixelFont(canvas, 26, 32));
     canvas.painter.drawText(QPoint(pen.right() + 1 + part(0.04, w), int(std::lround(h - 0.454 * h))),
-                            QStringLiteral("沃恩%1翻页笔").arg(name));
+                            QCoreApplication::translate("TourPages", "沃恩%1翻页笔").arg(name));
 }
 
 void drawStartPage(TourCanvas& canvas, int state)
@@ -97,7 +104,7 @@ void drawStartPage(TourCanvas& canvas, int state)
     const int base = h - part(0.345, h);
     const int lineHeight = canvas.painter.fontMetrics().height();
     drawLines(canvas.painter, QPoint(pen.right() + 1 + part(0.072, w), base - lineHeight),
-              { QStringLiteral("单击下翻页键"), QStringLiteral("开始功能导览") });
+              lines(QCoreApplication::translate("TourPages", "单击下翻页键\n开始功能导览")));
 }
 
 // The pen rises from below the screen to its place; there the slide is over.
@@ -136,22 +143,22 @@ struct EffectPage
     const char* example;
     double textLeft;
     double textTop;
-    const char* lines[2];
-    const char* moreLines[2];
-    double moreGap; // the extra lines' distance, a fraction of H
+    const char* text;     // its lines broken by "\n"
+    const char* moreText; // the same, or none
+    double moreGap;       // the extra lines' distance, a fraction of H
 };
 
 const EffectPage kEffectPages[] = {
-    { 10, "front_3", "DigitallaserBack.png", 0.098, 0.209, { "按住数码键不", "松开并移动" }, {}, 0 },
-    { 12, "front_5", "DigitallaserBack.png", 0.098, 0.209, { "按住数码键", "不松开" },
-      { "同时单击/长按下翻页", "键缩小数码光点/光圈" }, 0.084 },
-    { 14, "front_4", "DigitallaserBack.png", 0.098, 0.209, { "按住数码键", "不松开" },
-      { "同时单击/长按上翻页", "键放大数码光点/光圈" }, 0.151 },
-    { 16, "front_3", "DigitallaserBack.png", 0.064, 0.209, { "双击数码键切换", "到聚光灯模式" }, {}, 0 },
-    { 18, "front_3", "SpotLightBack.png", 0.098, 0.209, { "按住数码键不", "松开并移动" }, {}, 0 },
-    { 20, "front_3", "SpotLightBack.png", 0.064, 0.209, { "双击数码键切换", "到放大镜模式" }, {}, 0 },
-    { 22, "front_3", "MagnifyingGlassBack.png", 0.098, 0.209, { "按住数码键不", "松开并移动" }, {}, 0 },
-    { 24, "front_1", "MagnifyingGlassBack.png", 0.098, 0.36, { "单击下翻页键", "进入下一页" }, {}, 0 },
+    { 10, "front_3", "DigitallaserBack.png", 0.098, 0.209, QT_TRANSLATE_NOOP("TourPages", "按住数码键不\n松开并移动"), nullptr, 0 },
+    { 12, "front_5", "DigitallaserBack.png", 0.098, 0.209, QT_TRANSLATE_NOOP("TourPages", "按住数码键\n不松开"),
+      QT_TRANSLATE_NOOP("TourPages", "同时单击/长按下翻页\n键缩小数码光点/光圈"), 0.084 },
+    { 14, "front_4", "DigitallaserBack.png", 0.098, 0.209, QT_TRANSLATE_NOOP("TourPages", "按住数码键\n不松开"),
+      QT_TRANSLATE_NOOP("TourPages", "同时单击/长按上翻页\n键放大数码光点/光圈"), 0.151 },
+    { 16, "front_3", "DigitallaserBack.png", 0.064, 0.209, QT_TRANSLATE_NOOP("TourPages", "双击数码键切换\n到聚光灯模式"), nullptr, 0 },
+    { 18, "front_3", "SpotLightBack.png", 0.098, 0.209, QT_TRANSLATE_NOOP("TourPages", "按住数码键不\n松开并移动"), nullptr, 0 },
+    { 20, "front_3", "SpotLightBack.png", 0.064, 0.209, QT_TRANSLATE_NOOP("TourPages", "双击数码键切换\n到放大镜模式"), nullptr, 0 },
+    { 22, "front_3", "MagnifyingGlassBack.png", 0.098, 0.209, QT_TRANSLATE_NOOP("TourPages", "按住数码键不\n松开并移动"), nullptr, 0 },
+    { 24, "front_1", "MagnifyingGlassBack.png", 0.098, 0.36, QT_TRANSLATE_NOOP("TourPages", "单击下翻页键\n进入下一页"), nullptr, 0 },
 };
 
 const EffectPage* effectPage(int state)
@@ -174,13 +181,13 @@ void drawEffectPage(TourCanvas& canvas, const EffectPage& page, int state)
 
     painter.setFont(pagePixelFont(canvas, 26, 32));
     const QPoint from(part(page.textLeft, W), part(page.textTop, H));
-    drawLines(painter, from, { QString::fromUtf8(page.lines[0]), QString::fromUtf8(page.lines[1]) });
-    if (!page.moreLines[0])
+    const int last = drawLines(painter, from, lines(QCoreApplication::translate("TourPages", page.text)));
+    if (!page.moreText)
         return;
     const int firstLineHeight = painter.fontMetrics().height();
     painter.setFont(pagePixelFont(canvas, 22, 28));
-    drawLines(painter, QPoint(part(0.044, W), from.y() + 2 * firstLineHeight + part(page.moreGap, H)),
-              { QString::fromUtf8(page.moreLines[0]), QString::fromUtf8(page.moreLines[1]) });
+    drawLines(painter, QPoint(part(0.044, W), last + firstLineHeight + part(page.moreGap, H)),
+              lines(QCoreApplication::translate("TourPages", page.moreText)));
 }
 
 // The two customisable keys: the pen from the side, their example screens, the default
@@ -202,12 +209,11 @@ void drawKeysPage(TourCanvas& canvas, int state)
     const int lineHeight = painter.fontMetrics().height();
     const int x = pen.right() + 1 + part(0.02, W);
     int y = drawLines(painter, QPoint(x, part(0.162, H)),
-                      { QStringLiteral("标注键和擦除键可在软件上自"), QStringLiteral("定义功能，其默认功能如下") });
+                      lines(QCoreApplication::translate("TourPages", "标注键和擦除键可在软件上自\n定义功能，其默认功能如下")));
     y = drawLines(painter, QPoint(x, y + lineHeight + part(0.065, H)),
-                  { QStringLiteral("1、单击标注键打开超链接"), QStringLiteral("2、长按标注键开始标注"),
-                    QStringLiteral("3、松开标注键停止标注") });
+                  lines(QCoreApplication::translate("TourPages", "1、单击标注键打开超链接\n2、长按标注键开始标注\n3、松开标注键停止标注")));
     drawLines(painter, QPoint(x, y + lineHeight + part(0.033, H)),
-              { QStringLiteral("4、单击擦除键擦除标注，"), QStringLiteral("并退出标注状态") });
+              lines(QCoreApplication::translate("TourPages", "4、单击擦除键擦除标注，\n并退出标注状态")));
 }
 
 void drawLastPage(TourCanvas& canvas, QRect& encoreRect, QRect& closeRect)
@@ -222,13 +228,13 @@ void drawLastPage(TourCanvas& canvas, QRect& encoreRect, QRect& closeRect)
     const int lineHeight = painter.fontMetrics().height();
     const int x = W / 2 + size.width() / 2 + part(0.023, W);
     const int y1 = part(0.444, H);
-    painter.drawText(QPoint(x, y1), QStringLiteral("功能导览结束"));
+    painter.drawText(QPoint(x, y1), QCoreApplication::translate("TourPages", "功能导览结束"));
     const int y2 = y1 + part(0.035, H) + lineHeight;
     const QString name = penModelName(canvas.model);
     if (!name.isEmpty())
-        painter.drawText(QPoint(x, y2), QStringLiteral("感谢您选用沃恩%1").arg(name));
+        painter.drawText(QPoint(x, y2), QCoreApplication::translate("TourPages", "感谢您选用沃恩%1").arg(name));
     const int y3 = y2 + lineHeight;
-    painter.drawText(QPoint(x, y3), QStringLiteral("多功能翻页笔"));
+    painter.drawText(QPoint(x, y3), QCoreApplication::translate("TourPages", "多功能翻页笔"));
 
     const QPixmap encore = tourPicture(QStringLiteral("Encore.png"));
     const int ye = y3 + part(0.162, H);
@@ -238,7 +244,7 @@ void drawLastPage(TourCanvas& canvas, QRect& encoreRect, QRect& closeRect)
     painter.setFont(pagePixelFont(canvas, 14, 18));
     const QFontMetrics metrics = painter.fontMetrics();
     const int t = W >= 1920 ? metrics.height() - 8 : metrics.height();
-    const QString closeText = QStringLiteral("关闭功能导览");
+    const QString closeText = QCoreApplication::translate("TourPages", "关闭功能导览");
     const int closeX = x + encore.width() + part(0.015, H);
     painter.drawText(QPoint(closeX, ye + encore.height() - 5), closeText);
     closeRect = QRect(closeX, ye + t, metrics.horizontalAdvance(closeText), t);
@@ -254,8 +260,7 @@ void drawReceiverPage(TourCanvas& canvas)
     drawScaled(canvas.painter, tourPicture(QStringLiteral("insertUsb73410.png")), picture);
     canvas.painter.setFont(pagePixelFont(canvas, 22, 26));
     drawLines(canvas.painter, QPoint(picture.right() + 1 + part(0.041, w), part(0.429, h)),
-              { QStringLiteral("请将翻页笔的USB"), QStringLiteral("接收器插入电脑的"), QStringLiteral("USB端口并打开翻"),
-                QStringLiteral("页笔开关") });
+              lines(QCoreApplication::translate("TourPages", "请将翻页笔的USB\n接收器插入电脑的\nUSB端口并打开翻\n页笔开关")));
 }
 
 void drawTourPage(TourCanvas& canvas, int& state, int counter, QRect& encoreRect, QRect& closeRect)
@@ -275,12 +280,12 @@ void drawTourPage(TourCanvas& canvas, int& state, int counter, QRect& encoreRect
     case 6:
     case 7:
         drawCentredPenPage(canvas, blink(state, "front_1"), 0.38,
-                           { QStringLiteral("单击下翻页键"), QStringLiteral("进入下一页") });
+                           lines(QCoreApplication::translate("TourPages", "单击下翻页键\n进入下一页")));
         return;
     case 8:
     case 9:
         drawCentredPenPage(canvas, blink(state, "front_2"), 0.446,
-                           { QStringLiteral("单击上翻页键"), QStringLiteral("进入上一页") });
+                           lines(QCoreApplication::translate("TourPages", "单击上翻页键\n进入上一页")));
         return;
     case 26:
     case 27:

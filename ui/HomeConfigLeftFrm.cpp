@@ -67,23 +67,23 @@ void HomeConfigLeftFrmPrivate::build()
 
     auto* cursorRow = new QHBoxLayout;
     cursorRow->setSpacing(0);
-    cursorRow->addWidget(settingsCaption(QStringLiteral("光标")));
+    cursorRow->addWidget(settingsCaption(HomeConfigLeftFrm::tr("光标")));
     cursorRow->addSpacing(8);
     cursorRow->addWidget(cursorBox);
     cursorRow->addSpacing(15);
-    cursorRow->addWidget(settingsCaption(QStringLiteral("保留效果")));
+    cursorRow->addWidget(settingsCaption(HomeConfigLeftFrm::tr("保留效果")));
     retentionBox = new QCheckBox;
     cursorRow->addWidget(retentionBox);
     cursorRow->addStretch();
 
     auto* sizeRow = new QHBoxLayout;
-    sizeRow->addWidget(settingsCaption(QStringLiteral("大小")));
+    sizeRow->addWidget(settingsCaption(HomeConfigLeftFrm::tr("大小")));
     sizeRow->addSpacing(10);
     sizeRow->addWidget(sizeSlider);
     sizeRow->addStretch();
 
     auto* speedRow = new QHBoxLayout;
-    speedRow->addWidget(settingsCaption(QStringLiteral("速度")));
+    speedRow->addWidget(settingsCaption(HomeConfigLeftFrm::tr("速度")));
     speedRow->addSpacing(10);
     speedRow->addWidget(speedSlider);
     speedRow->addStretch();
@@ -127,7 +127,7 @@ HomeConfigLeftFrm::HomeConfigLeftFrm(QWidget* parent)
     d->speedSlider->setRange(10, 100);
     d->speedSlider->setSingleStep(10);
     d->speedSlider->setTickPosition(QSlider::NoTicks);
-    d->caption->setText(QStringLiteral("颜色"));
+    d->caption->setText(HomeConfigLeftFrm::tr("颜色"));
 
     connect(d->speedSlider, &QSlider::valueChanged, this, &HomeConfigLeftFrm::sigMouseValueChanged);
     connect(d->cursorBox, &QCheckBox::stateChanged, this, &HomeConfigLeftFrm::slotCursor);
@@ -212,7 +212,7 @@ void HomeConfigLeftFrm::showLightType(const int& type)
     if (!record)
         return;
 
-    static const QString captions[] = {QStringLiteral("颜色"), QStringLiteral("背景"), QStringLiteral("倍数")};
+    const QString captions[] = {HomeConfigLeftFrm::tr("颜色"), HomeConfigLeftFrm::tr("背景"), HomeConfigLeftFrm::tr("倍数")};
     d->caption->setText(captions[type]);
     // Each change signal that really fires writes the same value back through the slots;
     // a stored size outside the slider's range comes back clamped.

@@ -57,11 +57,11 @@ struct HomeConfigRightFrmPrivate
 
 void HomeConfigRightFrmPrivate::build()
 {
-    upgradeButton = new QPushButton(QStringLiteral("升级"));
+    upgradeButton = new QPushButton(HomeConfigRightFrm::tr("升级"));
     upgradeButton->setObjectName(QStringLiteral("HomeInterfaceRight"));
     versionGroup = new QGroupBox;
     modeBox = new QComboBox;
-    modeBox->addItems({QStringLiteral("数码激光"), QStringLiteral("聚光灯"), QStringLiteral("放大镜")});
+    modeBox->addItems({HomeConfigRightFrm::tr("数码激光"), HomeConfigRightFrm::tr("聚光灯"), HomeConfigRightFrm::tr("放大镜")});
     modeGroup = new QGroupBox;
     timerField = new QLineEdit(kTimerDefault);
     timerField->setObjectName(QStringLiteral("HomeInterfaceRightEdit"));
@@ -73,18 +73,18 @@ void HomeConfigRightFrmPrivate::build()
     autoRunBox = new QCheckBox;
     antiLostBox = new QCheckBox;
     keyBox = new QComboBox;
-    keyBox->addItems({QStringLiteral("标注键"), QStringLiteral("擦除键")});
+    keyBox->addItems({HomeConfigRightFrm::tr("标注键"), HomeConfigRightFrm::tr("擦除键")});
     keyGroup = new QGroupBox;
     helpBox = new QComboBox;
-    helpBox->addItems({QStringLiteral("导览视频"), QStringLiteral("使用说明书")});
+    helpBox->addItems({HomeConfigRightFrm::tr("导览视频"), HomeConfigRightFrm::tr("使用说明书")});
     helpGroup = new QGroupBox;
 
-    fillGroup(versionGroup, false, false, settingsCaption(QStringLiteral("软件版本") + currentAppVersion()),
+    fillGroup(versionGroup, false, false, settingsCaption(HomeConfigRightFrm::tr("软件版本%1").arg(currentAppVersion())),
               {upgradeButton});
-    fillGroup(modeGroup, true, true, settingsCaption(QStringLiteral("模式设置")), {modeBox});
-    fillGroup(timerGroup, false, true, settingsCaption(QStringLiteral("定时器设置")), {timerField, timerBox});
-    fillGroup(keyGroup, true, true, settingsCaption(QStringLiteral("按键自定义")), {keyBox});
-    fillGroup(helpGroup, true, true, settingsCaption(QStringLiteral("使用帮助")), {helpBox});
+    fillGroup(modeGroup, true, true, settingsCaption(HomeConfigRightFrm::tr("模式设置")), {modeBox});
+    fillGroup(timerGroup, false, true, settingsCaption(HomeConfigRightFrm::tr("定时器设置")), {timerField, timerBox});
+    fillGroup(keyGroup, true, true, settingsCaption(HomeConfigRightFrm::tr("按键自定义")), {keyBox});
+    fillGroup(helpGroup, true, true, settingsCaption(HomeConfigRightFrm::tr("使用帮助")), {helpBox});
 
     // The unit sits inside the field, at its right end.
     auto* unitRow = new QHBoxLayout(timerField);
@@ -95,9 +95,9 @@ void HomeConfigRightFrmPrivate::build()
     unit->setObjectName(QStringLiteral("TimerLabel"));
     unitRow->addWidget(unit);
 
-    auto* autoRunLabel = new QLabel(QStringLiteral("自动启动"));
+    auto* autoRunLabel = new QLabel(HomeConfigRightFrm::tr("自动启动"));
     autoRunLabel->setObjectName(QStringLiteral("AutoRunLabel"));
-    auto* antiLostLabel = new QLabel(QStringLiteral("接收器防丢"));
+    auto* antiLostLabel = new QLabel(HomeConfigRightFrm::tr("接收器防丢"));
     antiLostLabel->setObjectName(QStringLiteral("ReceiverLoseLabel"));
     auto* alarmRow = new QHBoxLayout;
     alarmRow->setSpacing(0);

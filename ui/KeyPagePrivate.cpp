@@ -1,6 +1,7 @@
 #include "ui/KeyPagePrivate.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,8 +17,9 @@
 
 namespace {
 
-const QString kCustomText = QStringLiteral("自定义");
-const QString kCapturingText = QStringLiteral("输入按键");
+// Functions, not constants: the translation is chosen after static initialisation.
+QString customText() { return QCoreApplication::translate("KeyPageFrm", "自定义"); }
+QString capturingText() { return QCoreApplication::translate("KeyPageFrm", "输入按键"); }
 const QString kObjectName = QStringLiteral("StandardKeyFrm");
 constexpr int kSingleClickTarget = 1;
 constexpr int kLongPressTarget = 2;
@@ -77,7 +79,7 @@ void KeyPagePrivate::build(QWidget* page)
     singleGroup->setExclusive(true);
     longGroup = new QButtonGroup(page);
     longGroup->setExclusive(true);
-    confirmButton = new QPushButton(QStringLiteral("确认"));
+    confirmButton = new QPushButton(QCoreApplication::translate("KeyPageFrm", "确认"));
     confirmButton->setObjectName(kObjectName);
 
     auto* confirmRow = new QHBoxLayout;
@@ -86,10 +88,10 @@ void KeyPagePrivate::build(QWidget* page)
     confirmRow->addSpacing(75);
 
     auto* layout = new QVBoxLayout(page);
-    layout->addLayout(captionRow(QStringLiteral("单击")));
+    layout->addLayout(captionRow(QCoreApplication::translate("KeyPageFrm", "单击")));
     layout->addLayout(indentedRow(buttonGrid(spec.singleTexts, singleGroup, singleButtons)));
     layout->addSpacing(kRowSpacing);
-    layout->addLayout(captionRow(QStringLiteral("长按")));
+    layout->addLayout(captionRow(QCoreApplication::translate("KeyPageFrm", "长按")));
     layout->addLayout(indentedRow(buttonGrid(spec.longTexts, longGroup, longButtons)));
     layout->addLayout(confirmRow);
     layout->addSpacing(30);
@@ -123,7 +125,7 @@ void KeyPagePrivate::chooseSingleClick(int id)
     // A locked page keeps its "自定义" disabled: clicking the one action the lock leaves
     // must neither open the lock's way round nor make the lock look released.
     singleCustom()->setEnabled(!custom && !locked);
-    setCustomText(kSingleClickTarget, custom ? kCapturingText : kCustomText);
+    setCustomText(kSingleClickTarget, custom ? capturingText() : customText());
 }
 
 bool KeyPagePrivate::chooseLongPress(int id)
@@ -133,7 +135,7 @@ bool KeyPagePrivate::chooseLongPress(int id)
     if (custom)
         capturedKeys.clear();
     longCustom()->setEnabled(!custom);
-    setCustomText(kLongPressTarget, custom ? kCapturingText : kCustomText);
+    setCustomText(kLongPressTarget, custom ? capturingText() : customText());
     return !custom && spec.markingLongIds.contains(id);
 }
 
@@ -173,7 +175,7 @@ void KeyPagePrivate::loadSingleClick(int actionId, const QString& keyText, const
         if (actionId == spec.singleCustomId)
             button->setEnabled(false);
     }
-    setCustomText(kSingleClickTarget, keyText.isEmpty() ? kCustomText : keyText, codesBehind(keyText, keyCodes));
+    setCustomText(kSingleClickTarget, keyText.isEmpty() ? customText() : keyText, codesBehind(keyText, keyCodes));
 }
 
 bool KeyPagePrivate::checkLoadedLongPress(int actionId)
@@ -189,13 +191,13 @@ bool KeyPagePrivate::checkLoadedLongPress(int actionId)
 
 void KeyPagePrivate::showLoadedLongPressText(const QString& keyText, const QString& keyCodes)
 {
-    setCustomText(kLongPressTarget, keyText.isEmpty() ? kCustomText : keyText, codesBehind(keyText, keyCodes));
+    setCustomText(kLongPressTarget, keyText.isEmpty() ? customText() : keyText, codesBehind(keyText, keyCodes));
 }
 
 QString KeyPagePrivate::keyListOf(const QRadioButton* button, const CustomKeyText& shown) const
 {
     const QString text = button->text();
-    if (text.isEmpty() || text.startsWith(kCustomText))
+    if (text.isEmpty() || text.startsWith(customText()))
         return QString();
     // What was captured or loaded is stored as those codes: the text alone loses a "+"
     // key and every code that has no name.

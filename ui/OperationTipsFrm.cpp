@@ -42,9 +42,9 @@ OperationTipsFrm::OperationTipsFrm(QWidget* parent)
     , d(new OperationTipsFrmPrivate)
 {
     d->owner = this;
-    d->leftButton = button(QStringLiteral("确定"), QStringLiteral("OperationTipsLeftButton"));
-    d->rightButton = button(QStringLiteral("取消"), QStringLiteral("OperationTipsRightButton"));
-    d->titleLabel = plainLabel(QStringLiteral("温馨提示"), QStringLiteral("OperationTipsTitleLabel"));
+    d->leftButton = button(OperationTipsFrm::tr("确定"), QStringLiteral("OperationTipsLeftButton"));
+    d->rightButton = button(OperationTipsFrm::tr("取消"), QStringLiteral("OperationTipsRightButton"));
+    d->titleLabel = plainLabel(OperationTipsFrm::tr("温馨提示"), QStringLiteral("OperationTipsTitleLabel"));
     d->tooltipLabel = plainLabel(QString(), QStringLiteral("OperationTipsTooltipLabel"));
     d->tooltipLabel->setWordWrap(true);
     d->tooltipLabel->setAlignment(Qt::AlignCenter);

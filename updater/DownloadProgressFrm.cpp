@@ -43,15 +43,15 @@ DownloadProgressFrm::DownloadProgressFrm(const QUrl& url, const QString& folder,
     d->url = url;
     d->folder = folder;
     d->engine = new DownloadEngine(this);
-    d->textLabel = new QLabel(QStringLiteral("正在下载新版本……"));
+    d->textLabel = new QLabel(DownloadProgressFrm::tr("正在下载新版本……"));
     d->textLabel->setTextFormat(Qt::PlainText);
     d->textLabel->setWordWrap(true);
     d->progressBar = new QProgressBar;
     d->progressBar->setRange(0, 0); // busy until the size is known
-    d->button = new QPushButton(QStringLiteral("取消"));
+    d->button = new QPushButton(DownloadProgressFrm::tr("取消"));
     d->button->setObjectName(QStringLiteral("DownloadCancelButton"));
 
-    setWindowTitle(QStringLiteral("软件更新"));
+    setWindowTitle(DownloadProgressFrm::tr("软件更新"));
     setMinimumWidth(420);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addStretch();
@@ -97,7 +97,7 @@ void DownloadProgressFrm::slotFinished(const QString& filePath)
 {
     d->progressBar->setRange(0, 1000);
     d->progressBar->setValue(1000);
-    d->textLabel->setText(QStringLiteral("下载完成：%1").arg(QFileInfo(filePath).fileName()));
+    d->textLabel->setText(DownloadProgressFrm::tr("下载完成：%1").arg(QFileInfo(filePath).fileName()));
     std::fprintf(stderr, "VornDownLoadUpDate: saved %s\n", qPrintable(filePath));
     // The folder, not the file: opening the file could run it.
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(filePath).absolutePath()));
@@ -109,8 +109,8 @@ void DownloadProgressFrm::slotFailed(const QString& reason)
     std::fprintf(stderr, "VornDownLoadUpDate: %s\n", qPrintable(reason));
     d->progressBar->setRange(0, 1000);
     d->progressBar->setValue(0);
-    d->textLabel->setText(QStringLiteral("下载失败，请检查网络后重试。"));
-    d->button->setText(QStringLiteral("关闭"));
+    d->textLabel->setText(DownloadProgressFrm::tr("下载失败，请检查网络后重试。"));
+    d->button->setText(DownloadProgressFrm::tr("关闭"));
 }
 
 void DownloadProgressFrm::slotCancelled()

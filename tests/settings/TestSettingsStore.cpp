@@ -49,6 +49,7 @@ private slots:
     void valueRoundTrips_data();
     void valueRoundTrips();
     void applicationPathIsWrittenAsText();
+    void languageIsReadAndNeverWritten();
 };
 
 void TestSettingsStore::initTestCase()
@@ -286,6 +287,26 @@ void TestSettingsStore::applicationPathIsWrittenAsText()
     QSettings store;
     QCOMPARE(store.allKeys(), QStringList{QStringLiteral("AppPath/Path")});
     QCOMPARE(store.value(QStringLiteral("AppPath/Path")), QVariant(path));
+}
+
+// The user's choice of interface language is the user's alone: read with the rest, kept
+// as written through every save, and never added by one.
+void TestSettingsStore::languageIsReadAndNeverWritten()
+{
+    QCOMPARE(freshRead().language, QString());
+    writeStore("[LANGUAGE]\nLanguage=en_GB\n[MOUSE_SPEED]\nSpeed=3\n");
+    ReadConfigPrivate record = freshRead();
+    QCOMPARE(record.language, QStringLiteral("en_GB"));
+    QCOMPARE(record.mouseSpeed, 3);
+    record.language = QStringLiteral("zh");
+    for (SettingsGroup group : kAllGroups)
+        writeSettingsGroup(record, group);
+    QVERIFY2(storeBytes().contains("[LANGUAGE]\nLanguage=en_GB\n"), storeBytes().constData());
+
+    removeStore();
+    for (SettingsGroup group : kAllGroups)
+        writeSettingsGroup(record, group);
+    QVERIFY2(!storeBytes().contains("LANGUAGE"), storeBytes().constData());
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)
