@@ -17,6 +17,7 @@ VornApp::VornApp(int& argc, char** argv)
                                                  QLocale::system().uiLanguages());
     if (!applyUiLanguage(language))
         qWarning("the English translation is missing from the resources: the texts stay Chinese");
+    qputenv(kUiLanguageVariable, uiLanguageCode(currentUiLanguage()).toLatin1());
     auto* record = new VornAppPrivate;
     record->initialize(this);
     d = record;

@@ -98,3 +98,8 @@ UiLanguage currentUiLanguage()
 {
     return g_current;
 }
+
+QString uiLanguageCode(UiLanguage language)
+{
+    return language == UiLanguage::English ? QStringLiteral("en") : QStringLiteral("zh");
+}

@@ -35,3 +35,11 @@ bool applyUiLanguage(UiLanguage language);
 
 // The language applied last; Chinese until applyUiLanguage runs.
 UiLanguage currentUiLanguage();
+
+// "zh" or "en": the name uiLanguageNamed reads back.
+QString uiLanguageCode(UiLanguage language);
+
+// The environment variable through which the programs the application starts (the
+// updater) learn its language: the application sets it for itself at start, and they
+// inherit it.
+constexpr const char* kUiLanguageVariable = "VORN_UI_LANGUAGE";

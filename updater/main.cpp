@@ -3,12 +3,14 @@
 // right after. Exit codes: 0 saved, 1 not saved (failed or cancelled), 2 refused
 // command line.
 #include <QApplication>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QString>
 #include <QUrl>
 
 #include <cstdio>
 
+#include "i18n/UiLanguage.h"
 #include "updater/DownloadAddress.h"
 #include "updater/DownloadProgressFrm.h"
 
@@ -36,6 +38,8 @@ int main(int argc, char** argv)
     QApplication app(toolkitArgc, argv);
     QApplication::setApplicationName(QStringLiteral("VornDownLoadUpDate"));
     QApplication::setQuitOnLastWindowClosed(false); // the window's outcome ends the program
+    // The application's language when it started us, else the desktop's.
+    applyUiLanguage(chooseUiLanguage(qEnvironmentVariable(kUiLanguageVariable), QString(), QLocale::system().uiLanguages()));
 
     DownloadProgressFrm window(url, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
     QObject::connect(&window, &DownloadProgressFrm::sigDone, &app, [](int outcome) { QCoreApplication::exit(outcome); });
