@@ -72,7 +72,7 @@
     <name>DownloadProgressFrm</name>
     <message>
         <source>正在下载新版本……</source>
-        <translation>Downloading the new version…</translation>
+        <translation>Downloading the new version...</translation>
     </message>
     <message>
         <source>取消</source>
@@ -252,9 +252,9 @@
         <source>打开翻页笔，同时按住上、下键3秒以上。当指示灯持续
 闪烁时，打开电脑蓝牙列表，并选择VORN-73420W的
 设备进行连接！</source>
-        <translation>Switch the pen on and hold Page Up and Page Down together
-for 3 seconds. When the light keeps flashing, open your
-computer&apos;s Bluetooth list and connect to VORN-73420W.</translation>
+        <translation>Switch the pen on and hold Page Up and Down for
+3 seconds. When the light keeps flashing, open
+your Bluetooth list and connect to VORN-73420W.</translation>
     </message>
     <message>
         <source>上一页</source>
@@ -273,14 +273,14 @@ computer&apos;s Bluetooth list and connect to VORN-73420W.</translation>
     </message>
     <message>
         <source>USB连接</source>
-        <translation>USB receiver</translation>
+        <translation>USB</translation>
     </message>
 </context>
 <context>
     <name>MatchingUSBActionFrm</name>
     <message>
-        <source>&lt;p style=&apos;line-height:24px&apos;&gt;1.接收器插入USB口&lt;br/&gt;2.打开翻页笔开关&lt;br/&gt;3.点击对码按钮&lt;br/&gt;4.点击上翻页/下翻页键，&lt;br/&gt;&amp;nbsp;如果框内弹出PgUp/PgDn&lt;br/&gt;&amp;nbsp;则表示配对成功&lt;/p&gt;</source>
-        <translation>&lt;p style=&apos;line-height:24px&apos;&gt;1. Plug in the receiver&lt;br/&gt;2. Switch the pen on&lt;br/&gt;3. Click Pair&lt;br/&gt;4. Press Page Up or Down:&lt;br/&gt;&amp;nbsp;PgUp or PgDn in the box&lt;br/&gt;&amp;nbsp;means the pen is paired&lt;/p&gt;</translation>
+        <source>&lt;p style='line-height:24px'&gt;1.接收器插入USB口&lt;br/&gt;2.打开翻页笔开关&lt;br/&gt;3.点击对码按钮&lt;br/&gt;4.点击上翻页/下翻页键，&lt;br/&gt;&amp;nbsp;如果框内弹出PgUp/PgDn&lt;br/&gt;&amp;nbsp;则表示配对成功&lt;/p&gt;</source>
+        <translation>&lt;p style='line-height:24px'&gt;1. Plug in the receiver&lt;br/&gt;2. Switch the pen on&lt;br/&gt;3. Click Pair&lt;br/&gt;4. Press Page Up or Down:&lt;br/&gt;&amp;nbsp;PgUp or PgDn in the box&lt;br/&gt;&amp;nbsp;means the pen is paired&lt;/p&gt;</translation>
     </message>
     <message>
         <source>对码</source>
@@ -404,7 +404,7 @@ and stop annotating</translation>
     </message>
     <message>
         <source>功能导览结束</source>
-        <translation>That&apos;s the tour</translation>
+        <translation>That's the tour</translation>
     </message>
     <message>
         <source>感谢您选用沃恩%1</source>
@@ -423,7 +423,7 @@ and stop annotating</translation>
 接收器插入电脑的
 USB端口并打开翻
 页笔开关</source>
-        <translation>Plug the pen&apos;s USB
+        <translation>Plug the pen's USB
 receiver into your
 computer and
 switch the pen on</translation>
@@ -443,7 +443,7 @@ to go back</translation>
     </message>
     <message>
         <source>当前版本为V%1，发现最新版本V%2，建议您立即更新。</source>
-        <translation>You have V%1. V%2 is out: we recommend updating now.</translation>
+        <translation>Version V%2 is available (you have V%1). We recommend updating now.</translation>
     </message>
     <message>
         <source>更新</source>

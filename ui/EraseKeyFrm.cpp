@@ -6,11 +6,11 @@
 
 namespace {
 
-const KeyPageSpec& eraseKeySpec()
+KeyPageSpec eraseKeySpec()
 {
     using Click = EraseClickAction;
     using Long = EraseLongPressAction;
-    static const KeyPageSpec spec {
+    const KeyPageSpec spec {
         eraseClickActionTexts(),
         eraseLongPressActionTexts(),
         int(Click::Custom),

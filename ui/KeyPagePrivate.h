@@ -58,7 +58,7 @@ struct KeyPagePrivate
 {
     explicit KeyPagePrivate(const KeyPageSpec& spec);
 
-    const KeyPageSpec& spec;
+    const KeyPageSpec spec; // a copy: its texts are translated when the page is made
     QList<QRadioButton*> singleButtons;
     QButtonGroup* singleGroup = nullptr;
     QList<QRadioButton*> longButtons;

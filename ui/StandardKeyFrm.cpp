@@ -6,11 +6,11 @@
 
 namespace {
 
-const KeyPageSpec& markKeySpec()
+KeyPageSpec markKeySpec()
 {
     using Click = MarkClickAction;
     using Long = MarkLongPressAction;
-    static const KeyPageSpec spec {
+    const KeyPageSpec spec {
         markClickActionTexts(),
         markLongPressActionTexts(),
         int(Click::Custom),

@@ -1,0 +1,303 @@
+// Every text of every screen fits the widget that shows it, in each language: a label's
+// text within its contents, a button's within the part its style leaves for the text, a
+// chooser's longest item within its field, and every such widget inside its window, at
+// the fixed sizes the windows have. English is often wider than the Chinese the layout
+// was made for; this finds a clipped text without looking at each screen.
+// VORN_TEXTS_FIT_SHOTS=DIR keeps a picture of each screen there, to look at.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <cmath>
+
+#include "app/VornMainFrm.h"
+#include "app/VornMainFrmPrivate.h"
+#include "app/VornMainTitleFrm.h"
+#include "i18n/UiLanguage.h"
+#include "pairing/MatchingFrm.h"
+#include "resources/VornResources.h"
+#include "support/SystemUtilities.h"
+#include "ui/HomeConfigFrm.h"
+#include "ui/HomeInterfaceFrm.h"
+#include "ui/OperationTipsFrm.h"
+#include "updater/DownloadProgressFrm.h"
+
+Q_DECLARE_METATYPE(UiLanguage)
+
+namespace {
+
+QString plain(const QString& text)
+{
+    QString shown = text;
+    shown.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    return shown;
+}
+
+// The space a label's text takes at the label's width.
+QSize labelTextSize(const QLabel* label, int width)
+{
+    if (Qt::mightBeRichText(label->text()) && label->textFormat() != Qt::PlainText) {
+        QTextDocument document;
+        document.setDefaultFont(label->font());
+        document.setDocumentMargin(0);
+        document.setHtml(label->text());
+        if (label->wordWrap())
+            document.setTextWidth(width);
+        return QSize(int(std::ceil(document.idealWidth())), int(std::ceil(document.size().height())));
+    }
+    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    return label->fontMetrics().boundingRect(QRect(0, 0, width, 100000), flags, label->text()).size();
+}
+
+QString describe(const QWidget* widget, const QString& text)
+{
+    return QStringLiteral("%1 \"%2\" (%3)").arg(QString::fromLatin1(widget->metaObject()->className()), text,
+                                                widget->objectName());
+}
+
+// What does not fit on the window's visible widgets, one line each.
+QStringList misfits(QWidget* window)
+{
+    QStringList found;
+    const QRect inside = window->rect();
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* widget : qAsConst(widgets)) {
+        if (!widget->isVisible())
+            continue;
+        QString text;
+        QRect room;
+        QSize need;
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            text = label->text();
+            room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+            need = labelTextSize(label, room.width());
+        } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            text = plain(button->text());
+            room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            need = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+        } else if (qobject_cast<QRadioButton*>(widget) || qobject_cast<QCheckBox*>(widget)) {
+            auto* button = static_cast<QAbstractButton*>(widget);
+            text = plain(button->text());
+            room = button->rect();
+            need = button->sizeHint();
+        } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            option.editable = box->isEditable();
+            room = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+            for (int i = 0; i < box->count(); ++i) {
+                const QSize item = box->fontMetrics().size(Qt::TextSingleLine, box->itemText(i));
+                if (item.width() > need.width())
+                    text = box->itemText(i);
+                need = need.expandedTo(item);
+            }
+        }
+        if (text.isEmpty())
+            continue;
+        // Heights with two pixels to spare: the space below a last line is the font's
+        // leading, not part of any letter.
+        if (need.width() > room.width() || need.height() > room.height() + 2)
+            found << describe(widget, text) + QStringLiteral(": needs %1 x %2, has %3 x %4")
+                                                  .arg(need.width()).arg(need.height()).arg(room.width()).arg(room.height());
+        const QRect placed(widget->mapTo(window, QPoint()), widget->size());
+        if (widget != window && !inside.contains(placed))
+            found << describe(widget, text) + QStringLiteral(": reaches out of its window");
+    }
+    return found;
+}
+
+QString appStyle()
+{
+    return readTextFile(QStringLiteral(":/CSS/AppStyle.css"));
+}
+
+QString languageName(UiLanguage language)
+{
+    return uiLanguageCode(language);
+}
+
+void keepPicture(QWidget* window, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("VORN_TEXTS_FIT_SHOTS");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    window->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+// Looks at one screen: what does not fit is added to the test's list.
+#define LOOK_AT(window, screen)                                                                 \
+    do {                                                                                        \
+        QCoreApplication::processEvents();                                                      \
+        keepPicture(window, QStringLiteral("%1-%2").arg(languageName(language), screen));       \
+        for (const QString& misfit : misfits(window))                                           \
+            bad.append(QStringLiteral("%1: %2").arg(screen, misfit));                           \
+    } while (false)
+
+#define VERIFY_ALL_FIT() QVERIFY2(bad.isEmpty(), qPrintable(bad.join(QStringLiteral("\n"))))
+
+} // namespace
+
+class TestTextsFit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void mainWindow_data();
+    void mainWindow();
+    void confirmDialog_data();
+    void confirmDialog();
+    void updater_data();
+    void updater();
+    void cleanup();
+
+private:
+    void languages();
+};
+
+void TestTextsFit::initTestCase()
+{
+    // The application's look: its fonts, the main window's style sheet (set by the window).
+    vornInitResources();
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/FZLTHJW.TTF"));
+    QVERIFY(id >= 0);
+    QApplication::setFont(QFont(QFontDatabase::applicationFontFamilies(id).value(0), -1, -1, false));
+}
+
+void TestTextsFit::cleanup()
+{
+    applyUiLanguage(UiLanguage::Chinese);
+}
+
+void TestTextsFit::languages()
+{
+    QTest::addColumn<UiLanguage>("language");
+    QTest::newRow("Chinese") << UiLanguage::Chinese;
+    QTest::newRow("English") << UiLanguage::English;
+}
+
+void TestTextsFit::mainWindow_data()
+{
+    languages();
+}
+
+// Each page of the main window: the pairing steps, the settings of each effect for each
+// model, the two key pages, and the title of each model.
+void TestTextsFit::mainWindow()
+{
+    QFETCH(UiLanguage, language);
+    QVERIFY(applyUiLanguage(language));
+    QStringList bad;
+    VornMainFrm window;
+    window.setStyleSheet(appStyle()); // as the window does once the application is ready
+    VornMainFrmPrivate* d = window.record();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    auto* pairingPages = d->matchingFrm->findChild<QStackedWidget*>();
+    QVERIFY(pairingPages);
+    for (int page = 0; page < pairingPages->count(); ++page) {
+        d->matchingFrm->setCurrentPage(page);
+        LOOK_AT(&window, QStringLiteral("pairing-%1").arg(page));
+    }
+
+    d->mainStack->setCurrentWidget(d->homeInterfaceFrm);
+    auto* settings = d->homeInterfaceFrm->findChild<HomeConfigFrm*>();
+    auto* homePages = d->homeInterfaceFrm->findChild<QStackedWidget*>();
+    QVERIFY(settings && homePages);
+    for (int model = 1; model <= 4; ++model) {
+        settings->setModel(model);
+        d->titleFrm->setTitleText(VornMainTitleFrm::modelTitleText(model));
+        for (int effect = 0; effect < 3; ++effect) {
+            settings->showLightType(effect);
+            LOOK_AT(&window, QStringLiteral("settings-%1-%2").arg(model).arg(effect));
+        }
+    }
+    for (int page = 1; page < homePages->count(); ++page) {
+        homePages->setCurrentIndex(page);
+        LOOK_AT(&window, QStringLiteral("keys-%1").arg(page));
+    }
+    VERIFY_ALL_FIT();
+}
+
+void TestTextsFit::confirmDialog_data()
+{
+    languages();
+}
+
+// The confirm dialog with the update check's texts, the longest it shows.
+void TestTextsFit::confirmDialog()
+{
+    QFETCH(UiLanguage, language);
+    QVERIFY(applyUiLanguage(language));
+    QStringList bad;
+    const auto tr = [](const char* text) { return QCoreApplication::translate("UpdateCheck", text); };
+    const struct
+    {
+        const char* name;
+        QString title, text, left, right;
+    } prompts[] = {
+        { "update-prompt", tr("更新提示"),
+          tr("当前版本为V%1，发现最新版本V%2，建议您立即更新。").arg(QStringLiteral("1.0.6.0"), QStringLiteral("10.20.30.40")),
+          tr("更新"), tr("取消") },
+        { "update-newest", tr("温馨提示"), tr("当前版本已是最新版本"), tr("确定"), tr("取消") },
+    };
+    for (const auto& prompt : prompts) {
+        OperationTipsFrm dialog;
+        dialog.setStyleSheet(appStyle()); // the main window's, which it opens over
+        // The dialog is modal: looked at from inside its own event loop, then closed.
+        QTimer::singleShot(0, &dialog, [&] {
+            if (QTest::qWaitForWindowExposed(&dialog))
+                LOOK_AT(&dialog, QString::fromLatin1(prompt.name));
+            else
+                bad.append(QStringLiteral("%1: not shown").arg(QString::fromLatin1(prompt.name)));
+            dialog.reject();
+        });
+        dialog.showTips(prompt.title, prompt.text, prompt.left, prompt.right, 3);
+    }
+    VERIFY_ALL_FIT();
+}
+
+void TestTextsFit::updater_data()
+{
+    languages();
+}
+
+// The updater's window while it downloads, when it saved the file and when it failed.
+void TestTextsFit::updater()
+{
+    QFETCH(UiLanguage, language);
+    QVERIFY(applyUiLanguage(language));
+    QStringList bad;
+    DownloadProgressFrm window(QUrl(QStringLiteral("https://127.0.0.1:9/VornApp-10.20.30.40.deb")), QDir::tempPath());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    LOOK_AT(&window, QStringLiteral("updater-downloading"));
+    QVERIFY(QMetaObject::invokeMethod(&window, "slotFinished", Q_ARG(QString, QDir::tempPath() + QStringLiteral("/VornApp-10.20.30.40.deb"))));
+    LOOK_AT(&window, QStringLiteral("updater-saved"));
+    QVERIFY(QMetaObject::invokeMethod(&window, "slotFailed", Q_ARG(QString, QStringLiteral("refused"))));
+    LOOK_AT(&window, QStringLiteral("updater-failed"));
+    VERIFY_ALL_FIT();
+}
+
+QTEST_MAIN(TestTextsFit)
+#include "TestTextsFit.moc"
