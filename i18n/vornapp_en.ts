@@ -88,7 +88,7 @@
     </message>
     <message>
         <source>下载失败，请检查网络后重试。</source>
-        <translation>The download failed. Check your connection and try again.</translation>
+        <translation>Download failed. Check your network and try again.</translation>
     </message>
     <message>
         <source>关闭</source>

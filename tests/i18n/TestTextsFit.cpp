@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFontDatabase>
 #include <QLabel>
@@ -124,6 +125,19 @@ QStringList misfits(QWidget* window)
     return found;
 }
 
+// What does not fit once the window has taken the new texts in: a longer text may make
+// the window grow, which the window system confirms in its own time.
+QStringList settledMisfits(QWidget* window)
+{
+    QDeadlineTimer deadline(2000);
+    QStringList found = misfits(window);
+    while (!found.isEmpty() && !deadline.hasExpired()) {
+        QTest::qWait(20);
+        found = misfits(window);
+    }
+    return found;
+}
+
 QString appStyle()
 {
     return readTextFile(QStringLiteral(":/CSS/AppStyle.css"));
@@ -146,9 +160,9 @@ void keepPicture(QWidget* window, const QString& name)
 // Looks at one screen: what does not fit is added to the test's list.
 #define LOOK_AT(window, screen)                                                                 \
     do {                                                                                        \
-        QCoreApplication::processEvents();                                                      \
+        const QStringList found = settledMisfits(window);                                       \
         keepPicture(window, QStringLiteral("%1-%2").arg(languageName(language), screen));       \
-        for (const QString& misfit : misfits(window))                                           \
+        for (const QString& misfit : found)                                                     \
             bad.append(QStringLiteral("%1: %2").arg(screen, misfit));                           \
     } while (false)
 
