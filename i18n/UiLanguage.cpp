@@ -1,6 +1,7 @@
 #include "i18n/UiLanguage.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTranslator>
 
 #include <cstdio>
@@ -97,6 +98,18 @@ bool applyUiLanguage(UiLanguage language)
 UiLanguage currentUiLanguage()
 {
     return g_current;
+}
+
+QString pictureInUiLanguage(const QString& path)
+{
+    if (g_current != UiLanguage::English)
+        return path;
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    if (dot <= slash + 1)
+        return path;
+    const QString twin = path.left(dot) + QStringLiteral("_en") + path.mid(dot);
+    return QFile::exists(twin) ? twin : path;
 }
 
 QString uiLanguageCode(UiLanguage language)

@@ -36,6 +36,11 @@ bool applyUiLanguage(UiLanguage language);
 // The language applied last; Chinese until applyUiLanguage runs.
 UiLanguage currentUiLanguage();
 
+// A picture with words in it, in the current language: its English twin is beside it,
+// named with "_en" before the extension (":/Tour/Encore.png", ":/Tour/Encore_en.png").
+// The path itself when there is no such twin or the language is Chinese.
+QString pictureInUiLanguage(const QString& path);
+
 // "zh" or "en": the name uiLanguageNamed reads back.
 QString uiLanguageCode(UiLanguage language);
 

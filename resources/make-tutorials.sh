@@ -4,7 +4,7 @@
 # a source, then look at the pictures and commit them with their sources.
 #   resources/make-tutorials.sh            everything
 #   resources/make-tutorials.sh pictures   only the PNGs
-#   resources/make-tutorials.sh logo       only VornLogo.gif
+#   resources/make-tutorials.sh logo       only VornLogo.gif and VornLogo_en.gif
 # Needs rsvg-convert (librsvg2-bin), ImageMagick's convert, awk and the fonts
 # fonts-wqy-microhei and fonts-dejavu-core.
 set -euo pipefail
@@ -71,6 +71,7 @@ pictures() {
   render screen_erase.svg EraseBack.png
   render insert_usb.svg insertUsb73410.png
   render encore.svg Encore.png
+  render encore.svg Encore_en.png '#zh{display:none}#en{display:inline}'
   render close.svg close_73420_21.png
 }
 
@@ -102,17 +103,29 @@ logoFrame() {
     }' "$src/logo_intro.svg"
 }
 
+# logoMovie OUTPUT.gif [STYLESHEET TEXT]: the animation, its line in the language the
+# style sheet shows (the Chinese one without).
+logoMovie() {
+  local frames=75 i sheet=()
+  if [ $# -ge 2 ]; then
+    printf '%s\n' "$2" >"$tmp/sheet.css"
+    sheet=(--stylesheet "$tmp/sheet.css")
+  fi
+  rm -f "$tmp"/frame-*.png
+  for ((i = 0; i < frames; i++)); do
+    logoFrame "$i" >"$tmp/frame.svg"
+    rsvg-convert "${sheet[@]}" "$tmp/frame.svg" -o "$(printf '%s/frame-%03d.png' "$tmp" "$i")"
+  done
+  # 25 frames a second, played once: the tour stops the movie on its last frame.
+  convert -delay 4 "$tmp"/frame-*.png +dither -loop 1 -layers Optimize "$out/$1"
+}
+
 logo() {
   need rsvg-convert librsvg2-bin
   need convert imagemagick
   mkdir -p "$out"
-  local frames=75 i
-  for ((i = 0; i < frames; i++)); do
-    logoFrame "$i" >"$tmp/frame.svg"
-    rsvg-convert "$tmp/frame.svg" -o "$(printf '%s/frame-%03d.png' "$tmp" "$i")"
-  done
-  # 25 frames a second, played once: the tour stops the movie on its last frame.
-  convert -delay 4 "$tmp"/frame-*.png +dither -loop 1 -layers Optimize "$out/VornLogo.gif"
+  logoMovie VornLogo.gif
+  logoMovie VornLogo_en.gif '#zh{display:none}#en{display:inline}'
 }
 
 case "$what" in

@@ -13,6 +13,7 @@
 #include "actions/RepeatingTimer.h"
 #include "app/Registry.h"
 #include "device/DeviceDataResolverEngine.h"
+#include "i18n/UiLanguage.h"
 #include "settings/ConfigTypes.h"
 #include "settings/ReadConfig.h"
 #include "tour/FunctionNavigationFrmPrivate.h"
@@ -152,7 +153,7 @@ FunctionNavigationFrm::FunctionNavigationFrm(QWidget* parent)
 
     d->useTimer(RepeatingTimerSource::system().createTimer());
     d->logoLabel = new QLabel(this);
-    d->logoMovie = new QMovie(QStringLiteral(":/TutorialsImags/VornLogo.gif"), QByteArray(), this);
+    d->logoMovie = new QMovie(pictureInUiLanguage(QStringLiteral(":/TutorialsImags/VornLogo.gif")), QByteArray(), this);
     d->logoLabel->setMovie(d->logoMovie);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -2,9 +2,12 @@
 
 #include <QPixmapCache>
 
+#include "i18n/UiLanguage.h"
+
 QPixmap tourPicture(const QString& name)
 {
-    const QString path = QStringLiteral(":/TutorialsImags/") + name;
+    // The replay button has words in it: its picture in the interface's language.
+    const QString path = pictureInUiLanguage(QStringLiteral(":/TutorialsImags/") + name);
     // Pages repaint every 10 ms while the pen slides: decode each picture once.
     QPixmap picture;
     if (!QPixmapCache::find(path, &picture) && picture.load(path))

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "i18n/UiLanguage.h"
+#include "resources/VornResources.h"
 #include "tests/support/EndProcess.h"
 
 Q_DECLARE_METATYPE(UiLanguage)
@@ -43,6 +44,8 @@ private slots:
     void choiceOrder_data();
     void choiceOrder();
     void translationInstalledAndRemoved();
+    void picturesWithWords_data();
+    void picturesWithWords();
     void programChoosesAtStart_data();
     void programChoosesAtStart();
 };
@@ -144,6 +147,34 @@ void TestUiLanguage::translationInstalledAndRemoved()
     QVERIFY(applyUiLanguage(UiLanguage::Chinese));
     QCOMPARE(currentUiLanguage(), UiLanguage::Chinese);
     QCOMPARE(title(), QString::fromUtf8(kChineseTitle));
+}
+
+void TestUiLanguage::picturesWithWords_data()
+{
+    QTest::addColumn<UiLanguage>("language");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("shown");
+    const QString encore = QStringLiteral(":/TutorialsImags/Encore.png");
+    const QString logo = QStringLiteral(":/TutorialsImags/VornLogo.gif");
+    const QString pen = QStringLiteral(":/TutorialsImags/73410_front.png");
+    QTest::newRow("replay, Chinese") << UiLanguage::Chinese << encore << encore;
+    QTest::newRow("replay, English") << UiLanguage::English << encore << ":/TutorialsImags/Encore_en.png";
+    QTest::newRow("logo, English") << UiLanguage::English << logo << ":/TutorialsImags/VornLogo_en.gif";
+    QTest::newRow("no words, English") << UiLanguage::English << pen << pen;
+    QTest::newRow("no extension") << UiLanguage::English << ":/TutorialsImags" << ":/TutorialsImags";
+    QTest::newRow("dot in a folder") << UiLanguage::English << ":/a.b/c" << ":/a.b/c";
+}
+
+void TestUiLanguage::picturesWithWords()
+{
+    QFETCH(UiLanguage, language);
+    QFETCH(QString, path);
+    QFETCH(QString, shown);
+    vornInitResources();
+    QVERIFY(applyUiLanguage(language));
+    const QString picture = pictureInUiLanguage(path);
+    applyUiLanguage(UiLanguage::Chinese);
+    QCOMPARE(picture, shown);
 }
 
 void TestUiLanguage::programChoosesAtStart_data()

@@ -237,6 +237,7 @@ void TestResources::picture_data()
     QTest::newRow("erasing example") << ":/TutorialsImags/EraseBack.png" << QSize(600, 418);
     QTest::newRow("receiver going in") << ":/TutorialsImags/insertUsb73410.png" << QSize(560, 364);
     QTest::newRow("replay button") << ":/TutorialsImags/Encore.png" << QSize(142, 38);
+    QTest::newRow("replay button, English") << ":/TutorialsImags/Encore_en.png" << QSize(142, 38);
     QTest::newRow("tour close cross") << ":/TutorialsImags/close_73420_21.png" << QSize(19, 19);
 }
 

@@ -169,7 +169,7 @@ void TestTourPages::pages()
         const QFontMetrics metrics(buttonFont, tour);
         const int t = W < 1920 ? metrics.height() : metrics.height() - 8;
         QCOMPARE(d->closeRect, QRect(x + 142 + part(0.015, tour->screenSize().height()), d->encoreRect.y() + t,
-                                     metrics.horizontalAdvance(QStringLiteral("关闭功能导览")), t));
+                                     metrics.horizontalAdvance(QCoreApplication::translate("TourPages", "关闭功能导览")), t));
     }
 
     const QString dir = QDir(qEnvironmentVariable("VORN_TEST_HOME")).filePath(QStringLiteral("tour"));
@@ -180,6 +180,10 @@ void TestTourPages::pages()
 
 int main(int argc, char** argv)
 {
+#ifdef VORN_TOUR_LANGUAGE
+    // The desktop's language, which the application takes at start.
+    qputenv("LANGUAGE", VORN_TOUR_LANGUAGE);
+#endif
     return runWithApplication(argc, argv, [] { return static_cast<QObject*>(new TestTourPages); });
 }
 
