@@ -1,7 +1,8 @@
-// The real program started a second time while it runs, on a desktop with a window
-// manager (openbox), with and without a tray host: the second start brings the running
-// copy's main window to the front, active, and leaves with 0; the login entry's start
-// ("-autorun") asks nothing; a copy killed before leaves a socket the next one replaces.
+// The real program started a second time while it runs, on a desktop of two screens with
+// a window manager (openbox), with and without a tray host: the second start brings the
+// running copy's main window to the front, active, on the screen the pointer is on, and
+// leaves with 0; the login entry's start ("-autorun") asks nothing; a copy killed before
+// leaves a socket the next one replaces.
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <X11/Xutil.h>
 
 #include "device/CommandFrames.h"
+#include "tests/app/NestedScreens.h"
 #include "tests/support/EndProcess.h"
 #include "tests/support/TourSeen.h"
 #include "tests/support/TrayHost.h"
@@ -22,6 +24,8 @@
 namespace {
 
 const char* const kTitle = "沃恩数码翻页笔";
+const QRect kFirstScreen(0, 0, 800, 600);
+const QRect kSecondScreen(800, 0, 640, 480);
 const QByteArray kAsked = QByteArrayLiteral("a second start asks for the main window");
 
 QString binDir()
@@ -69,6 +73,17 @@ public:
     bool hasWindowManager()
     {
         return !property(DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).isEmpty();
+    }
+
+    QRect geometry(Window window)
+    {
+        XWindowAttributes attributes {};
+        int x = 0, y = 0;
+        Window child = 0;
+        if (!window || !XGetWindowAttributes(display, window, &attributes)
+            || !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+            return {};
+        return QRect(x, y, attributes.width, attributes.height);
     }
 
     // In front for the user: on screen, and the window the keyboard goes to.
@@ -129,6 +144,7 @@ private slots:
     void secondStartShowsTheWindow_data();
     void secondStartShowsTheWindow();
     void killedCopysSocketIsReplaced();
+    void shownOnThePointersScreen();
 
 private:
     // vornapp on a virtual pen of its own (the receiver plugged); its error output is kept.
@@ -268,8 +284,33 @@ void TestSecondStart::killedCopysSocketIsReplaced()
     QCOMPARE(app->state(), QProcess::Running);
 }
 
+void TestSecondStart::shownOnThePointersScreen()
+{
+    QProcess* app = startApp(QStringLiteral("screens")); // hidden behind the tray icon
+    for (const QRect& screen : { kSecondScreen, kFirstScreen, kSecondScreen }) {
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), { "mousemove", QString::number(screen.center().x()),
+                                                                QString::number(screen.center().y()) }),
+                 0);
+        QVERIFY(startAgain());
+        QTRY_VERIFY_WITH_TIMEOUT(desktop.isShownAndActive(desktop.mainWindow()), 20000);
+        QVERIFY2(screen.contains(desktop.geometry(desktop.mainWindow())),
+                 qPrintable(QStringLiteral("shown at %1,%2").arg(desktop.geometry(desktop.mainWindow()).x())
+                                .arg(desktop.geometry(desktop.mainWindow()).y())));
+        QVERIFY(turnToAnotherWindow());
+        QTRY_VERIFY_WITH_TIMEOUT(!desktop.isViewable(desktop.mainWindow()), 20000);
+    }
+    QCOMPARE(app->state(), QProcess::Running);
+}
+
 int main(int argc, char** argv)
 {
+    NestedScreens screens;
+    QString error;
+    const QString log = qEnvironmentVariable("VORN_TEST_HOME") + QStringLiteral("/xephyr.log");
+    if (!screens.start({ QStringLiteral("800x600+0+0"), QStringLiteral("640x480+800+0") }, log, &error)) {
+        qCritical("no nested desktop: %s", qPrintable(error));
+        return 1;
+    }
     QApplication app(argc, argv);
     TestSecondStart test;
     return QTest::qExec(&test, argc, argv);
