@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QTextCodec>
 
+#include "support/RoutineLog.h"
+
 namespace {
 
 // The executable's directory, known before the application object exists.
@@ -27,6 +29,7 @@ void addApplicationPluginPath()
 void prepareToolkit()
 {
     qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "1");
+    quietStyleSheetWarning();
     // Every window is painted in software; without this the X11 platform picks window
     // visuals through GLX and loads a software GL driver (some 50 MB resident) that nothing
     // here uses.

@@ -30,6 +30,7 @@
 #include "platform/TerminationSignals.h"
 #include "resources/VornResources.h"
 #include "settings/ReadConfig.h"
+#include "support/RoutineLog.h"
 #include "support/SystemUtilities.h"
 #include "ui/HomeInterfaceFrm.h"
 
@@ -214,7 +215,7 @@ void VornMainFrm::slotBatteryLevel(int level)
 
 void VornMainFrm::slotWindowDeactivate()
 {
-    qDebug() << "pairing page" << d->matchingFrm->currentPage();
+    qCDebug(lcRoutine) << "pairing page" << d->matchingFrm->currentPage();
     // The update dialogs and the Bluetooth instructions send the user to other windows.
     if (d->homeInterfaceFrm->isUpgrading() || d->matchingFrm->currentPage() == MatchingFrm::BluetoothPage)
         return;

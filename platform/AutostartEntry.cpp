@@ -23,8 +23,10 @@ bool writeAutostartEntry(const QString& name, const QString& program, const QStr
                                          "Type=Application\n"
                                          "Name=%1\n"
                                          "Exec=%2\n"
+                                         "TryExec=%3\n"
                                          "X-GNOME-Autostart-enabled=true\n")
-                              .arg(name, desktopEntryExecValue(program, arguments));
+                              .arg(name, desktopEntryExecValue(program, arguments),
+                                   desktopEntryStringValue(program));
     // Written whole or not at all: a half-written entry would start nothing at login.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -8,7 +8,8 @@
 
 QString autostartEntryPath(const QString& name);
 
-// Creates or replaces the entry so that login starts program with arguments.
+// Creates or replaces the entry so that login starts program with arguments; its TryExec
+// names the program, so that a desktop skips the entry once the program is gone.
 bool writeAutostartEntry(const QString& name, const QString& program, const QStringList& arguments);
 
 // Removes the entry; true also when there was none.

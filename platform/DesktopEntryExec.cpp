@@ -28,9 +28,9 @@ QString quoted(const QString& argument)
     return out;
 }
 
-// The key's value is a string, whose own escapes are undone before the quoting is read,
-// so every backslash from the quoting doubles again here.
-QString escapedAsString(const QString& value)
+} // namespace
+
+QString desktopEntryStringValue(const QString& value)
 {
     QString out;
     out.reserve(value.size() + 8);
@@ -46,8 +46,6 @@ QString escapedAsString(const QString& value)
     return out;
 }
 
-} // namespace
-
 QString desktopEntryExecValue(const QString& program, const QStringList& arguments)
 {
     QStringList words{quoted(program)};
@@ -56,5 +54,7 @@ QString desktopEntryExecValue(const QString& program, const QStringList& argumen
     // A literal percent sign would otherwise start a field code.
     QString exec = words.join(QLatin1Char(' '));
     exec.replace(QLatin1Char('%'), QLatin1String("%%"));
-    return escapedAsString(exec);
+    // The key's value is a string, whose own escapes are undone before the quoting is
+    // read, so every backslash from the quoting doubles again.
+    return desktopEntryStringValue(exec);
 }

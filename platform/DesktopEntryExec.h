@@ -8,3 +8,7 @@
 // whatever characters the path holds. The program is always quoted; an argument only when
 // it needs it.
 QString desktopEntryExecValue(const QString& program, const QStringList& arguments);
+
+// A desktop entry's string value (such as "TryExec"): backslashes, newlines, tabs and
+// carriage returns escaped, nothing quoted.
+QString desktopEntryStringValue(const QString& value);

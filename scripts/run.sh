@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets VornApp up and runs it.
 #   scripts/run.sh              on this desktop, with the pen plugged in
-#   scripts/run.sh --virtual    on this desktop, with the virtual pen (no hardware needed)
+#   scripts/run.sh --virtual    on this desktop, with the virtual pen (no hardware needed),
+#                               in a home of its own (see scripts/try-home.sh)
 # Without a display it says how to see the app on a virtual display instead.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,6 +19,9 @@ MSG
   exit 0
 fi
 if [ "${1:-}" = "--virtual" ]; then
+  # shellcheck source=scripts/try-home.sh
+  . "$root/scripts/try-home.sh"
+  use_try_home "$root"
   exec "$bin/vornpen" run --receiver -- "$bin/vornapp"
 fi
 exec "$bin/vornapp"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs VornApp on a virtual display (Xvfb with a tray host) against the virtual pen.
+# Runs VornApp on a virtual display (Xvfb with a tray host and a compositing manager)
+# against the virtual pen, in a home of its own (see scripts/try-home.sh).
 #   scripts/try-virtual.sh [--display :N] [--screen WxHxD]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,6 +14,9 @@ while [ $# -gt 0 ]; do
     *) echo "try-virtual.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
+# shellcheck source=scripts/try-home.sh
+. "$root/scripts/try-home.sh"
+use_try_home "$root"
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap cleanup EXIT
@@ -20,6 +24,9 @@ Xvfb "$num" -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 & pids+=($!)
 export DISPLAY="$num"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 & pids+=($!)
+# The effects are see-through windows: without a compositing manager they would hide the
+# desktop under them.
+xcompmgr >/dev/null 2>&1 & pids+=($!)
 cat <<MSG
 VornApp runs on display $num with a virtual pen. In another shell:
 

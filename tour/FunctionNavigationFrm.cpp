@@ -16,6 +16,7 @@
 #include "i18n/UiLanguage.h"
 #include "settings/ConfigTypes.h"
 #include "settings/ReadConfig.h"
+#include "support/RoutineLog.h"
 #include "tour/FunctionNavigationFrmPrivate.h"
 #include "tour/TourPages.h"
 
@@ -401,5 +402,5 @@ void FunctionNavigationFrm::mousePressEvent(QMouseEvent* event)
         else if (within(d->closeRect))
             closeTour();
     }
-    qDebug() << "valueX:" << fromRight << " valueY" << y;
+    qCDebug(lcRoutine) << "valueX:" << fromRight << " valueY" << y;
 }

@@ -10,28 +10,38 @@
 
 namespace {
 
-// A launcher's reading of an Exec value: undo the string escapes, split into arguments
-// by the quoting rules, then turn "%%" back into "%". Empty list when the value breaks
-// the rules (an unknown escape or an open quote).
-QStringList parseExec(const QString& value)
+// A launcher's reading of a string value: the escapes undone. Null when the value breaks
+// the rules (an unknown escape, a backslash at the end).
+QString parseString(const QString& value)
 {
-    QString exec;
+    QString text = QStringLiteral(""); // empty, not null
     for (int i = 0; i < value.size(); ++i) {
         if (value[i] != QLatin1Char('\\')) {
-            exec += value[i];
+            text += value[i];
             continue;
         }
         if (++i == value.size())
             return {};
         switch (value[i].unicode()) {
-        case 's': exec += QLatin1Char(' '); break;
-        case 'n': exec += QLatin1Char('\n'); break;
-        case 't': exec += QLatin1Char('\t'); break;
-        case 'r': exec += QLatin1Char('\r'); break;
-        case '\\': exec += QLatin1Char('\\'); break;
+        case 's': text += QLatin1Char(' '); break;
+        case 'n': text += QLatin1Char('\n'); break;
+        case 't': text += QLatin1Char('\t'); break;
+        case 'r': text += QLatin1Char('\r'); break;
+        case '\\': text += QLatin1Char('\\'); break;
         default: return {};
         }
     }
+    return text;
+}
+
+// A launcher's reading of an Exec value: undo the string escapes, split into arguments
+// by the quoting rules, then turn "%%" back into "%". Empty list when the value breaks
+// the rules (an unknown escape or an open quote).
+QStringList parseExec(const QString& value)
+{
+    const QString exec = parseString(value);
+    if (exec.isNull())
+        return {};
 
     QStringList words;
     QString word;
@@ -85,13 +95,19 @@ QStringList entryLines(const QString& path)
     return lines;
 }
 
-QString execOf(const QStringList& lines)
+// The value of the entry's KEY, null when it has none.
+QString valueOf(const QStringList& lines, const QString& key)
 {
     for (const QString& line : lines) {
-        if (line.startsWith(QLatin1String("Exec=")))
-            return line.mid(5);
+        if (line.startsWith(key + QLatin1Char('=')))
+            return line.mid(key.size() + 1);
     }
     return QString();
+}
+
+QString execOf(const QStringList& lines)
+{
+    return valueOf(lines, QStringLiteral("Exec"));
 }
 
 QString entryPath()
@@ -177,6 +193,10 @@ void TestAutoRun::execValueReadsBackAsTheArguments()
     const QString value = desktopEntryExecValue(program, arguments);
     QVERIFY2(!value.contains(QLatin1Char('\n')), qPrintable(value));  // one line in the file
     QCOMPARE(parseExec(value), QStringList{program} + arguments);
+    // TryExec names the same program, unquoted.
+    const QString tryExec = desktopEntryStringValue(program);
+    QVERIFY2(!tryExec.contains(QLatin1Char('\n')), qPrintable(tryExec));
+    QCOMPARE(parseString(tryExec), program);
 }
 
 // The exact forms, as the Desktop Entry rules spell them.
@@ -220,6 +240,11 @@ void TestAutoRun::onWritesTheEntry()
     QVERIFY(lines.contains(QStringLiteral("X-GNOME-Autostart-enabled=true")));
     QCOMPARE(parseExec(execOf(lines)),
              (QStringList{QCoreApplication::applicationFilePath(), QStringLiteral("-autorun")}));
+    // A desktop starts the entry only while TryExec names an executable file: this
+    // program now; nothing once it is uninstalled and the entry stays behind.
+    const QString tryExec = parseString(valueOf(lines, QStringLiteral("TryExec")));
+    QCOMPARE(tryExec, QCoreApplication::applicationFilePath());
+    QVERIFY(QFileInfo(tryExec).isExecutable());
 }
 
 void TestAutoRun::onTwiceLeavesOneEntry()
