@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLocale>
 #include <QMessageBox>
 
 #include <cstring>
 
 #include "app/Startup.h"
+#include "i18n/UiLanguage.h"
 #include "platform/InstanceChannel.h"
+#include "platform/SingleInstanceLock.h"
+#include "settings/ReadConfig.h"
 
 namespace {
 
@@ -34,13 +38,17 @@ int answerSecondStart(int argc, char** argv, const QString& lockFolder)
     return 0;
 }
 
-int refuseToStart(int argc, char** argv, const QString& reason)
+int refuseToStart(int argc, char** argv, const SingleInstanceLock& lock)
 {
-    const QString text = QStringLiteral("沃恩数码翻页笔无法启动：%1。\n请确认该文件夹属于您本人且只有您可以访问，然后重新启动。")
-                             .arg(reason);
-    qCritical("%s", qPrintable(text));
     prepareToolkit();
     QApplication app(argc, argv);
-    QMessageBox::critical(nullptr, QStringLiteral("沃恩数码翻页笔"), text);
+    applyUiLanguage(chooseUiLanguage(languageFlagValue(app.arguments()), ReadConfig::instance()->language(),
+                                     QLocale::system().uiLanguages()));
+    // Asked for only now: told in the language just chosen.
+    const QString text = QCoreApplication::translate("InstanceStart", "沃恩数码翻页笔无法启动：%1。\n"
+                                                                      "请确认该文件夹属于您本人且只有您可以访问，然后重新启动。")
+                             .arg(lock.error());
+    qCritical("%s", qPrintable(text));
+    QMessageBox::critical(nullptr, QCoreApplication::translate("VornMainFrm", "沃恩数码翻页笔"), text);
     return 1;
 }

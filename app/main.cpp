@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     SingleInstanceLock lock;
     switch (lock.acquire()) {
     case SingleInstanceLock::Result::HeldByAnother: return answerSecondStart(argc, argv, lock.folder());
-    case SingleInstanceLock::Result::Unusable: return refuseToStart(argc, argv, lock.error());
+    case SingleInstanceLock::Result::Unusable: return refuseToStart(argc, argv, lock);
     case SingleInstanceLock::Result::Acquired: break;
     }
 

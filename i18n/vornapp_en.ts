@@ -197,6 +197,15 @@
     </message>
 </context>
 <context>
+    <name>InstanceStart</name>
+    <message>
+        <source>沃恩数码翻页笔无法启动：%1。
+请确认该文件夹属于您本人且只有您可以访问，然后重新启动。</source>
+        <translation>Vorn Digital Presenter cannot start: %1.
+Make sure the folder is yours and only you can open it, then start again.</translation>
+    </message>
+</context>
+<context>
     <name>KeyNameTable</name>
     <message>
         <source>空格</source>
@@ -321,6 +330,53 @@ and switch the pen on</translation>
     <message>
         <source>温馨提示</source>
         <translation>Notice</translation>
+    </message>
+</context>
+<context>
+    <name>PrivateFolder</name>
+    <message>
+        <source>无法打开 %1：%2</source>
+        <translation>%1 cannot be opened: %2</translation>
+    </message>
+    <message>
+        <source>%1 不是文件夹</source>
+        <translation>%1 is not a folder</translation>
+    </message>
+    <message>
+        <source>%1 属于其他用户</source>
+        <translation>%1 belongs to another user</translation>
+    </message>
+    <message>
+        <source>其他用户可以写入 %1</source>
+        <translation>other users can write to %1</translation>
+    </message>
+    <message>
+        <source>其他用户可以访问 %1（权限应为 700）</source>
+        <translation>other users can open %1 (its mode should be 700)</translation>
+    </message>
+    <message>
+        <source>%1 不是文件夹，或是一个链接</source>
+        <translation>%1 is not a folder, or is a link</translation>
+    </message>
+    <message>
+        <source>找不到用户的主文件夹</source>
+        <translation>the user's home folder is not known</translation>
+    </message>
+    <message>
+        <source>锁文件 %1 不是本用户的普通文件</source>
+        <translation>the lock file %1 is not a plain file of the user's</translation>
+    </message>
+    <message>
+        <source>锁文件 %1 是一个链接</source>
+        <translation>the lock file %1 is a link</translation>
+    </message>
+    <message>
+        <source>无法使用锁文件 %1：%2</source>
+        <translation>the lock file %1 cannot be used: %2</translation>
+    </message>
+    <message>
+        <source>锁文件 %1 不断被替换</source>
+        <translation>the lock file %1 keeps being replaced</translation>
     </message>
 </context>
 <context>

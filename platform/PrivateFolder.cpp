@@ -1,5 +1,6 @@
 #include "platform/PrivateFolder.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
@@ -17,30 +18,30 @@ enum class Access {
     OwnerOnly,      // ours, and nobody else may even look
 };
 
-QString systemError(const QString& path, int error)
+PlaceProblem systemError(const QString& path, int error)
 {
-    return QStringLiteral("无法打开 %1：%2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+    return { QT_TRANSLATE_NOOP("PrivateFolder", "无法打开 %1：%2"), path, QString::fromLocal8Bit(std::strerror(error)) };
 }
 
 // Empty when the open folder fd (named path) is the user's own as access wants.
-QString checkFolder(int fd, const QString& path, Access access)
+PlaceProblem checkFolder(int fd, const QString& path, Access access)
 {
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         return systemError(path, errno);
     if (!S_ISDIR(info.st_mode))
-        return QStringLiteral("%1 不是文件夹").arg(path);
+        return { QT_TRANSLATE_NOOP("PrivateFolder", "%1 不是文件夹"), path, {} };
     if (info.st_uid != ::geteuid())
-        return QStringLiteral("%1 属于其他用户").arg(path);
+        return { QT_TRANSLATE_NOOP("PrivateFolder", "%1 属于其他用户"), path, {} };
     if (access == Access::NoOtherWriters && (info.st_mode & (S_IWGRP | S_IWOTH)))
-        return QStringLiteral("其他用户可以写入 %1").arg(path);
+        return { QT_TRANSLATE_NOOP("PrivateFolder", "其他用户可以写入 %1"), path, {} };
     if (access == Access::OwnerOnly && (info.st_mode & (S_IRWXG | S_IRWXO)))
-        return QStringLiteral("其他用户可以访问 %1（权限应为 700）").arg(path);
+        return { QT_TRANSLATE_NOOP("PrivateFolder", "其他用户可以访问 %1（权限应为 700）"), path, {} };
     return {};
 }
 
 // A folder given by the environment: a link to it is the user's own choice.
-int openBase(const QString& path, QString* reason)
+int openBase(const QString& path, PlaceProblem* reason)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -49,7 +50,7 @@ int openBase(const QString& path, QString* reason)
 }
 
 // An entry of an open folder, made with mode 0700 when missing; never through a link.
-int openChild(int parent, const QString& parentPath, const QString& name, QString* reason)
+int openChild(int parent, const QString& parentPath, const QString& name, PlaceProblem* reason)
 {
     const QString path = parentPath + QLatin1Char('/') + name;
     const QByteArray entry = QFile::encodeName(name);
@@ -59,20 +60,21 @@ int openChild(int parent, const QString& parentPath, const QString& name, QStrin
     }
     const int fd = ::openat(parent, entry.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        *reason = errno == ELOOP || errno == ENOTDIR ? QStringLiteral("%1 不是文件夹，或是一个链接").arg(path)
-                                                     : systemError(path, errno);
+        *reason = errno == ELOOP || errno == ENOTDIR
+                      ? PlaceProblem { QT_TRANSLATE_NOOP("PrivateFolder", "%1 不是文件夹，或是一个链接"), path, {} }
+                      : systemError(path, errno);
     return fd;
 }
 
 // Walks from base (opened as given) through names, checking each step; the last step
 // must be owner-only. Returns the last folder's descriptor, or -1 with *reason.
-int openPath(const QString& base, const QStringList& names, QString* path, QString* reason)
+int openPath(const QString& base, const QStringList& names, QString* path, PlaceProblem* reason)
 {
     *path = base;
     int fd = openBase(base, reason);
     for (int i = 0; fd >= 0; ++i) {
         const bool last = i == names.size();
-        const QString problem = checkFolder(fd, *path, last ? Access::OwnerOnly : Access::NoOtherWriters);
+        const PlaceProblem problem = checkFolder(fd, *path, last ? Access::OwnerOnly : Access::NoOtherWriters);
         if (!problem.isEmpty()) {
             *reason = problem;
             ::close(fd);
@@ -107,12 +109,24 @@ QString hostName()
 
 } // namespace
 
+QString PlaceProblem::describe() const
+{
+    if (!text)
+        return {};
+    QString said = QCoreApplication::translate("PrivateFolder", text);
+    if (said.contains(QLatin1String("%1")))
+        said = said.arg(path);
+    if (said.contains(QLatin1String("%2")))
+        said = said.arg(detail);
+    return said;
+}
+
 PrivateFolder::PrivateFolder(const QString& name)
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && runtime.startsWith(QLatin1Char('/'))) {
         // The runtime folder must be owner-only itself; then nothing in it can be another's.
-        QString problem;
+        PlaceProblem problem;
         const int base = openBase(runtime, &problem);
         if (base >= 0) {
             problem = checkFolder(base, runtime, Access::OwnerOnly);
@@ -122,7 +136,7 @@ PrivateFolder::PrivateFolder(const QString& name)
             dirFd = openPath(runtime, { name }, &folderPath, &reason);
             return;
         }
-        qWarning("runtime folder not usable (%s): using the cache folder", qPrintable(problem));
+        qWarning("runtime folder not usable (%s): using the cache folder", qPrintable(problem.describe()));
     }
     // No runtime folder: one of the user's own in the cache folder, kept apart per host
     // for a home shared between machines.
@@ -135,7 +149,7 @@ PrivateFolder::PrivateFolder(const QString& name)
     }
     const QString home = homeFolder();
     if (home.isEmpty()) {
-        reason = QStringLiteral("找不到用户的主文件夹");
+        reason = { QT_TRANSLATE_NOOP("PrivateFolder", "找不到用户的主文件夹"), {}, {} };
         return;
     }
     dirFd = openPath(home, { QStringLiteral(".cache"), name, run }, &folderPath, &reason);

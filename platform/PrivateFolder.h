@@ -2,6 +2,18 @@
 
 #include <QString>
 
+// Why a folder or a file in it cannot be used: told in the interface's language when
+// asked, which may be chosen only after the problem was found.
+struct PlaceProblem
+{
+    const char* text = nullptr; // a translatable text: %1 the path, %2 the system's word
+    QString path;
+    QString detail;
+
+    bool isEmpty() const { return !text; }
+    QString describe() const;
+};
+
 // A folder only this user can reach, for the running copy's lock and socket: <name> in
 // the user's runtime folder ($XDG_RUNTIME_DIR), or, where there is none fit for use,
 // <name>/run-<host> in the user's cache folder ($XDG_CACHE_HOME, else ~/.cache). Never
@@ -22,11 +34,11 @@ public:
     // happens to its path afterwards.
     int fd() const { return dirFd; }
     QString path() const { return folderPath; }
-    // Why the folder could not be used, for the user; empty when it is open.
-    QString error() const { return reason; }
+    // Why the folder could not be used; empty when it is open.
+    PlaceProblem error() const { return reason; }
 
 private:
     int dirFd = -1;
     QString folderPath;
-    QString reason;
+    PlaceProblem reason;
 };

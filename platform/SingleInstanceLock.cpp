@@ -23,13 +23,13 @@ struct SingleInstanceLockPrivate
     SingleInstanceLock* owner = nullptr;
     PrivateFolder folder;
     int file = -1;
-    QString error;
+    PlaceProblem error;
 
     explicit SingleInstanceLockPrivate(const QString& name) : folder(name) {}
 
-    QString fileProblem(const QString& what)
+    PlaceProblem fileProblem(const char* text, const QString& detail = {}) const
     {
-        return QStringLiteral("无法使用锁文件 %1/%2：%3").arg(folder.path(), QLatin1String(kLockFile), what);
+        return { text, folder.path() + QLatin1Char('/') + QLatin1String(kLockFile), detail };
     }
     SingleInstanceLock::Result lockFile();
 };
@@ -40,11 +40,12 @@ SingleInstanceLock::Result SingleInstanceLockPrivate::lockFile()
     // A file that goes between opening and locking is nobody's lock: open it again.
     for (int attempt = 0; attempt < 10; ++attempt) {
         file = ::openat(folder.fd(), kLockFile, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        const QString notOurs = QStringLiteral("它不是本用户的普通文件");
+        const char* const notOurs = QT_TRANSLATE_NOOP("PrivateFolder", "锁文件 %1 不是本用户的普通文件");
         if (file < 0) {
-            error = fileProblem(errno == ELOOP    ? QStringLiteral("它是一个链接")
-                                : errno == EISDIR ? notOurs
-                                                  : QString::fromLocal8Bit(std::strerror(errno)));
+            error = errno == ELOOP    ? fileProblem(QT_TRANSLATE_NOOP("PrivateFolder", "锁文件 %1 是一个链接"))
+                    : errno == EISDIR ? fileProblem(notOurs)
+                                      : fileProblem(QT_TRANSLATE_NOOP("PrivateFolder", "无法使用锁文件 %1：%2"),
+                                                    QString::fromLocal8Bit(std::strerror(errno)));
             return Result::Unusable;
         }
         struct stat opened {};
@@ -57,7 +58,8 @@ SingleInstanceLock::Result SingleInstanceLockPrivate::lockFile()
         if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
             if (errno == EWOULDBLOCK)
                 return Result::HeldByAnother;
-            error = fileProblem(QString::fromLocal8Bit(std::strerror(errno)));
+            error = fileProblem(QT_TRANSLATE_NOOP("PrivateFolder", "无法使用锁文件 %1：%2"),
+                                QString::fromLocal8Bit(std::strerror(errno)));
             return Result::Unusable;
         }
         struct stat named {};
@@ -67,7 +69,7 @@ SingleInstanceLock::Result SingleInstanceLockPrivate::lockFile()
         ::close(file);
         file = -1;
     }
-    error = fileProblem(QStringLiteral("它不断被替换"));
+    error = fileProblem(QT_TRANSLATE_NOOP("PrivateFolder", "锁文件 %1 不断被替换"));
     return Result::Unusable;
 }
 
@@ -114,5 +116,5 @@ QString SingleInstanceLock::folder() const
 
 QString SingleInstanceLock::error() const
 {
-    return d->error;
+    return d->error.describe();
 }

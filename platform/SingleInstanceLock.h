@@ -27,6 +27,7 @@ public:
     // The private folder the lock lives in, where the running copy also listens; empty
     // when there is none.
     QString folder() const;
+    // Why it is Unusable, in the interface's language of the moment.
     QString error() const;
 
 private:

@@ -129,6 +129,7 @@ private slots:
     void fallbackFolderWithoutRuntimeFolder();
     void unsafeFolderIsRefused_data();
     void unsafeFolderIsRefused();
+    void programSaysWhyItRefuses_data();
     void programSaysWhyItRefuses();
 
 private:
@@ -365,7 +366,7 @@ void TestLockFaults::unsafeFolderIsRefused_data()
                                        << "不是文件夹，或是一个链接";
     QTest::newRow("run folder open to others") << "mkdir -p -m 755 " + run << "其他用户可以访问";
     QTest::newRow("lock file a link") << "mkdir -p -m 700 " + run + " && ln -s /etc/passwd " + run + "/lock"
-                                      << "它是一个链接";
+                                      << "是一个链接";
     QTest::newRow("lock file a folder") << "mkdir -p -m 700 " + run + " && mkdir " + run + "/lock" << "不是本用户的普通文件";
     if (::geteuid() == 0)
         QTest::newRow("own folder another user's")
@@ -392,9 +393,23 @@ void TestLockFaults::unsafeFolderIsRefused()
     QVERIFY2(lock.error().contains(reason), qPrintable(lock.error()));
 }
 
-// The program itself says so, on its error output and on the screen, and does not run.
+void TestLockFaults::programSaysWhyItRefuses_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("Chinese") << QStringList() << "沃恩数码翻页笔" << QStringList { "无法启动", "其他用户可以写入" };
+    QTest::newRow("English") << QStringList { "--lang", "en" } << "Vorn Digital Presenter"
+                             << QStringList { "cannot start", "other users can write to" };
+}
+
+// The program itself says so, in the user's language, on its error output and on the
+// screen, and does not run.
 void TestLockFaults::programSaysWhyItRefuses()
 {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, title);
+    QFETCH(QStringList, said);
     const QString cache = home() + QStringLiteral("/refusing-cache");
     QVERIFY(QDir().mkpath(cache));
     QVERIFY(::chmod(path8(cache).constData(), 0777) == 0);
@@ -403,22 +418,25 @@ void TestLockFaults::programSaysWhyItRefuses()
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
     app.setProcessEnvironment(env);
-    app.start(binDir() + QStringLiteral("/vornapp"), QStringList());
+    app.start(binDir() + QStringLiteral("/vornapp"), arguments);
     QVERIFY(app.waitForStarted());
-    QByteArray said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += app.readAllStandardError()).contains("无法启动"), 20000);
-    QVERIFY2(said.contains(path8(cache)), said.constData());
+    QString output;
+    QTRY_VERIFY_WITH_TIMEOUT((output += QString::fromUtf8(app.readAllStandardError())).contains(said.first()), 20000);
+    for (const QString& words : said + QStringList { cache })
+        QVERIFY2(output.contains(words), qPrintable(output));
     // The message box stays until the user closes it.
-    auto shownBoxes = [] {
-        QProcess search;
-        search.start(QStringLiteral("xdotool"), { "search", "--onlyvisible", "--name", "沃恩数码翻页笔" });
-        search.waitForFinished();
-        return search.readAllStandardOutput().split('\n').count() - 1;
+    const QStringList search { "search", "--onlyvisible", "--name", title };
+    auto shownBoxes = [&] {
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"), search);
+        xdotool.waitForFinished();
+        return xdotool.readAllStandardOutput().split('\n').count() - 1;
     };
     QTRY_COMPARE_WITH_TIMEOUT(shownBoxes(), 1, 20000);
     QCOMPARE(app.state(), QProcess::Running);
-    QProcess::execute(QStringLiteral("xdotool"), { "search", "--onlyvisible", "--name", "沃恩数码翻页笔",
-                                                   "windowfocus", "--sync", "key", "Return" });
+    // Closed as the user would: the box has the keyboard, Return presses its button.
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), search + QStringList { "windowfocus", "--sync" }), 0);
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), { "key", "Return" }), 0);
     QVERIFY(app.waitForFinished(20000));
     QCOMPARE(app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.exitCode(), 1);
