@@ -18,7 +18,9 @@ void EffectPictureView::build(QWidget* overlay)
     view->setScene(scene);
     view->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     pixmapItem = scene->addPixmap(QPixmap());
-    view->setCacheMode(QGraphicsView::CacheBackground);
+    // No background cache: the background is transparent, and the cache would be one more
+    // screen-sized picture per overlay, kept for as long as the overlay exists.
+    view->setCacheMode(QGraphicsView::CacheNone);
     view->setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
 }
 

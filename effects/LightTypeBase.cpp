@@ -6,10 +6,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 #include "effects/LightTypeBasePrivate.h"
 #include "effects/ScreenCapture.h"
 #include "platform/CompositorWatch.h"
+#include "platform/MemoryRelease.h"
 
 LightTypeBase::LightTypeBase(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::SubWindow | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
@@ -67,6 +69,14 @@ void LightTypeBase::closeEvent(QCloseEvent* event)
 bool LightTypeBase::maySwitchOn() const
 {
     return isHidden();
+}
+
+void LightTypeBase::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // The effect's pictures (the magnifier's capture and tiles) are freed by the time the
+    // events queued with the hiding have run: then the memory goes back to the system.
+    QTimer::singleShot(0, this, [] { releaseFreedMemory(); });
 }
 
 bool LightTypeBase::maySwitchOff() const

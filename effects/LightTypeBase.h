@@ -44,6 +44,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A hidden overlay gives the memory its effect freed back to the system.
+    void hideEvent(QHideEvent* event) override;
 
     // The two guards of slotRunImageTool.
     bool maySwitchOn() const;

@@ -1,0 +1,14 @@
+#include "platform/MemoryRelease.h"
+
+#include <cstdlib> // defines __GLIBC__ with the C library's other headers
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
