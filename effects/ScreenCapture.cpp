@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "platform/BicubicScaler.h"
+#include "platform/MemoryRelease.h"
 
 QList<MonitorRecord> enumerateMonitors()
 {
@@ -71,7 +72,12 @@ QPixmap captureDesktop()
     QList<ScreenGrab> screens;
     for (const MonitorRecord& m : monitors)
         screens.append({ QPoint(m.left, m.top), m.monitor->grabWindow(0) });
-    return QPixmap::fromImage(composeDesktop(desktopExtent(monitors), screens));
+    QPixmap desktop = QPixmap::fromImage(composeDesktop(desktopExtent(monitors), screens));
+    // The grabs (33 MB for a 3840 x 2160 screen) are freed in the middle of the heap:
+    // given back now rather than kept for as long as the lens is shown.
+    screens.clear();
+    releaseFreedMemory();
+    return desktop;
 }
 
 QSize scaledSize(const QSize& size, double factor)
