@@ -1,5 +1,6 @@
 #include "effects/LightTypeBase.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -74,9 +75,16 @@ bool LightTypeBase::maySwitchOn() const
 void LightTypeBase::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    // The effect's pictures (the magnifier's capture and tiles) are freed by the time the
-    // events queued with the hiding have run: then the memory goes back to the system.
-    QTimer::singleShot(0, this, [] { releaseFreedMemory(); });
+    // Once the paint that hid the overlay is over: its backing store, as large as the
+    // screen (8 MB at 1920 x 1080, 33 MB at 3840 x 2160), goes while it is hidden (the
+    // first paint after showing makes it again at the window's size); the effect's
+    // pictures (the magnifier's capture and tiles) are freed by then, and the memory
+    // goes back to the system.
+    QTimer::singleShot(0, this, [this] {
+        if (isHidden() && backingStore())
+            backingStore()->resize(QSize(1, 1));
+        releaseFreedMemory();
+    });
 }
 
 bool LightTypeBase::maySwitchOff() const
