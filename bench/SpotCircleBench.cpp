@@ -1,18 +1,22 @@
-// CPU time and resident memory of the whole application while the pointer circles over
-// the shown spotlight, and how many of the pointer's moves were drawn.
+// CPU time (of the application and of the X server) and resident memory of the whole
+// application while the pointer circles over the shown spotlight or magnifier, and how
+// many of the pointer's moves were drawn.
 //   bench/effects-cpu.sh [build-dir] [seconds]     (starts the application, prints the table)
-//   vorn_bench_spotcircle --pid PID [--seconds S] [--radius PX] [--rate HZ] [--spot PX] [--label TEXT]
+//   vorn_bench_spotcircle --pid PID [--xpid PID] [--effect spotlight|magnifier] [--seconds S]
+//                         [--radius PX] [--rate HZ] [--spot PX] [--label TEXT]
 //                         (with DISPLAY and VORNPEN_SOCKET of an application run by `vornpen run`)
-// The spotlight is chosen with Ctrl+Shift+2 (which also shows it), put away with the laser
-// key's click, and shown again by holding the laser key; the pointer then circles about
-// the screen's middle, moved with XTest at a fixed rate, and the laser key is released.
+// The effect is chosen with Ctrl+Shift+2 or 3 (which also shows it), put away with the
+// laser key's click, and shown again by holding the laser key; the pointer then circles
+// about the screen's middle, moved with XTest at a fixed rate, and the laser key is
+// released. --spot is the effect's diameter as the settings give it.
 //
 // Frames drawn are counted by the X server, not by the application: the overlay window
-// gets a Damage object reporting every drawing request's rectangle. A move repaints one
-// rectangle, the bounding box of the hole it leaves and of the hole it enters, so a
-// rectangle names the move it drew: the newest move sent whose hole it contains with two
-// of its edges on the hole's edges. Moves that no rectangle names were merged into a
-// later paint (or never painted): "moves drawn" counts the named ones.
+// gets a Damage object reporting every drawing request's rectangle. A move repaints the
+// bounding box of the hole (or lens) it leaves and of the one it enters, so a rectangle
+// names the move it drew: the newest move sent whose hole it contains with two of its
+// edges on the hole's edges (within the few pixels the view adds round a lens). Moves
+// that no rectangle names were merged into a later paint (or never painted): "moves
+// drawn" counts the named ones.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -47,7 +51,9 @@ struct Options
     double seconds = 10;
     int radius = 300;
     int rate = 60;
-    int spot = 410; // the spotlight's default diameter
+    long xpid = 0;  // the X server, whose CPU time is counted too
+    bool magnifier = false;
+    int spot = 0;   // the effect's diameter; 0: its default
     std::string label;
 };
 
@@ -61,11 +67,19 @@ bool parseOptions(int argc, char** argv, Options* o)
             o->label = value;
             continue;
         }
+        if (name == "--effect") {
+            if (std::strcmp(value, "spotlight") != 0 && std::strcmp(value, "magnifier") != 0)
+                return false;
+            o->magnifier = std::strcmp(value, "magnifier") == 0;
+            continue;
+        }
         const double number = std::strtod(value, &end);
         if (*end != '\0' || !(number > 0) || number > 1e7)
             return false;
         if (name == "--pid")
             o->pid = long(number);
+        else if (name == "--xpid")
+            o->xpid = long(number);
         else if (name == "--seconds")
             o->seconds = number;
         else if (name == "--radius")
@@ -77,6 +91,8 @@ bool parseOptions(int argc, char** argv, Options* o)
         else
             return false;
     }
+    if (o->spot == 0)
+        o->spot = o->magnifier ? 416 : 410;
     return argc % 2 == 1 && o->pid > 0;
 }
 
@@ -206,7 +222,7 @@ public:
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        return fail(shown ? "the spotlight did not appear" : "the spotlight did not go away");
+        return fail(shown ? "the effect did not appear" : "the effect did not go away");
     }
 
     void watch(Window window)
@@ -271,17 +287,18 @@ struct Move
 
 // The newest move whose hole (the diameter and one pixel of antialiasing round it, as
 // the overlay repaints it) the rectangle contains with a horizontal and a vertical edge
-// in common; -1 when it names none.
-int moveDrawn(const Server::Rect& r, const std::vector<Move>& moves, int spot)
+// in common, up to `slack` pixels further out; -1 when it names none.
+int moveDrawn(const Server::Rect& r, const std::vector<Move>& moves, int spot, int slack)
 {
+    const auto near = [slack](int edge, int at) { return at <= edge && edge - at <= slack; };
     for (int j = int(moves.size()) - 1; j >= 0; --j) {
         if (moves[j].sent > r.at)
             continue;
         const int left = moves[j].x - spot / 2 - 1, top = moves[j].y - spot / 2 - 1;
         const int right = left + spot + 2, bottom = top + spot + 2;
         const bool inside = left >= r.x && top >= r.y && right <= r.x + r.w && bottom <= r.y + r.h;
-        const bool edgeX = left == r.x || right == r.x + r.w;
-        const bool edgeY = top == r.y || bottom == r.y + r.h;
+        const bool edgeX = near(left, r.x) || near(r.x + r.w, right);
+        const bool edgeY = near(top, r.y) || near(r.y + r.h, bottom);
         if (inside && edgeX && edgeY)
             return j;
     }
@@ -321,23 +338,33 @@ int main(int argc, char** argv)
     place(0, &px, &py);
     x.movePointer(px, py);
 
-    // Choose the spotlight (the hotkey shows it), put it away, and hold the laser key.
+    // Choose the effect (the hotkey shows it), put it away, and hold the laser key.
     Window overlay = 0;
     const long startRss = statusKb(o.pid, "VmRSS:");
-    x.keys({ XK_Control_L, XK_Shift_L, XK_2 }, true);
-    x.keys({ XK_2, XK_Shift_L, XK_Control_L }, false);
-    if (!x.waitOverlay(true, &overlay) || !pen("press click") || !x.waitOverlay(false, &overlay))
+    const KeySym digit = o.magnifier ? XK_3 : XK_2;
+    x.keys({ XK_Control_L, XK_Shift_L, digit }, true);
+    x.keys({ digit, XK_Shift_L, XK_Control_L }, false);
+    if (!x.waitOverlay(true, &overlay))
         return 1;
+    const Window hidden = overlay; // the same window is shown again
+    if (!pen("press click") || !x.waitOverlay(false, &overlay))
+        return 1;
+    // The first frame: from the pen's report to the first drawing on the overlay.
+    x.watch(hidden);
+    std::vector<Server::Rect> first;
+    const auto pressed = Clock::now();
     if (!pen("send BA A4 F1 00 00 01 00") || !x.waitOverlay(true, &overlay))
         return 1;
-    x.watch(overlay);
-    x.collect(Clock::now() + std::chrono::milliseconds(1000), nullptr); // the first paints
+    x.collect(Clock::now() + std::chrono::milliseconds(1000), &first); // the first paints
+    const double firstFrameMs
+        = first.empty() ? -1 : std::chrono::duration<double, std::milli>(first.front().at - pressed).count();
 
     std::vector<Move> moves;
     std::vector<Server::Rect> rects;
     moves.reserve(size_t(total));
     const auto period = std::chrono::nanoseconds(1000000000LL / o.rate);
     const long long ticks0 = processTicks(o.pid);
+    const long long serverTicks0 = o.xpid ? processTicks(o.xpid) : 0;
     const auto start = Clock::now();
     for (int i = 1; i <= total; ++i) {
         place(i, &px, &py);
@@ -347,18 +374,38 @@ int main(int argc, char** argv)
     }
     const auto stop = Clock::now();
     const long long ticks1 = processTicks(o.pid);
+    const long long serverTicks1 = o.xpid ? processTicks(o.xpid) : 0;
     x.collect(stop + std::chrono::milliseconds(300), &rects); // paints still under way
     const long shownRss = statusKb(o.pid, "VmRSS:");
     const long peakRss = statusKb(o.pid, "VmHWM:");
     x.unwatch();
     if (!pen("send BA A4 F1 00 00 00 00") || !x.waitOverlay(false, &overlay))
         return 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // freeing takes a moment
+    const long afterRss = statusKb(o.pid, "VmRSS:");
 
     std::set<int> drawn;
     std::vector<double> latencies;
     int unnamed = 0;
+    // A lens is a picture item of the view, which repaints it with two pixels of margin.
+    const int slack = o.magnifier ? 2 : 0;
+    // One paint can reach the server as several rectangles (a lens's move repaints the
+    // union of two squares): those arriving together count as their bounding box.
+    std::vector<Server::Rect> frames;
     for (const Server::Rect& r : rects) {
-        const int j = moveDrawn(r, moves, o.spot);
+        if (!frames.empty() && r.at - frames.back().at < std::chrono::milliseconds(1)) {
+            Server::Rect& f = frames.back();
+            const int right = std::max(f.x + f.w, r.x + r.w), bottom = std::max(f.y + f.h, r.y + r.h);
+            f.x = std::min(f.x, r.x);
+            f.y = std::min(f.y, r.y);
+            f.w = right - f.x;
+            f.h = bottom - f.y;
+            continue;
+        }
+        frames.push_back(r);
+    }
+    for (const Server::Rect& r : frames) {
+        const int j = moveDrawn(r, moves, o.spot, slack);
         if (j < 0) {
             ++unnamed;
             continue;
@@ -367,10 +414,35 @@ int main(int argc, char** argv)
             latencies.push_back(std::chrono::duration<double, std::milli>(r.at - moves[size_t(j)].sent).count());
     }
     const double wall = std::chrono::duration<double>(stop - start).count();
-    const double cpu = double(ticks1 - ticks0) / double(sysconf(_SC_CLK_TCK)) / wall;
-    const std::string label = o.label.empty() ? std::to_string(x.width) + "x" + std::to_string(x.height) : o.label;
-    std::printf("%-11s %8.3f %7d %7zu %9.1f %8d %9.2f %9.2f %9.1f %9.1f %9.1f\n", label.c_str(), cpu, total,
-                drawn.size(), double(drawn.size()) / wall, unnamed, percentile(latencies, 0.5),
-                percentile(latencies, 0.99), startRss / 1024.0, shownRss / 1024.0, peakRss / 1024.0);
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    const double cpu = double(ticks1 - ticks0) / tick / wall;
+    const double serverCpu = o.xpid ? double(serverTicks1 - serverTicks0) / tick / wall : -1;
+    const std::string effect = o.magnifier ? "magnifier " + std::to_string(o.spot) : "spotlight";
+    const std::string screen = std::to_string(x.width) + "x" + std::to_string(x.height);
+    const std::string label = o.label.empty() ? effect + " " + screen : o.label;
+    std::printf("%-22s %8.3f %8.3f %7d %7zu %9.1f %8d %9.2f %9.2f %9.1f %9.1f %9.1f %9.1f %9.1f\n", label.c_str(),
+                cpu, serverCpu, total, drawn.size(), double(drawn.size()) / wall, unnamed, percentile(latencies, 0.5),
+                percentile(latencies, 0.99), firstFrameMs, startRss / 1024.0, shownRss / 1024.0, afterRss / 1024.0,
+                peakRss / 1024.0);
+
+    // The figures bench/run.sh collects into its table, with their targets.
+    if (const char* path = std::getenv("VORN_BENCH_FIGURES")) {
+        std::ofstream figures(path, std::ios::app);
+        const auto row = [&](const std::string& name, double value, const char* unit, const std::string& target) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.3f", value);
+            figures << label << ": " << name << '\t' << text << '\t' << unit << '\t' << target << '\n';
+        };
+        const bool big = x.width >= 3840;
+        row("CPU, application", cpu, "s/s", o.magnifier ? "<= 0.15" : "<= 0.3");
+        if (o.xpid)
+            row("CPU, X server", serverCpu, "s/s", "");
+        row("moves drawn", double(drawn.size()), "moves", "== " + std::to_string(total));
+        row("first frame after switch-on", firstFrameMs, "ms", o.magnifier ? "<= 30" : "");
+        // Before any effect: the application at rest, settled after its start.
+        row("RSS before (idle)", startRss / 1024.0, "MB", "<= 48");
+        row("RSS shown", shownRss / 1024.0, "MB", o.magnifier && big ? "<= 150" : "");
+        row("RSS after", afterRss / 1024.0, "MB", "<= " + std::to_string(int(startRss / 1024.0 + 10.5)));
+    }
     return 0;
 }

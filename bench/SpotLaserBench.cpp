@@ -1,13 +1,17 @@
 // The spotlight's repaint and the laser dot's move, as one pointer move causes them: the
 // whole screen (as the first paint after switch-on or an expose does) and the area a move
 // repaints, at 1920 x 1080 and 3840 x 2160; and one move of the laser dot with the view's
-// redraw. Run on an X display (bench/run.sh gives one) or with QT_QPA_PLATFORM=offscreen.
+// redraw. Runs only on an X display (bench/run.sh gives it a 3840 x 2160 Xvfb screen): on
+// the offscreen platform the overlay is never exposed, so a repaint draws nothing and
+// every size measured the same microsecond.
 
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 #include "effects/DigitallaserFrm.h"
 #include "effects/LightTypeBasePrivate.h"
@@ -92,6 +96,11 @@ BENCHMARK(laserDotMove)->Args({ 1920, 1080 })->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        std::fprintf(stderr, "vorn_bench_spotlaser: needs an X display (DISPLAY), not the %s platform\n",
+                     qPrintable(QGuiApplication::platformName()));
+        return 2;
+    }
     vornInitResources();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -33,7 +33,7 @@ if [ "$display" = 1 ]; then
   Xvfb -displayfd 5 -screen 0 "$screen" -nolisten tcp -noreset 5>"$fifo" >"$home/xvfb.log" 2>&1 &
   pids+=($!)
   read -r -t 20 num < "$fifo" || { echo "with-display.sh: Xvfb did not start" >&2; cat "$home/xvfb.log" >&2; exit 1; }
-  export DISPLAY=":$num"
+  export DISPLAY=":$num" VORN_XSERVER_PID=${pids[-1]} # the benchmarks count the server's CPU time
   if [ -n "$wm" ]; then
     case "$wm" in
       openbox) HOME="$home" XDG_CONFIG_HOME="$home/.config" openbox --sm-disable >"$home/wm.log" 2>&1 & ;;
