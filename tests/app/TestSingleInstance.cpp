@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -25,13 +26,17 @@ namespace {
 constexpr const char* kHoldMode = "--hold-lock";         // KEY: hold until stdin closes
 constexpr const char* kCrashMode = "--hold-lock-crash";  // KEY: take it, then die by SIGKILL
 constexpr int kLostLockExit = 3;
+constexpr int kUnusableExit = 4;
 
 using Result = SingleInstanceLock::Result;
 
 int runChildMode(const char* mode, const char* key)
 {
     SingleInstanceLock lock(QString::fromLocal8Bit(key));
-    if (lock.acquire() != Result::Acquired)
+    const Result result = lock.acquire();
+    if (result == Result::Unusable)
+        return kUnusableExit;
+    if (result != Result::Acquired)
         return kLostLockExit;
     if (qstrcmp(mode, kCrashMode) == 0)
         raise(SIGKILL);
@@ -84,6 +89,7 @@ private slots:
     void lockHeldInProcess();
     void lockAcrossProcesses_data();
     void lockAcrossProcesses();
+    void racingStartsLeaveOneHolder();
     void lockLivesInAPrivateFolder();
     void secondStartExitsWhileFirstRuns_data();
     void secondStartExitsWhileFirstRuns();
@@ -190,6 +196,33 @@ void TestSingleInstance::lockAcrossProcesses()
     QCOMPARE(holder->exitCode(), 0);
     SingleInstanceLock next(key);
     QCOMPARE(next.acquire(), Result::Acquired);
+}
+
+// Starts at the same moment, the folder not made yet: exactly one takes the lock, the
+// others are refused, none finds the place unusable.
+void TestSingleInstance::racingStartsLeaveOneHolder()
+{
+    const QString key = QStringLiteral("VornAppTest-race");
+    constexpr int kStarts = 8;
+    for (int round = 0; round < 3; ++round) {
+        QDir(runtimeDir() + QLatin1Char('/') + key).removeRecursively();
+        QList<QProcess*> starts;
+        for (int i = 0; i < kStarts; ++i)
+            starts << startChild(kHoldMode, key);
+        // The holder stays until its input closes; each refused one leaves at once.
+        auto ended = [&] {
+            return int(std::count_if(starts.begin(), starts.end(),
+                                     [](QProcess* p) { return p->state() == QProcess::NotRunning; }));
+        };
+        QTRY_COMPARE(ended(), kStarts - 1);
+        const int refused = int(std::count_if(starts.begin(), starts.end(), [](QProcess* p) {
+            return p->state() == QProcess::NotRunning && p->exitCode() == kLostLockExit;
+        }));
+        QCOMPARE(refused, kStarts - 1);
+        for (QProcess* p : starts)
+            p->closeWriteChannel();
+        QTRY_COMPARE(ended(), kStarts);
+    }
 }
 
 // In the user's own runtime folder, in a folder of its own made for the owner alone, the
