@@ -69,8 +69,7 @@ void DrawCalloutLineFrm::slotSysKeyBoardCode(int vKey)
 {
     // The layer never has the keyboard focus: its Escape comes from the keyboard hook,
     // which sees every key on the desktop.
-    constexpr int escape = 27;
-    if (vKey == escape && isVisible())
+    if (vKey == DrawCalloutLineFrmPrivate::escapeKey && isVisible())
         slotRunImageTool(false);
 }
 
@@ -84,6 +83,18 @@ void DrawCalloutLineFrm::paintEvent(QPaintEvent* event)
         painter.drawPixmap(0, 0, d->canvas);
     }
     LightTypeBase::paintEvent(event);
+}
+
+void DrawCalloutLineFrm::showEvent(QShowEvent* event)
+{
+    d->escapeGrab.setActive(true);
+    LightTypeBase::showEvent(event);
+}
+
+void DrawCalloutLineFrm::hideEvent(QHideEvent* event)
+{
+    d->escapeGrab.setActive(false);
+    LightTypeBase::hideEvent(event);
 }
 
 void DrawCalloutLineFrm::fitToTargetScreen()

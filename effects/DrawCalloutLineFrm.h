@@ -6,7 +6,8 @@ struct DrawCalloutLineFrmPrivate;
 
 // The annotation layer: freehand red lines drawn with the mouse over the second screen of
 // a two-screen desktop, else over the only one. Escape, as the keyboard hook reports it,
-// switches it off; a right click only ends a stroke. It leaves the system pointer visible, and carries it onto the
+// switches it off (and is kept from the focused window while the layer shows); a right
+// click only ends a stroke. It leaves the system pointer visible, and carries it onto the
 // layer's screen when that is the second one.
 class DrawCalloutLineFrm : public LightTypeBase
 {
@@ -28,6 +29,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void fitToTargetScreen();

@@ -59,8 +59,7 @@ QColor stripeColour(int screen, int localX)
 }
 
 // The desktop, and on the first screen the presentation too: it keeps the keyboard focus
-// and records the keys that reach it, but for the Escape the test types itself (it reaches
-// the window whenever this process reads it).
+// and records the keys that reach it.
 class StripesWindow : public QWidget
 {
 public:
@@ -78,11 +77,7 @@ protected:
         for (int x = 0; x < width(); x += kStripe)
             painter.fillRect(x, 0, kStripe, height(), stripeColour(screen, x));
     }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() != Qt::Key_Escape)
-            keys.append(event->key());
-    }
+    void keyPressEvent(QKeyEvent* event) override { keys.append(event->key()); }
 
 private:
     int screen;
@@ -340,6 +335,14 @@ private slots:
 
 private:
     StripesWindow* presentation() const { return desktop.front().get(); }
+    // The keys the presentation got, by name, so that a failure says what came.
+    QString keyNames() const
+    {
+        QStringList names;
+        for (int key : presentation()->keys)
+            names << QKeySequence(key).toString();
+        return names.join(QLatin1Char(' '));
+    }
     // Presses the page-down key and waits for what reaches the presentation.
     void pageDown(bool arrives);
 
@@ -639,20 +642,12 @@ void TestEffectsOnApp::pageDown(bool arrives)
 {
     presentation()->keys.clear();
     QVERIFY(penCommand(QStringLiteral("press pagedown")));
-    // Key names, so that a failure says what came.
-    const auto keys = [this] {
-        QStringList names;
-        for (int key : presentation()->keys)
-            names << QKeySequence(key).toString();
-        return names.join(QLatin1Char(' '));
-    };
-    const QString one = QKeySequence(Qt::Key_PageDown).toString();
     if (!arrives) {
         // The key only puts the effect away: a second one shows that nothing came before it.
         QVERIFY(penCommand(QStringLiteral("press pagedown")));
     }
     QTRY_VERIFY(!presentation()->keys.isEmpty());
-    QCOMPARE(keys(), one);
+    QCOMPARE(keyNames(), QStringLiteral("PgDown"));
 }
 
 void TestEffectsOnApp::presentationKeepsFocusAndKeys_data()
@@ -676,13 +671,16 @@ void TestEffectsOnApp::presentationKeepsFocusAndKeys()
     if (effect >= 0)
         select(effect);
     const QList<quintptr> managed = managedWindows();
+    // The overlay shows as one more screen-sized window that nobody manages (some window
+    // managers keep one of their own).
     const QSize last = screens().at(lastScreen())->size();
-    QVERIFY(unmanagedWindows(last.width(), last.height()).isEmpty());
+    const int unmanaged = unmanagedWindows(last.width(), last.height()).size();
+    const auto overlayShown = [&] { return unmanagedWindows(last.width(), last.height()).size() > unmanaged; };
     if (effect >= 0)
         QVERIFY(laserDown());
     else
         QVERIFY(penCommand(effect == -1 ? QStringLiteral("press blank") : QStringLiteral("press mark --hold 1500")));
-    QTRY_VERIFY(!unmanagedWindows(last.width(), last.height()).isEmpty());
+    QTRY_VERIFY(overlayShown());
     if (effect >= 0)
         QTRY_COMPARE(effectShown(Shot::take(), p), effect);
     QCOMPARE(managedWindows(), managed);
@@ -690,10 +688,16 @@ void TestEffectsOnApp::presentationKeepsFocusAndKeys()
     // Under the annotation layer the page keys page; any other effect is put away by one.
     pageDown(effect == -2);
     if (effect == -2) {
-        QVERIFY(!unmanagedWindows(last.width(), last.height()).isEmpty());
+        // Escape closes the layer and only the layer: the presentation, which would end
+        // its slide show on it, never gets it (a page key after it comes in order).
+        QVERIFY(overlayShown());
         QVERIFY(tapKeys({ XK_Escape }));
+        QTRY_VERIFY(!overlayShown());
+        QVERIFY(penCommand(QStringLiteral("press pagedown")));
+        QTRY_COMPARE(presentation()->keys.size(), 2);
+        QCOMPARE(keyNames(), QStringLiteral("PgDown PgDown"));
     }
-    QTRY_VERIFY(unmanagedWindows(last.width(), last.height()).isEmpty());
+    QTRY_VERIFY(!overlayShown());
     if (effect >= 0)
         QVERIFY(laserUp());
     QCOMPARE(focusedWindow(), presentation()->winId());

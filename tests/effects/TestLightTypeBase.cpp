@@ -464,10 +464,11 @@ void TestLightTypeBase::keysAreIgnored_data()
     const QList<unsigned long> escape { XK_Escape };
     const QList<unsigned long> letter { XK_a };
     const QList<unsigned long> altF4 { XK_Alt_L, XK_F4 };
-    // Even the annotation layer's Escape does nothing here: the layer takes it from the
-    // keyboard hook, as it never has the focus.
+    // The annotation layer's Escape never comes as a key event: the layer keeps the key
+    // for itself and takes it from the keyboard hook (its tests are with the layer's).
     for (const QString& name : OverlaySet::dispatcherNames()) {
-        QTest::addRow("%s, Escape", qPrintable(name)) << name << escape << false;
+        if (name != QLatin1String("annotation"))
+            QTest::addRow("%s, Escape", qPrintable(name)) << name << escape << false;
         QTest::addRow("%s, A", qPrintable(name)) << name << letter << false;
         QTest::addRow("%s, Alt+F4", qPrintable(name)) << name << altF4 << false;
     }

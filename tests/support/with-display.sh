@@ -38,9 +38,12 @@ if [ "$display" = 1 ]; then
     case "$wm" in
       openbox) HOME="$home" XDG_CONFIG_HOME="$home/.config" openbox --sm-disable >"$home/wm.log" 2>&1 & ;;
       fluxbox)
-        # Its tool bar would cover the bottom of the screen the tests read.
+        # Neither its tool bar nor a wallpaper (and the message box when that fails) on the
+        # screen the tests read.
         mkdir -p "$home/.fluxbox"
-        printf 'session.screen0.toolbar.visible: false\nsession.screen0.slit.autoHide: true\n' >"$home/.fluxbox/init"
+        printf 'background: none\n' >"$home/.fluxbox/overlay"
+        printf '%s\n' 'session.screen0.toolbar.visible: false' 'session.screen0.slit.autoHide: true' \
+          "session.styleOverlay: $home/.fluxbox/overlay" >"$home/.fluxbox/init"
         HOME="$home" fluxbox -rc "$home/.fluxbox/init" >"$home/wm.log" 2>&1 & ;;
       xfwm4) HOME="$home" XDG_CONFIG_HOME="$home/.config" xfwm4 --compositor=off --sm-client-disable >"$home/wm.log" 2>&1 & ;;
       *) echo "with-display.sh: unknown window manager $wm" >&2; exit 2 ;;
