@@ -5,7 +5,9 @@ set -uo pipefail
 cd "$(dirname "$0")/../.." || exit 2
 out="$PWD/build/demo"
 status=0
-timeout --kill-after=10 170 scripts/demo --out "$out" || status=$?
+# The slide show steps are a step of their own (40-impress.sh).
+mapfile -t steps < <(scripts/demo --list | grep -v '^impress')
+timeout --kill-after=10 170 scripts/demo --out "$out" --steps "${steps[*]}" || status=$?
 [ "$status" = 124 ] && echo "30-demo: the demo took longer than 170 s"
 echo "30-demo: report (artefact): $out/report.md"
 exit "$status"

@@ -60,7 +60,8 @@ start_xephyr() {
 start_tray() {
   trayer --edge top --align right --widthtype request --height 24 >>"$work/trayer.log" 2>&1 &
   pids+=($!)
-  wait_until 10 tray_host_present || die "the tray host did not start"
+  wait_until 10 tray_host_present ||
+    die "the tray host did not start on $DISPLAY: $(tail -n 3 "$work/trayer.log" | tr '\n' ' ')"
 }
 tray_host_present() { xwininfo -root -tree | grep -q '("panel" "trayer")'; }
 
@@ -249,7 +250,18 @@ wanted() {
   [ -z "$only" ] && return 0
   local n
   for n in "$@"; do
-    case " $only start two-screens " in *" $n "*) return 0 ;; esac
+    case " $only start two-screens impress impress-nocomp " in *" $n "*) return 0 ;; esac
+  done
+  return 1
+}
+
+# asked NAME...: whether the whole demo runs or --steps names one of these steps; a desktop's
+# set-up runs only when asked for one of its steps.
+asked() {
+  [ -z "$only" ] && return 0
+  local n
+  for n in "$@"; do
+    case " $only " in *" $n "*) return 0 ;; esac
   done
   return 1
 }

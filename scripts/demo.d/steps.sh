@@ -5,6 +5,13 @@
 step_names=(start pairing code-matching online battery update mode manual timer tray-menu buttons keys tour
   laser spotlight aperture magnifier double-click blank annotation timer-end alarm exit
   two-screens laser-2 spotlight-2 magnifier-2 blank-2 annotation-2)
+# Impress on openbox, with a compositing manager and then without one.
+impress_steps=(pages laser spotlight magnifier blank annotation end)
+for desktop in impress impress-nocomp; do
+  step_names+=("$desktop")
+  for s in "${impress_steps[@]}"; do step_names+=("$desktop-$s"); done
+done
+unset desktop s
 
 # Screen one: 1280 x 800 with a tray and a compositing manager. The pointer rests on the
 # middle of a light bar; the next bar to its right is dark.
@@ -37,6 +44,19 @@ host_online="BA A4 B0 00 00 11 00"
 host_offline="BA A4 B0 00 00 FF 00"
 
 run_steps() {
+  steps_one
+  steps_two
+  impress_desktop impress 1 "with a compositing manager"
+  impress_desktop impress-nocomp 0 "without a compositing manager"
+}
+
+# The single screen: every step but those of the other desktops.
+steps_one() {
+  local s others=" two-screens laser-2 spotlight-2 magnifier-2 blank-2 annotation-2 " own=()
+  for s in "${step_names[@]}"; do
+    [[ $others == *" $s "* || $s == impress* ]] || own+=("$s")
+  done
+  asked "${own[@]}" || return 0
   phase_one
   run_step start "Start-up and tray icon" step_start || return 0
   run_step pairing "Pairing: choosing the link" step_pairing
@@ -63,7 +83,10 @@ run_steps() {
   run_step alarm "Pen off line: the anti-loss alarm" step_alarm
   run_step exit "Exit from the tray menu" step_exit
   cleanup
-  wanted laser-2 spotlight-2 magnifier-2 blank-2 annotation-2 || return 0
+}
+
+steps_two() {
+  asked two-screens laser-2 spotlight-2 magnifier-2 blank-2 annotation-2 || return 0
   phase_two
   run_step two-screens "Two screens" step_two_screens || return 0
   run_step laser-2 "Laser dot on the second screen" step_laser_2
@@ -73,6 +96,28 @@ run_steps() {
   run_step annotation-2 "Annotation on the second screen" step_annotation_2
   cleanup
 }
+
+# impress_desktop NAME WITH_COMPOSITOR TEXT: the slide show steps on one desktop.
+impress_desktop() {
+  local name=$1 title="Impress on openbox $3" s here=("$1")
+  for s in "${impress_steps[@]}"; do here+=("$name-$s"); done
+  asked "${here[@]}" || return 0
+  if ! impress_available; then
+    # Asked for by name, the steps fail; in a whole demo they are left out.
+    [ -n "$only" ] || { note "demo: the Impress steps need openbox, wmctrl and LibreOffice Impress (skipped)"; return 0; }
+  fi
+  phase_impress "$2"
+  run_step "$name" "$title" step_impress_start || { cleanup; return 0; }
+  run_step "$name-pages" "$title: page down and up" step_impress_pages
+  run_step "$name-laser" "$title: laser dot" step_impress_laser
+  run_step "$name-spotlight" "$title: spotlight" step_impress_spotlight
+  run_step "$name-magnifier" "$title: magnifier" step_impress_magnifier
+  run_step "$name-blank" "$title: blank screen" step_impress_blank
+  run_step "$name-annotation" "$title: annotation" step_impress_annotation
+  run_step "$name-end" "$title: the show and the app still run" step_impress_end
+  cleanup
+}
+impress_available() { command -v soffice && command -v openbox && command -v wmctrl; } >/dev/null
 
 # ---- set-up -----------------------------------------------------------------------------
 
