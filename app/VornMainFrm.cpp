@@ -33,6 +33,7 @@
 #include "support/RoutineLog.h"
 #include "support/SystemUtilities.h"
 #include "ui/HomeInterfaceFrm.h"
+#include "updater/UpdaterAddress.h"
 
 namespace {
 
@@ -268,6 +269,12 @@ void VornMainFrm::slotMouseValueChanged(int value)
 
 void VornMainFrm::slotRunUpDateApp(QString url)
 {
+    // The updater would refuse it and leave nothing on the screen: stay (the update check
+    // has told the user).
+    if (!isAcceptedUpdaterArgument(url)) {
+        qWarning("update address refused: %s", qPrintable(url));
+        return;
+    }
     // Started directly, never through a shell: the address is the updater's only argument.
     if (QProcess::startDetached(updaterProgram(), { url }))
         slotExitAppAction();

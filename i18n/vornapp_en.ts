@@ -518,6 +518,10 @@ to go back</translation>
         <translation>You have the latest version.</translation>
     </message>
     <message>
+        <source>更新地址无效，无法下载新版本。</source>
+        <translation>The download address is not valid: the update cannot be downloaded.</translation>
+    </message>
+    <message>
         <source>确定</source>
         <translation>OK</translation>
     </message>

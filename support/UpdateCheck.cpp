@@ -5,6 +5,7 @@
 
 #include "support/UpdateCheckLibrary.h"
 #include "support/UpdateCheckReply.h"
+#include "updater/UpdaterAddress.h"
 #include "ui/OperationTipsFrm.h"
 
 namespace {
@@ -53,7 +54,14 @@ void UpdateCheck::run()
     QPointer<OperationTipsFrm> tips = new OperationTipsFrm(d->dialogParent);
 
     UpdateOffer offer;
-    if (postUpdateRequest(request, reply) == 0)
+    const std::optional<int> result = postUpdateRequestAside(request, reply);
+    if (!result || !tips || !alive) { // the application quitting, or the page gone meanwhile
+        delete tips.data();
+        if (alive)
+            d->running = false;
+        return;
+    }
+    if (*result == 0)
         offer = readUpdateReply(reply, current);
 
     if (offer.newer) {
@@ -63,8 +71,14 @@ void UpdateCheck::run()
                                           UpdateCheck::tr("更新"), UpdateCheck::tr("取消"), BothButtons);
         // Escape, or a dialog destroyed under its loop, also gives 0: only the button
         // itself means "update" (the application quits for the updater).
-        if (choice == UpdateChosen && tips && tips->clickedButton() == UpdateChosen && alive)
-            emit sigRunUpDateApp(offer.url);
+        if (choice == UpdateChosen && tips && tips->clickedButton() == UpdateChosen && alive) {
+            // The application quits for the updater: not for an address it would refuse.
+            if (isAcceptedUpdaterArgument(offer.url))
+                emit sigRunUpDateApp(offer.url);
+            else
+                tips->showTips(UpdateCheck::tr("温馨提示"), UpdateCheck::tr("更新地址无效，无法下载新版本。"),
+                               UpdateCheck::tr("确定"), UpdateCheck::tr("取消"), BothButtons);
+        }
     } else {
         tips->showTips(UpdateCheck::tr("温馨提示"), UpdateCheck::tr("当前版本已是最新版本"),
                        UpdateCheck::tr("确定"), UpdateCheck::tr("取消"), BothButtons);

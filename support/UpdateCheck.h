@@ -8,7 +8,9 @@ struct UpdateCheckPrivate;
 
 // The update check behind the settings page's "升级": asks the update service whether a
 // newer version exists and, when one does, whether the user wants it. Runs on the GUI
-// thread; its dialogs are modal children of the widget given at construction.
+// thread, the request itself on a thread of its own while events go on; its dialogs are
+// modal children of the widget given at construction. An address the updater would
+// refuse is not passed on: the user is told instead.
 class UpdateCheck : public QObject
 {
     Q_OBJECT

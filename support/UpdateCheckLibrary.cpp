@@ -2,10 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QLibrary>
+#include <QThread>
 #include <QtDebug>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -61,4 +65,30 @@ int postUpdateRequest(const QByteArray& request, QByteArray& reply)
     reply.append(buffer.constData(), kept);
     qDebug() << reply;
     return result;
+}
+
+std::optional<int> postUpdateRequestAside(const QByteArray& request, QByteArray& reply)
+{
+    // Shared with the thread, which may outlive the wait.
+    struct Outcome
+    {
+        int result = 0;
+        QByteArray reply;
+        std::atomic<bool> done { false };
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    QThread* worker = QThread::create([outcome, request] {
+        outcome->result = postUpdateRequest(request, outcome->reply);
+        outcome->done.store(true, std::memory_order_release);
+    });
+    worker->setObjectName(QStringLiteral("UpdateRequestThread"));
+    QEventLoop wait;
+    QObject::connect(worker, &QThread::finished, &wait, &QEventLoop::quit);
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+    wait.exec();
+    if (!outcome->done.load(std::memory_order_acquire))
+        return std::nullopt;
+    reply.append(outcome->reply);
+    return outcome->result;
 }

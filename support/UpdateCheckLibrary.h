@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // The update library libVornNet.so and its export PostVornHttps.
 
 // The reply buffer handed to the export; the export is not told its size.
@@ -13,6 +15,12 @@ constexpr int UpdateReplyCapacity = 512;
 // export leaves a debug message and returns 0 with nothing appended. A reply length
 // outside 0 to UpdateReplyCapacity is limited to the buffer. The library stays loaded.
 int postUpdateRequest(const QByteArray& request, QByteArray& reply);
+
+// postUpdateRequest on a thread of its own, the calling thread's events handled until it
+// returns: the pen and the interface go on while the service is slow (the library gives
+// up after its own time limit). Should the wait be ended from outside (the application
+// quitting), returns nothing and appends nothing; the request finishes unseen.
+std::optional<int> postUpdateRequestAside(const QByteArray& request, QByteArray& reply);
 
 // The library is loaded from the application's directory, by absolute path only: one
 // found through the search path or the working directory would run anybody's code in

@@ -1,9 +1,11 @@
 #include "updater/DownloadAddress.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 
-#include "net/AddressPolicy.h"
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,12 +34,6 @@ QString fitted(const QString& name)
 
 } // namespace
 
-bool isAcceptedDownloadAddress(const QUrl& url)
-{
-    return url.isValid() && !url.isRelative()
-        && isAllowedFetchAddress(url.scheme().toStdString(), url.host(QUrl::FullyEncoded).toStdString());
-}
-
 QString safeDownloadFileName(const QUrl& url)
 {
     QString name;
@@ -52,19 +48,34 @@ QString safeDownloadFileName(const QUrl& url)
     return name.isEmpty() ? QStringLiteral("VornApp-update") : name;
 }
 
-QString freeFilePath(const QString& folder, const QString& name)
+namespace {
+
+// 1: made; 0: the name is taken; -1: nothing can be made here.
+int createExclusively(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        ::close(fd);
+        return 1;
+    }
+    // A link at the name fails with ELOOP where O_EXCL does not give EEXIST first.
+    return errno == EEXIST || errno == ELOOP || errno == EISDIR ? 0 : -1;
+}
+
+} // namespace
+
+QString createFreeFile(const QString& folder, const QString& name)
 {
     const QDir dir(folder);
-    const QString first = dir.absoluteFilePath(name);
-    if (!QFileInfo::exists(first))
-        return first;
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     const QString stem = dot > 0 ? name.left(dot) : name;
     const QString extension = dot > 0 ? name.mid(dot) : QString();
-    for (int i = 1; i <= MaxNumberedNames; ++i) {
-        const QString candidate = dir.absoluteFilePath(QStringLiteral("%1 (%2)%3").arg(stem, QString::number(i), extension));
-        if (!QFileInfo::exists(candidate))
-            return candidate;
+    for (int i = 0; i <= MaxNumberedNames; ++i) {
+        const QString candidate = i == 0 ? dir.absoluteFilePath(name)
+                                         : dir.absoluteFilePath(QStringLiteral("%1 (%2)%3").arg(stem, QString::number(i), extension));
+        const int made = createExclusively(candidate);
+        if (made != 0)
+            return made > 0 ? candidate : QString();
     }
     return QString();
 }

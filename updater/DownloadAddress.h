@@ -3,10 +3,8 @@
 #include <QString>
 #include <QUrl>
 
-// What the updater fetches and where it puts it.
-
-// True for an https address with a host, or plain http to a loopback address.
-bool isAcceptedDownloadAddress(const QUrl& url);
+// Where the updater puts what it fetches (which addresses it fetches from:
+// updater/UpdaterAddress.h).
 
 // A file name for the download, made from the address's last path segment: letters,
 // digits and ._-+()~ and spaces are kept, anything else becomes "_"; no leading dots
@@ -16,6 +14,9 @@ bool isAcceptedDownloadAddress(const QUrl& url);
 constexpr int MaxFileNameBytes = 200;
 QString safeDownloadFileName(const QUrl& url);
 
-// folder/name, or "name (1).ext", "name (2).ext"... when that exists: an earlier download
-// is never overwritten. Empty when no free name is found.
-QString freeFilePath(const QString& folder, const QString& name);
+// Creates an empty file folder/name, or "name (1).ext", "name (2).ext"... when that name
+// is taken, and returns its path; empty when no name is free. A name is taken when
+// anything has it, a dangling symbolic link included: the file is made exclusively and
+// no link is followed, so an earlier download is never overwritten and nothing is ever
+// written elsewhere through a link.
+QString createFreeFile(const QString& folder, const QString& name);

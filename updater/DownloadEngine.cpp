@@ -4,9 +4,18 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#include <sys/stat.h>
 
 #include "updater/DownloadAddress.h"
+#include "updater/UpdaterAddress.h"
 
 namespace {
 
@@ -20,8 +29,8 @@ struct DownloadEnginePrivate
     DownloadEngine* owner = nullptr;
     QNetworkAccessManager* network = nullptr;
     QNetworkReply* reply = nullptr;
-    QSaveFile* file = nullptr;
-    QString filePath;
+    QTemporaryFile* file = nullptr; // beside filePath, renamed onto it when complete
+    QString filePath; // made empty at the start, so that the name stays ours
     QString failure; // set when the download is given up for a reason of our own
     bool cancelled = false;
     qint64 received = 0;
@@ -29,7 +38,49 @@ struct DownloadEnginePrivate
     bool writeAvailable();
     void finish();
     void giveUp(const QString& reason);
+    QString incompleteReason(QNetworkReply* done) const;
+    bool commit(QTemporaryFile* written, QString* error);
+    void discard();
 };
+
+// Why a transfer the network layer calls a success is not the file: a redirect loop ends
+// on the last redirect's empty body, a server may close before the length it announced.
+QString DownloadEnginePrivate::incompleteReason(QNetworkReply* done) const
+{
+    const QVariant status = done->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || status.toInt() < 200 || status.toInt() > 299)
+        return QStringLiteral("the server answered %1 instead of the file")
+            .arg(status.isValid() ? QString::number(status.toInt()) : QStringLiteral("nothing"));
+    bool known = false;
+    const qint64 announced = done->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (known && announced != received)
+        return QStringLiteral("received %1 of %2 bytes").arg(received).arg(announced);
+    return QString();
+}
+
+bool DownloadEnginePrivate::commit(QTemporaryFile* written, QString* error)
+{
+    if (!written->flush() || ::fsync(written->handle()) != 0) {
+        *error = written->errorString();
+        return false;
+    }
+    // rename() replaces the name itself, never what a link there points to.
+    if (std::rename(QFile::encodeName(written->fileName()).constData(), QFile::encodeName(filePath).constData()) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    written->setAutoRemove(false);
+    return true;
+}
+
+// The temporary file goes with the object; the name made at the start is given back
+// when it is still the empty file it was made as.
+void DownloadEnginePrivate::discard()
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(filePath).constData(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0)
+        QFile::remove(filePath);
+}
 
 bool DownloadEnginePrivate::writeAvailable()
 {
@@ -60,20 +111,27 @@ void DownloadEnginePrivate::finish()
     QNetworkReply* done = reply;
     reply = nullptr;
     done->deleteLater();
-    QSaveFile* written = file;
+    QTemporaryFile* written = file;
     file = nullptr;
 
     bool complete = done->error() == QNetworkReply::NoError && failure.isEmpty() && !cancelled;
+    QString writeError;
     if (complete) {
         const QByteArray rest = done->readAll();
-        if (!rest.isEmpty() && written->write(rest) != rest.size())
+        if (!rest.isEmpty() && written->write(rest) != rest.size()) {
             complete = false;
+            writeError = written->errorString();
+        }
+        received += rest.size();
     }
-    const bool committed = complete && written->commit();
-    const QString writeError = written->errorString();
-    if (!committed)
-        written->cancelWriting();
+    if (complete) {
+        failure = incompleteReason(done);
+        complete = failure.isEmpty();
+    }
+    const bool committed = complete && commit(written, &writeError);
     delete written; // removes the temporary file unless committed
+    if (!committed)
+        discard();
 
     if (cancelled)
         emit owner->sigCancelled();
@@ -101,7 +159,10 @@ DownloadEngine::~DownloadEngine()
         d->reply->disconnect(this);
         d->reply->abort();
     }
-    delete d->file;
+    if (d->file) {
+        delete d->file;
+        d->discard();
+    }
     delete d;
 }
 
@@ -127,19 +188,22 @@ bool DownloadEngine::start(const QUrl& url, const QString& folder)
         emit sigFailed(QStringLiteral("cannot make the folder %1").arg(folder));
         return false;
     }
-    d->filePath = freeFilePath(folder, safeDownloadFileName(url));
+    d->filePath = createFreeFile(folder, safeDownloadFileName(url));
     if (d->filePath.isEmpty()) {
         emit sigFailed(QStringLiteral("no free file name in %1").arg(folder));
         return false;
     }
-    d->file = new QSaveFile(d->filePath);
-    if (!d->file->open(QIODevice::WriteOnly)) {
-        const QString reason = QStringLiteral("cannot write %1: %2").arg(d->filePath, d->file->errorString());
+    d->file = new QTemporaryFile(QFileInfo(d->filePath).dir().filePath(QStringLiteral(".VornApp-download-XXXXXX")));
+    if (!d->file->open()) {
+        const QString reason = QStringLiteral("cannot write in %1: %2").arg(folder, d->file->errorString());
         delete d->file;
         d->file = nullptr;
+        d->discard();
         emit sigFailed(reason);
         return false;
     }
+    // Read by anyone, as a file the user saved would be; never executable.
+    d->file->setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     d->failure.clear();
     d->cancelled = false;
     d->received = 0;
@@ -148,6 +212,8 @@ bool DownloadEngine::start(const QUrl& url, const QString& folder)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(MaxRedirects);
     request.setTransferTimeout(StallTimeoutMs);
+    // The bytes as sent, so that their count can be held against the announced length.
+    request.setRawHeader("Accept-Encoding", "identity");
     d->reply = d->network->get(request);
     QNetworkReply* reply = d->reply;
 

@@ -6,9 +6,10 @@
 
 struct DownloadEnginePrivate;
 
-// Fetches one address into a new file of a folder. The bytes go to a temporary file
-// beside the target, renamed into place only when complete: a failed or cancelled
-// download leaves nothing behind. Redirects are followed only to addresses the updater
+// Fetches one address into a new file of a folder. The name is made at the start (never
+// through a link, never over anything there); the bytes go to a temporary file beside
+// it, renamed onto it only when complete: a 2xx answer with as many bytes as it
+// announced. A failed or cancelled download leaves nothing behind. Redirects are followed only to addresses the updater
 // accepts. The file is only written, never made executable or opened.
 class DownloadEngine : public QObject
 {

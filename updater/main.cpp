@@ -1,7 +1,8 @@
 // VornDownLoadUpDate <address>: downloads the new version the update service named into
 // the user's download folder and shows it there. Started by the application, which quits
-// right after. Exit codes: 0 saved, 1 not saved (failed or cancelled), 2 refused
-// command line.
+// right after (only for an address isAcceptedUpdaterArgument takes, so that a refusal
+// here never leaves the user with nothing). Exit codes: 0 saved, 1 not saved (failed or
+// cancelled), 2 refused command line.
 #include <QApplication>
 #include <QLocale>
 #include <QStandardPaths>
@@ -11,7 +12,7 @@
 #include <cstdio>
 
 #include "i18n/UiLanguage.h"
-#include "updater/DownloadAddress.h"
+#include "updater/UpdaterAddress.h"
 #include "updater/DownloadProgressFrm.h"
 
 namespace {
@@ -28,8 +29,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: VornDownLoadUpDate <https address>\n");
         return RefusedCommandLine;
     }
-    const QUrl url(QString::fromLocal8Bit(argv[1]), QUrl::StrictMode);
-    if (!isAcceptedDownloadAddress(url)) {
+    const QString address = QString::fromLocal8Bit(argv[1]);
+    if (!isAcceptedUpdaterArgument(address)) {
         std::fprintf(stderr, "VornDownLoadUpDate: refused address (https only): %s\n", argv[1]);
         return RefusedCommandLine;
     }
@@ -41,7 +42,7 @@ int main(int argc, char** argv)
     // The application's language when it started us, else the desktop's.
     applyUiLanguage(chooseUiLanguage(qEnvironmentVariable(kUiLanguageVariable), QString(), QLocale::system().uiLanguages()));
 
-    DownloadProgressFrm window(url, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    DownloadProgressFrm window(QUrl(address, QUrl::StrictMode), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
     QObject::connect(&window, &DownloadProgressFrm::sigDone, &app, [](int outcome) { QCoreApplication::exit(outcome); });
     window.start();
     return app.exec();

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
@@ -74,6 +76,9 @@ private slots:
     void choice();
     void requestBytes();
     void pageGoesDuringPrompt();
+    void refusedAddress_data();
+    void refusedAddress();
+    void eventsGoOnDuringRequest();
     void libraryFailures_data();
     void libraryFailures();
     void notFromWorkingDirectory();
@@ -256,6 +261,59 @@ void TestUpdateCheck::pageGoesDuringPrompt()
     own->run();
     QVERIFY(own.isNull());
     QCOMPARE(emitted.size(), 0);
+}
+
+void TestUpdateCheck::refusedAddress_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::newRow("a file") << QStringLiteral("file:///etc/passwd");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("a toolkit option") << QStringLiteral("-platform");
+    QTest::newRow("plain http to a remote host") << QStringLiteral("http://downloads.example/VornApp.deb");
+}
+
+void TestUpdateCheck::refusedAddress()
+{
+    // The updater would refuse the address and end at once: the program must not quit
+    // for it, and the user learns why nothing happens.
+    QFETCH(QString, url);
+    HttpAnswer answer;
+    answer.body = R"({"retCode":0,"result":{"versionName":"1.0.7.0","url":")" + url.toUtf8() + R"("}})";
+    service.setAnswer(answer);
+
+    QStringList urls;
+    const QList<UpdateDialogUser::Seen> seen = runCheck(UpdateDialogUser::PressLeft, &urls);
+    QCOMPARE(urls, QStringList());
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[0].title, PromptTitle);
+    QCOMPARE(seen[1].title, NoticeTitle);
+    QCOMPARE(seen[1].text, QStringLiteral("更新地址无效，无法下载新版本。"));
+    QVERIFY(!check->isRunning());
+}
+
+void TestUpdateCheck::eventsGoOnDuringRequest()
+{
+    // A service served from the program's own event loop, answering only when that loop
+    // turns: the answer can only arrive while the library waits if events (the pen's
+    // among them) are handled meanwhile. Otherwise the library gives up after its time
+    // limit and the user is told the version is the newest.
+    QTcpServer service;
+    QVERIFY(service.listen(QHostAddress::LocalHost));
+    qputenv("VORNAPP_UPDATE_URL", QStringLiteral("http://127.0.0.1:%1/update").arg(service.serverPort()).toUtf8());
+    bool dialogUp = true;
+    connect(&service, &QTcpServer::newConnection, &service, [&] {
+        dialogUp = QApplication::activeModalWidget() != nullptr;
+        QTcpSocket* client = service.nextPendingConnection();
+        const QByteArray body = newer("1.0.7.0");
+        client->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size())
+                      + "\r\nConnection: close\r\n\r\n" + body);
+        client->disconnectFromHost();
+    });
+
+    const QList<UpdateDialogUser::Seen> seen = runCheck(UpdateDialogUser::PressRight);
+    QVERIFY(!dialogUp);
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].title, PromptTitle);
 }
 
 void TestUpdateCheck::libraryFailures_data()

@@ -23,6 +23,7 @@ void UpdateDialogUser::look()
     if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
         return;
     dialog->setProperty("answered", true);
+    dialog->installEventFilter(this);
     auto* left = dialog->findChild<QPushButton*>(QStringLiteral("OperationTipsLeftButton"));
     auto* right = dialog->findChild<QPushButton*>(QStringLiteral("OperationTipsRightButton"));
     Seen s;
@@ -39,4 +40,12 @@ void UpdateDialogUser::look()
     case PressRight: QTest::mouseClick(right, Qt::LeftButton); break;
     case PressEscape: QTest::keyClick(dialog, Qt::Key_Escape); break;
     }
+}
+
+bool UpdateDialogUser::eventFilter(QObject* watched, QEvent* event)
+{
+    // Answered and gone, a dialog may be shown again for the next question.
+    if (event->type() == QEvent::Hide)
+        watched->setProperty("answered", false);
+    return false;
 }

@@ -31,6 +31,9 @@ public:
 
     QList<Seen> seen;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void look();
 

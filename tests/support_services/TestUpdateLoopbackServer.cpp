@@ -119,6 +119,11 @@ private:
             socket->flush();
             return; // the socket stays open until the server goes
         }
+        if (a.behaviour == HttpAnswer::CloseAfterPart) {
+            socket->write(head + a.body.left(a.stallAfter));
+            socket->disconnectFromHost();
+            return;
+        }
         socket->write(head + a.body);
         socket->disconnectFromHost();
     }

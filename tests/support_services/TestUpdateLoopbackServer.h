@@ -27,6 +27,7 @@ struct HttpAnswer
         Respond, // status, headers, body, then close
         CloseWithoutAnswer, // close once the request is read
         StallAfterPart, // headers with the full length, stallAfter body bytes, then wait
+        CloseAfterPart, // headers with the full length, stallAfter body bytes, then close
     };
     int status = 200;
     QByteArray body;

@@ -4,6 +4,7 @@
 #include "updater/DownloadAddress.h"
 #include "updater/DownloadEngine.h"
 #include "updater/DownloadProgressFrm.h"
+#include "updater/UpdaterAddress.h"
 #include "tests/support_services/TestUpdateLoopbackServer.h"
 
 #include <QDir>
@@ -96,6 +97,7 @@ private slots:
 
     void engineOutcomes_data();
     void engineOutcomes();
+    void neverThroughLink();
     void cancel_data();
     void cancel();
     void failureShownInWindow();
@@ -176,19 +178,29 @@ void TestUpdater::fileNames()
 void TestUpdater::freeFileNames()
 {
     QTemporaryDir folder;
+    QTemporaryDir outside;
     auto touch = [&folder](const QString& name) {
         QFile file(folder.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("earlier");
     };
-    QCOMPARE(freeFilePath(folder.path(), QStringLiteral("a.deb")), folder.filePath(QStringLiteral("a.deb")));
-    touch(QStringLiteral("a.deb"));
+    const QString first = createFreeFile(folder.path(), QStringLiteral("a.deb"));
+    QCOMPARE(first, folder.filePath(QStringLiteral("a.deb")));
+    QVERIFY(QFileInfo(first).isFile());
     touch(QStringLiteral("a (1).deb"));
-    QCOMPARE(freeFilePath(folder.path(), QStringLiteral("a.deb")), folder.filePath(QStringLiteral("a (2).deb")));
+    QCOMPARE(createFreeFile(folder.path(), QStringLiteral("a.deb")), folder.filePath(QStringLiteral("a (2).deb")));
+    QCOMPARE(contentOf(folder.filePath(QStringLiteral("a (1).deb"))), QByteArray("earlier"));
     touch(QStringLiteral("setup"));
-    QCOMPARE(freeFilePath(folder.path(), QStringLiteral("setup")), folder.filePath(QStringLiteral("setup (1)")));
-    // A directory of that name is taken too.
+    QCOMPARE(createFreeFile(folder.path(), QStringLiteral("setup")), folder.filePath(QStringLiteral("setup (1)")));
+    // A directory of that name is taken too, and so is a link, whether or not what it
+    // names is there: nothing is made where a link points.
     QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("b.deb")));
-    QCOMPARE(freeFilePath(folder.path(), QStringLiteral("b.deb")), folder.filePath(QStringLiteral("b (1).deb")));
+    QCOMPARE(createFreeFile(folder.path(), QStringLiteral("b.deb")), folder.filePath(QStringLiteral("b (1).deb")));
+    const QString target = outside.filePath(QStringLiteral("evil.desktop"));
+    QVERIFY(QFile::link(target, folder.filePath(QStringLiteral("c.deb"))));
+    QCOMPARE(createFreeFile(folder.path(), QStringLiteral("c.deb")), folder.filePath(QStringLiteral("c (1).deb")));
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(createFreeFile(outside.filePath(QStringLiteral("missing/folder")), QStringLiteral("d.deb")), QString());
 }
 
 void TestUpdater::refusedCommandLine_data()
@@ -271,6 +283,8 @@ void TestUpdater::engineOutcomes_data()
     QTest::newRow("redirect to the same kind") << 302 << respond << "http://127.0.0.1:%1/files/target.bin" << true;
     QTest::newRow("redirect to plain http elsewhere") << 302 << respond << "http://192.0.2.7:%1/files/target.bin" << false;
     QTest::newRow("redirect to a file") << 302 << respond << "file:///etc/passwd" << false;
+    QTest::newRow("redirect loop") << 302 << respond << "http://127.0.0.1:%1/files/first.bin" << false;
+    QTest::newRow("closed after part of the announced length") << 200 << int(HttpAnswer::CloseAfterPart) << QString() << false;
 }
 
 void TestUpdater::engineOutcomes()
@@ -283,6 +297,7 @@ void TestUpdater::engineOutcomes()
     answer.status = status;
     answer.behaviour = HttpAnswer::Behaviour(behaviour);
     answer.body = status == 302 ? QByteArray() : Installer;
+    answer.stallAfter = Installer.size() / 2;
     if (!location.isEmpty())
         answer.headers << qMakePair(QByteArray("Location"),
                                     QString(location).replace(QLatin1String("%1"), QString::number(service.port())).toUtf8());
@@ -298,6 +313,7 @@ void TestUpdater::engineOutcomes()
     QVERIFY(engine.start(QUrl(service.url(QStringLiteral("/files/first.bin"))), folder.path()));
     QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() || !failed.isEmpty(), Patience);
     QCOMPARE(finished.size(), saved ? 1 : 0);
+    QCOMPARE(failed.size(), saved ? 0 : 1);
     QVERIFY(!engine.isRunning());
     if (!saved) {
         QVERIFY(filesIn(folder.path()).isEmpty());
@@ -307,6 +323,30 @@ void TestUpdater::engineOutcomes()
     QCOMPARE(filesIn(folder.path()), QStringList { QStringLiteral("first.bin") });
     QCOMPARE(finished[0][0].toString(), folder.filePath(QStringLiteral("first.bin")));
     QCOMPARE(contentOf(folder.filePath(QStringLiteral("first.bin"))), status == 302 ? QByteArray("the target") : Installer);
+}
+
+void TestUpdater::neverThroughLink()
+{
+    // A link left at the download's name, pointing where nothing is yet (an autostart
+    // entry): the download takes the next name and the link's target is never made.
+    HttpAnswer answer;
+    answer.body = Installer;
+    service.setAnswer("/files/VornApp.deb", answer);
+    QTemporaryDir folder;
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("evil.desktop"));
+    QVERIFY(QFile::link(target, folder.filePath(QStringLiteral("VornApp.deb"))));
+
+    DownloadEngine engine;
+    QSignalSpy finished(&engine, &DownloadEngine::sigFinished);
+    QSignalSpy failed(&engine, &DownloadEngine::sigFailed);
+    QVERIFY(engine.start(QUrl(service.url(QStringLiteral("/files/VornApp.deb"))), folder.path()));
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() || !failed.isEmpty(), Patience);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished[0][0].toString(), folder.filePath(QStringLiteral("VornApp (1).deb")));
+    QCOMPARE(contentOf(folder.filePath(QStringLiteral("VornApp (1).deb"))), Installer);
+    QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(QFileInfo(folder.filePath(QStringLiteral("VornApp.deb"))).isSymLink());
 }
 
 void TestUpdater::cancel_data()

@@ -422,16 +422,20 @@ void TestHomeInterfaceFrm::upgradingWhileTheCheckRuns()
     QVERIFY(!home->isUpgrading());
     bool upgradingInDialog = false;
     QString notice;
-    QTimer::singleShot(0, this, [&] {
+    // The request runs while events go on: the dialog comes up some turns later.
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             auto* left = top->findChild<QPushButton*>(QStringLiteral("OperationTipsLeftButton"));
             if (!top->isVisible() || !left)
                 continue;
+            poll.stop();
             upgradingInDialog = home->isUpgrading();
             notice = top->findChild<QLabel*>(QStringLiteral("OperationTipsTooltipLabel"))->text();
             QTest::mouseClick(left, Qt::LeftButton);
         }
     });
+    poll.start(5);
     QTest::mouseClick(right.upgrade, Qt::LeftButton);
     QVERIFY(upgradingInDialog);
     QCOMPARE(notice, QStringLiteral("当前版本已是最新版本"));

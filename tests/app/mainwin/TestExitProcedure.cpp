@@ -32,9 +32,9 @@ constexpr const char* kChildMode = "--exit-child";
 constexpr const char* kBySignal = "signal";
 constexpr const char* kByUpdater = "updater";
 
-// An address as an update server might send it: spaces and shell syntax must reach the
-// updater untouched, as one argument.
-const QString kUpdateUrl = QStringLiteral("https://example.invalid/VornApp 1.0.7.0;touch pwned$(id).zip");
+// An address as an update server might send it: shell syntax must reach the updater
+// untouched, as one argument.
+const QString kUpdateUrl = QStringLiteral("https://example.invalid/VornApp%201.0.7.0;touch&pwned$(id)'x'.zip");
 
 const QString kHostOnline = QStringLiteral("BA A4 B0 00 00 11 00");
 const QString kHostOffline = QStringLiteral("BA A4 B0 00 00 FF 00");
