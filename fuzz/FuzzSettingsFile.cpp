@@ -2,7 +2,8 @@
 // that is good, give the default for every key that is missing and 0 for every value
 // that is not a 32-bit integer, and leave the run-time values alone; saving every group
 // of what was loaded and loading again must give the same record back, so a damaged file
-// loses nothing the application saves into it.
+// loses nothing the application saves into it. A file the toolkit cannot parse is kept
+// aside, as it was, by the first save.
 #include <cstdint>
 #include <limits>
 
@@ -178,8 +179,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
+    // Parsed as the toolkit parses it, from a name its cache has not seen.
+    const QString probe = home->filePath(QStringLiteral("probe-%1.conf").arg(serial));
+    {
+        QFile file(probe);
+        FUZZ_CHECK(file.open(QIODevice::WriteOnly), "cannot write %s", qPrintable(probe));
+        file.write(defused);
+    }
+    const bool damaged = [&] {
+        QSettings reader(probe, QSettings::IniFormat);
+        reader.allKeys();
+        return reader.status() == QSettings::FormatError;
+    }();
+    QFile::remove(probe);
+
     for (SettingsGroup group : AllGroups)
         writeSettingsGroup(loaded, group);
+    const QStringList aside = QDir(QFileInfo(path).absolutePath())
+                                  .entryList({QFileInfo(path).fileName() + QStringLiteral(".damaged-*")}, QDir::Files);
+    FUZZ_CHECK(aside.size() == (damaged ? 1 : 0), "%d files kept aside for a file %s", int(aside.size()),
+               damaged ? "the toolkit cannot parse" : "that parses");
+    for (const QString& name : aside) {
+        QFile kept(QFileInfo(path).absoluteDir().filePath(name));
+        FUZZ_CHECK(kept.open(QIODevice::ReadOnly) && kept.readAll() == defused, "the file kept aside is not the file read");
+        kept.remove();
+    }
     const ReadConfigPrivate reloaded = load();
     for (const KeyRow& row : keyTable())
         FUZZ_CHECK(row.get(reloaded) == row.get(loaded), "%s saved as \"%s\", loaded again as \"%s\"; the file:\n%s",

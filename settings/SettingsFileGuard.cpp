@@ -11,10 +11,15 @@
 #include <QTemporaryFile>
 #include <QVector>
 
-#include <algorithm>
-#include <functional>
+#include <QMutex>
+#include <QSet>
+
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 // The file is walked as the toolkit's INI reader walks it: lines (a line break inside
@@ -23,9 +28,13 @@
 // whose leading blanks are skipped, bytes read as Latin-1 with the reader's escapes. An
 // element that then begins with "@Variant(" or "@DateTime(" is a form the reader
 // deserialises (the second as a value of any type too, not only a date); doubling its
-// "@" makes it the same text, read as text.
+// "@" makes it the same text, read as text. A file that begins with a byte-order mark is
+// read as UTF-8 instead, in runs between quotes, escapes and commas, and a mark at the
+// start of a run is dropped: such marks are skipped here, whatever the file's start.
 
 namespace {
+
+const QByteArray ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isSpace(char c) { return isBlank(c) || c == '\n' || c == '\r'; }
@@ -123,23 +132,34 @@ void scanValue(const QByteArray& text, int from, int to, QVector<QPair<int, int>
     bool inQuotes = false;
     int i = from;
     bool skipBlanks = true;
+    bool runStart = true; // where the UTF-8 reader starts a run of plain bytes
     while (i < to) {
         if (skipBlanks) {
             while (i < to && isBlank(text[i]))
                 ++i;
             skipBlanks = false;
+            runStart = true;
             continue;
         }
         const char c = text[i];
+        if (runStart && c != '"' && c != '\\' && (c != ',' || inQuotes)) {
+            runStart = false;
+            if (text.mid(i, 3) == ByteOrderMark && i + 3 <= to) {
+                i += 3;
+                continue;
+            }
+        }
         if (c == '"') {
             ++i;
             inQuotes = !inQuotes;
             skipBlanks = !inQuotes;
+            runStart = true;
         } else if (c == ',' && !inQuotes) {
             ++i;
             finish();
             skipBlanks = true;
         } else if (c == '\\') {
+            runStart = true;
             const int start = i++;
             if (i >= to)
                 break;
@@ -209,11 +229,121 @@ QVector<SearchedFile> searchedFiles(const QString& userFile)
     return files;
 }
 
+// Said once per process for each file and trouble: a log filled at every save helps nobody.
+void tellOnce(const QString& message)
+{
+    static QMutex lock;
+    static QSet<QString> told;
+    const QMutexLocker guard(&lock);
+    if (told.contains(message))
+        return;
+    told.insert(message);
+    qWarning("%s", qPrintable(message));
+}
+
+// What is at a settings path, read as the toolkit would find it: never blocking on
+// opening (a FIFO), never more than the limit (a device gives bytes for ever), never
+// anything but a regular file.
+struct FileText
+{
+    enum Kind { Absent, Text, NotRegular, TooLarge };
+    Kind kind = Absent; // Absent: missing or unreadable, the toolkit reads nothing either
+    QByteArray text;
+    QDateTime modified;
+};
+
+FileText readSettingsFile(const QString& path)
+{
+    FileText result;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return result;
+    QFile file;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return result;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        result.kind = FileText::NotRegular;
+        return result;
+    }
+    result.modified = file.fileTime(QFileDevice::FileModificationTime);
+    result.text = status.st_size > MaxSettingsFileBytes ? QByteArray() : file.read(MaxSettingsFileBytes + 1);
+    result.kind = status.st_size > MaxSettingsFileBytes || result.text.size() > MaxSettingsFileBytes ? FileText::TooLarge
+                                                                                                   : FileText::Text;
+    return result;
+}
+
+// Whether a save may replace what is at path: nothing yet, or a regular file of this
+// user's in a folder of this user's (replaced atomically beside it), or a link to a
+// regular file of this user's (the toolkit replaces the link's target). Never a device,
+// a FIFO, a folder, another user's file or a dangling link.
+bool mayReplace(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::lstat(name.constData(), &status) != 0) {
+        if (errno != ENOENT)
+            return false;
+        // A new file: in a folder of this user's, or one the save makes inside such a folder.
+        QString folder = QFileInfo(path).absolutePath();
+        while (::stat(QFile::encodeName(folder).constData(), &status) != 0 && errno == ENOENT && folder != QLatin1String("/"))
+            folder = QFileInfo(folder).absolutePath();
+        return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid();
+    }
+    if (S_ISLNK(status.st_mode) && ::stat(name.constData(), &status) != 0)
+        return false;
+    return S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
+}
+
+void tellNotReplaced(const QString& path)
+{
+    tellOnce(QStringLiteral("%1 is not a regular file of this user's; it is left as it is and settings are not saved")
+                 .arg(path));
+}
+
+// Only ever a new file renamed into place: written in place, a full disk would cut the
+// old file short.
 bool writeFile(const QString& path, const QByteArray& text)
 {
+    if (!mayReplace(path))
+        return false;
     QSaveFile out(path);
-    out.setDirectWriteFallback(true); // a folder the user may not write to, a file they may
     return out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.commit();
+}
+
+// Moves a damaged file out of the way under a dated name beside it; the name it went
+// to, or empty when it cannot be moved.
+QString moveAside(const QString& path)
+{
+    if (!mayReplace(path))
+        return QString();
+    const QString stem = path + QStringLiteral(".damaged-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 1; n < 100; ++n) {
+        const QString aside = n == 1 ? stem : stem + QStringLiteral("-%1").arg(n);
+        struct stat status {};
+        if (::lstat(QFile::encodeName(aside).constData(), &status) == 0)
+            continue;
+        return ::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0 ? aside
+                                                                                                       : QString();
+    }
+    return QString();
+}
+
+// Whether the toolkit's reader takes text without a format error (a quote left open
+// swallows the rest of the file, an unclosed section). Read from a file of a new name:
+// the toolkit would take a file it has read before from its cache, errors unreported.
+bool parsesCleanly(const QByteArray& text)
+{
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(text) != text.size() || !copy.flush())
+        return true; // nothing to tell by: keep the file
+    copy.close();
+    QSettings reader(copy.fileName(), QSettings::IniFormat);
+    reader.allKeys();
+    return reader.status() != QSettings::FormatError;
 }
 
 // The toolkit keeps the text of every file it has read and reads a file again only when
@@ -241,19 +371,12 @@ bool differsFromRead(const QString& path, qint64 size, const QDateTime& modified
 }
 
 // Rewrites the file defused if it holds a serialised value and rewrite is set. Returns
-// its defused text if the toolkit may still read one from the file afterwards. A file
-// that is missing or cannot be read counts as clean: the toolkit reads nothing from it.
-std::optional<QByteArray> defuseFile(const QString& path, bool rewrite)
+// its defused text if the toolkit may still read one from the file afterwards.
+std::optional<QByteArray> defuseText(const QString& path, const FileText& read, bool rewrite)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime);
-    const QByteArray text = file.readAll();
-    file.close();
-    const QByteArray defused = defusedSettingsText(text);
-    if (defused == text
-        || (rewrite && writeFile(path, defused) && differsFromRead(path, text.size(), modified)))
+    const QByteArray defused = defusedSettingsText(read.text);
+    if (defused == read.text
+        || (rewrite && writeFile(path, defused) && differsFromRead(path, read.text.size(), read.modified)))
         return std::nullopt;
     return defused;
 }
@@ -263,7 +386,7 @@ std::optional<QByteArray> defuseFile(const QString& path, bool rewrite)
 QByteArray defusedSettingsText(const QByteArray& text)
 {
     QVector<QPair<int, int>> hits;
-    int pos = 0;
+    int pos = text.startsWith(ByteOrderMark) ? ByteOrderMark.size() : 0; // skipped by the reader
     Line line;
     while (nextLine(text, pos, line)) {
         if (text[line.start] != '[' && line.equals >= 0)
@@ -282,12 +405,57 @@ QByteArray defusedSettingsText(const QByteArray& text)
     return result;
 }
 
-void defuseSettingsFiles()
+QString userSettingsFile(const QString& organisation, const QString& application)
 {
-    for (const SearchedFile& file : searchedFiles(QSettings().fileName())) {
-        if (file.user)
-            defuseFile(file.path, true);
+    const QString folder = organisation.isEmpty() ? QStringLiteral("Unknown Organization") : organisation;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + folder
+        + QLatin1Char('/') + application + QStringLiteral(".conf");
+}
+
+QString userSettingsFile()
+{
+    const QString organisation = QCoreApplication::organizationName();
+    return userSettingsFile(organisation.isEmpty() ? QCoreApplication::organizationDomain() : organisation,
+                            QCoreApplication::applicationName());
+}
+
+SettingsSave prepareSettingsSave(bool mayStartAnew)
+{
+    SettingsSave save;
+    save.path = userSettingsFile();
+    if (!mayReplace(save.path)) {
+        tellNotReplaced(save.path);
+        return save;
     }
+    const FileText read = readSettingsFile(save.path);
+    if (read.kind == FileText::Absent) {
+        save.allowed = true;
+        return save;
+    }
+    const std::optional<QByteArray> hostile = read.kind == FileText::Text ? defuseText(save.path, read, true)
+                                                                          : std::nullopt;
+    if (hostile) {
+        // The toolkit parses the whole file before it saves: that would deserialise.
+        tellOnce(QStringLiteral("%1 holds a serialised value and cannot be rewritten; settings are not saved")
+                     .arg(save.path));
+        return save;
+    }
+    if (read.kind == FileText::Text && parsesCleanly(defusedSettingsText(read.text))) {
+        save.allowed = true;
+        return save;
+    }
+    // Damaged: what the reader could not parse must not go into the save, nor be lost.
+    if (!mayStartAnew)
+        return save;
+    const QString aside = moveAside(save.path);
+    if (aside.isEmpty()) {
+        tellOnce(QStringLiteral("%1 is damaged and cannot be moved aside; settings are not saved").arg(save.path));
+        return save;
+    }
+    tellOnce(QStringLiteral("%1 is damaged: kept as %2, settings saved anew").arg(save.path, aside));
+    save.allowed = true;
+    save.fresh = true;
+    return save;
 }
 
 struct GuardedSettingsPrivate
@@ -295,45 +463,52 @@ struct GuardedSettingsPrivate
     std::vector<std::unique_ptr<QTemporaryFile>> copies;
     std::vector<std::unique_ptr<QSettings>> layers; // in the order a key is looked up
 
-    // make gives the QSettings whose files are to be read; rewrite: defuse the user's
-    // files in place first.
-    void open(const std::function<std::unique_ptr<QSettings>()>& make, bool rewrite);
+    // The files a QSettings for these names reads; rewrite: defuse the user's files in
+    // place first, and move a too large one aside.
+    void open(const QString& userFile, bool rewrite);
 };
 
 GuardedSettings::GuardedSettings()
     : d(new GuardedSettingsPrivate)
 {
-    d->open([] { return std::make_unique<QSettings>(); }, true);
+    d->open(userSettingsFile(), true);
 }
 
 GuardedSettings::GuardedSettings(const QString& organisation, const QString& application)
     : d(new GuardedSettingsPrivate)
 {
-    d->open([&] {
-        return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organisation, application);
-    }, false);
+    d->open(userSettingsFile(organisation, application), false);
 }
 
-void GuardedSettingsPrivate::open(const std::function<std::unique_ptr<QSettings>()>& make, bool rewrite)
+// Each file on its own, looked up in the toolkit's order; a key found in none takes the
+// fallback as it would. A file that is not a regular one, or too large for a settings
+// file, is not read.
+void GuardedSettingsPrivate::open(const QString& userFile, bool rewrite)
 {
-    const QVector<SearchedFile> files = searchedFiles(make()->fileName());
-    std::vector<std::optional<QByteArray>> hostile;
-    for (const SearchedFile& file : files)
-        hostile.push_back(defuseFile(file.path, rewrite && file.user));
-    if (std::none_of(hostile.begin(), hostile.end(), [](const auto& text) { return text.has_value(); })) {
-        layers.push_back(make());
-        return;
-    }
-    // Each file on its own, looked up in the toolkit's order; a key found in none takes
-    // the fallback as it would.
-    for (int i = 0; i < files.size(); ++i) {
-        if (!hostile[i]) {
-            layers.emplace_back(new QSettings(files[i].path, QSettings::IniFormat));
+    for (const SearchedFile& file : searchedFiles(userFile)) {
+        const FileText read = readSettingsFile(file.path);
+        if (read.kind == FileText::Absent)
+            continue;
+        if (read.kind == FileText::NotRegular) {
+            tellOnce(QStringLiteral("%1 is not a regular file; its settings are not read").arg(file.path));
+            continue;
+        }
+        if (read.kind == FileText::TooLarge) {
+            const QString aside = rewrite && file.user ? moveAside(file.path) : QString();
+            tellOnce(aside.isEmpty()
+                         ? QStringLiteral("%1 is larger than a settings file can be; it is not read").arg(file.path)
+                         : QStringLiteral("%1 is larger than a settings file can be: taken as damaged, kept as %2; "
+                                          "the defaults are used").arg(file.path, aside));
+            continue;
+        }
+        const std::optional<QByteArray> hostile = defuseText(file.path, read, rewrite && file.user);
+        if (!hostile) {
+            layers.emplace_back(new QSettings(file.path, QSettings::IniFormat));
             continue;
         }
         auto copy = std::make_unique<QTemporaryFile>();
-        if (!copy->open() || copy->write(*hostile[i]) != hostile[i]->size() || !copy->flush()) {
-            qWarning("cannot make a safe copy of %s; its settings are not read", qPrintable(files[i].path));
+        if (!copy->open() || copy->write(*hostile) != hostile->size() || !copy->flush()) {
+            qWarning("cannot make a safe copy of %s; its settings are not read", qPrintable(file.path));
             continue;
         }
         copy->close();

@@ -150,20 +150,30 @@ void readSettings(ReadConfigPrivate& record)
 
 void writeSettingsGroup(const ReadConfigPrivate& record, SettingsGroup group)
 {
-    // A save parses the whole file first; a value the toolkit cannot read would make it
-    // fail without a word.
-    defuseSettingsFiles();
-    QSettings store;
+    // The user's file alone: the toolkit parses it whole first, and a value it cannot
+    // read, or a file it cannot parse, must not reach the save (settings/SettingsFileGuard.h).
+    const SettingsSave save = prepareSettingsSave(true);
+    if (!save.allowed)
+        return;
+    QSettings store(save.path, QSettings::IniFormat);
     KeyWriter writer{store};
-    store.beginGroup(settingsGroupName(group));
-    visitGroup(group, record, writer);
-    store.endGroup();
+    // A new file after a damaged one was moved aside: everything, or the other groups'
+    // values would go back to their defaults at the next start.
+    for (SettingsGroup written : kLoadOrder) {
+        if (!save.fresh && written != group)
+            continue;
+        store.beginGroup(settingsGroupName(written));
+        visitGroup(written, record, writer);
+        store.endGroup();
+    }
 }
 
 void writeApplicationPath(const QString& nativeDirPath)
 {
-    defuseSettingsFiles();
-    QSettings store;
+    const SettingsSave save = prepareSettingsSave(false);
+    if (!save.allowed)
+        return;
+    QSettings store(save.path, QSettings::IniFormat);
     store.beginGroup(QStringLiteral("AppPath"));
     store.setValue(QStringLiteral("Path"), nativeDirPath);
     store.endGroup();

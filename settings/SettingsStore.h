@@ -32,7 +32,8 @@ QString settingsGroupName(SettingsGroup group);
 void readSettings(ReadConfigPrivate& record);
 
 // Writes every key of one group from record: flags as 0 or 1, numbers as integers,
-// key-code lists as text.
+// key-code lists as text. Nothing is written where the file may not be replaced; after
+// a damaged file was moved aside, every group is written (prepareSettingsSave).
 void writeSettingsGroup(const ReadConfigPrivate& record, SettingsGroup group);
 
 // Records where the application lives ("AppPath"/"Path"); never read back.

@@ -2,6 +2,7 @@
 // program starts with defaults where it cannot read, keeps what it can, and a save that
 // cannot be made leaves the saved file as it was.
 #include "settings/ReadConfigPrivate.h"
+#include "settings/SettingsFileGuard.h"
 #include "settings/SettingsStore.h"
 #include "tests/faults/FileSystemFaults.h"
 #include "tests/settings/SettingsKeyTable.h"
@@ -13,6 +14,9 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const SettingsGroup kAllGroups[] = {
@@ -21,9 +25,10 @@ const SettingsGroup kAllGroups[] = {
     SettingsGroup::MagnifyingGlass, SettingsGroup::Tutorials, SettingsGroup::MouseSpeed,
 };
 
+// Not asked of a QSettings: that would open the file, and block on a FIFO there.
 QString storeFile()
 {
-    return QSettings().fileName();
+    return userSettingsFile();
 }
 
 QString storeFolder()
@@ -92,6 +97,47 @@ QString store(const QStringList& args, bool otherUser = false)
     return QString::fromUtf8(child.readAllStandardOutput()).trimmed();
 }
 
+// One start and exit in a process of its own, whatever is at the settings path: "cycle"
+// reads, saves every group of sampleRecord(1) and the application path, reads again
+// and prints that; the process's messages go to errors. Empty when the process hung or
+// failed.
+QString cycleStore(QString* errors)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--store"), QStringLiteral("cycle")});
+    if (!child.waitForFinished(20000)) {
+        child.kill();
+        child.waitForFinished();
+        return QString();
+    }
+    *errors = QString::fromLocal8Bit(child.readAllStandardError());
+    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
+        ? QString::fromUtf8(child.readAllStandardOutput()).trimmed()
+        : QString();
+}
+
+// Lines of errors that contain part.
+int linesWith(const QString& errors, const QString& part)
+{
+    return errors.split(QLatin1Char('\n')).filter(part).size();
+}
+
+struct stat statusOf(const QString& path, bool followLink)
+{
+    struct stat status {};
+    const QByteArray name = QFile::encodeName(path);
+    if ((followLink ? ::stat(name.constData(), &status) : ::lstat(name.constData(), &status)) != 0)
+        status.st_mode = 0;
+    return status;
+}
+
+// The files a damaged settings file was moved aside as.
+QStringList keptAside()
+{
+    return QDir(storeFolder()).entryList({QFileInfo(storeFile()).fileName() + QStringLiteral(".damaged-*")},
+                                         QDir::Files | QDir::System);
+}
+
 QString readStore(bool otherUser = false)
 {
     return store({QStringLiteral("read")}, otherUser);
@@ -106,6 +152,13 @@ int runStoreMode(const QStringList& args)
 {
     if (args.contains(QStringLiteral("--other-user")))
         new FileSystemFaults::AsOtherUser; // for the rest of this short process
+    if (args.last() == QStringLiteral("cycle")) {
+        readAll();
+        writeAll(sampleRecord(1));
+        writeApplicationPath(QStringLiteral("/opt/vornapp"));
+        printf("%s\n", qPrintable(persisted(readAll())));
+        return 0;
+    }
     if (args.last() == QStringLiteral("read")) {
         printf("%s\n", qPrintable(persisted(readAll())));
         return 0;
@@ -133,6 +186,12 @@ private slots:
     void damagedContent();
     void cutAtAnyByte();
     void diskFullKeepsWhatWasSaved();
+    void notARegularFile_data();
+    void notARegularFile();
+    void savedThroughALink_data();
+    void savedThroughALink();
+    void tooLargeKeptAside();
+    void unparsableKeptAside();
 
 private:
     QString defaultText;
@@ -152,6 +211,8 @@ void TestSettingsFaults::initTestCase()
 
 void TestSettingsFaults::init()
 {
+    for (const QString& aside : keptAside())
+        QFile::remove(QDir(storeFolder()).filePath(aside));
     QFile::setPermissions(storeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     QFile::remove(storeFile());
@@ -238,7 +299,8 @@ void TestSettingsFaults::damagedContent_data()
                                            << 0 << "" << 0;
     QTest::newRow("unterminated quote: to the end") << QByteArray("[SPOT_LIGHT]\nSize=333\n[MARK_KEY]\nSingle_Input=\"162,65\n[MOUSE_SPEED]\nSpeed=12\n")
                                                     << 8 << "162,65\n[MOUSE_SPEED]\nSpeed=12\n" << 333;
-    QTest::newRow("one enormous line") << QByteArray("[MOUSE_SPEED]\nSpeed=") + QByteArray(1 << 20, '9')
+    // Just within what a settings file may hold (tooLargeKeptAside: beyond it).
+    QTest::newRow("one enormous line") << QByteArray("[MOUSE_SPEED]\nSpeed=") + QByteArray((1 << 20) - 4096, '9')
                                               + "\n[SPOT_LIGHT]\nSize=333\n"
                                        << 0 << "" << 333;
     QTest::newRow("key repeated: the last counts") << QByteArray("[MOUSE_SPEED]\nSpeed=3\nSpeed=12\n") << 12 << ""
@@ -338,6 +400,137 @@ void TestSettingsFaults::diskFullKeepsWhatWasSaved()
     QVERIFY(QFile::remove(filler));
     writeStore(1);
     QCOMPARE(readStore(), persisted(sampleRecord(1)));
+}
+
+void TestSettingsFaults::notARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to a device of endless zeros") << QStringLiteral("zero");
+    QTest::newRow("link to a device of endless random bytes") << QStringLiteral("random");
+    QTest::newRow("FIFO") << QStringLiteral("fifo");
+}
+
+// A device or a FIFO at the settings path: the start neither blocks nor reads it, runs on
+// defaults, saves nothing, replaces nothing, and says so once.
+void TestSettingsFaults::notARegularFile()
+{
+    QFETCH(QString, kind);
+    const QByteArray path = QFile::encodeName(storeFile());
+    // A device node of the test's own, as root: a save going wrong must not replace the
+    // system's.
+    const QString device = QDir::tempPath() + QStringLiteral("/device-") + kind;
+    QFile::remove(device);
+    if (kind == QLatin1String("fifo")) {
+        QVERIFY(::mkfifo(path.constData(), 0600) == 0);
+    } else {
+        const QString system = kind == QLatin1String("zero") ? QStringLiteral("/dev/zero") : QStringLiteral("/dev/urandom");
+        const dev_t number = statusOf(system, true).st_rdev;
+        const bool own = ::geteuid() == 0 && ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0644, number) == 0;
+        if (::geteuid() == 0 && !own)
+            QSKIP("root without a device node of its own: a wrong save could replace the system's");
+        QVERIFY(QFile::link(own ? device : system, storeFile()));
+    }
+    const struct stat before = statusOf(storeFile(), false);
+
+    QString errors;
+    QCOMPARE(cycleStore(&errors), defaultText);
+    const struct stat after = statusOf(storeFile(), false);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_ino, before.st_ino);
+    if (kind != QLatin1String("fifo"))
+        QVERIFY(S_ISCHR(statusOf(storeFile(), true).st_mode));
+    QCOMPARE(linesWith(errors, QStringLiteral("is not a regular file; its settings are not read")), 1);
+    QCOMPARE(linesWith(errors, QStringLiteral("settings are not saved")), 1);
+    QFile::remove(storeFile());
+    QFile::remove(device);
+}
+
+void TestSettingsFaults::savedThroughALink_data()
+{
+    QTest::addColumn<bool>("othersFile"); // the link names another user's file, else the user's own
+    QTest::newRow("to the user's own file") << false;
+    QTest::newRow("to another user's file") << true;
+}
+
+// A settings path that is a link: saves go to the file it names when that is the user's
+// own; another user's file is left as it was (root's saves included), said once.
+void TestSettingsFaults::savedThroughALink()
+{
+    QFETCH(bool, othersFile);
+    if (othersFile && ::geteuid() != 0)
+        QSKIP("only root can make another user's file");
+    const QString target = QDir::tempPath() + QStringLiteral("/linked.conf");
+    const QByteArray theirs = "[THEIRS]\nLine=kept\n";
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(theirs);
+    }
+    if (othersFile)
+        QVERIFY(::chown(QFile::encodeName(target).constData(), 4321, 4321) == 0);
+    QVERIFY(QFile::link(target, storeFile()));
+
+    QString errors;
+    const QString read = cycleStore(&errors);
+    QVERIFY(QFileInfo(storeFile()).isSymLink());
+    if (othersFile) {
+        QCOMPARE(read, defaultText);
+        QCOMPARE(fileBytes(target), theirs);
+        QCOMPARE(statusOf(target, false).st_uid, uid_t(4321));
+        QCOMPARE(linesWith(errors, QStringLiteral("settings are not saved")), 1);
+    } else {
+        QCOMPARE(read, persisted(sampleRecord(1)));
+        QVERIFY(fileBytes(target).contains("[THEIRS]"));
+        QCOMPARE(readStore(), persisted(sampleRecord(1)));
+    }
+    QFile::remove(storeFile());
+    QFile::remove(target);
+}
+
+// Far larger than any settings file: damaged. Kept aside as it was, never read; the
+// start runs on defaults and says so once; the saves make a new file.
+void TestSettingsFaults::tooLargeKeptAside()
+{
+    QByteArray huge = "[TUTORIALS]\nCount=4\n";
+    huge += QByteArray(2 << 20, ';');
+    {
+        QFile file(storeFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(huge);
+    }
+    QString errors;
+    QCOMPARE(cycleStore(&errors), persisted(sampleRecord(1)));
+    QCOMPARE(linesWith(errors, QStringLiteral("is larger than a settings file can be")), 1);
+    const QStringList aside = keptAside();
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(fileBytes(QDir(storeFolder()).filePath(aside[0])), huge);
+    QCOMPARE(readStore(), persisted(sampleRecord(1)));
+}
+
+// Binary junk with a quote left open before the settings: the toolkit's reader swallows
+// the rest and reports a format error. The file is kept aside as it was before the save
+// writes what was read; the new file holds every value, so nothing returns to its
+// default at the next start but what the junk had hidden.
+void TestSettingsFaults::unparsableKeptAside()
+{
+    const QByteArray damaged = QByteArray("\x01\x02\"\xfe\xff junk\n", 12)
+        + "[TUTORIALS]\nCount=4\n[MOUSE_SPEED]\nSpeed=12\n";
+    {
+        QFile file(storeFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    ReadConfigPrivate record = readAll();
+    record.tutorialCount = 1;
+    record.mouseSpeed = 3;
+    writeSettingsGroup(record, SettingsGroup::Tutorials);
+    const QStringList aside = keptAside();
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(fileBytes(QDir(storeFolder()).filePath(aside[0])), damaged);
+    QCOMPARE(readStore(), persisted(record));
+    QSettings saved(storeFile(), QSettings::IniFormat);
+    saved.allKeys();
+    QCOMPARE(saved.status(), QSettings::NoError);
 }
 
 int main(int argc, char** argv)

@@ -106,6 +106,8 @@ void TestSettingsFileGuard::initTestCase()
     QVERIFY(QDir().mkpath(sharedTemp));
     QVERIFY(setMode(sharedTemp, 01777));
     qputenv("TMPDIR", QFile::encodeName(sharedTemp));
+    // Worked out without reading the file, the same as the toolkit's.
+    QCOMPARE(userSettingsFile(), QSettings().fileName());
 }
 
 void TestSettingsFileGuard::init()
@@ -130,6 +132,11 @@ void TestSettingsFileGuard::defusedText_data()
     QTest::newRow("list element") << "k=1, " + v + ",2" << "k=1, " + d + ",2";
     QTest::newRow("date form, read as any value") << QByteArray("k=\\100DateTime(x)") << QByteArray("k=@@DateTime(x)");
     QTest::newRow("CRLF lines") << "k=1\r\nj=" + v + "\r\n" << "k=1\r\nj=" + d + "\r\n";
+    // In a file that starts with a byte-order mark the reader drops one at a run's start.
+    const QByteArray bom = "\xEF\xBB\xBF";
+    QTest::newRow("after a byte-order mark") << bom + "k=" + bom + v << bom + "k=" + bom + d;
+    QTest::newRow("quoted, after a byte-order mark") << "k=\"" + bom + v + "\"" << "k=\"" + bom + d + "\"";
+    QTest::newRow("after quotes and a byte-order mark") << "k=\"\"" + bom + v << "k=\"\"" + bom + d;
     // What the reader takes as text already, or never reads as a value, stays.
     QTest::newRow("already plain") << "k=" + d << "k=" + d;
     QTest::newRow("inside a string form") << "k=@String(" + v + ")" << "k=@String(" + v + ")";
@@ -160,6 +167,8 @@ void TestSettingsFileGuard::hostileFileStartsWithTheGoodValues_data()
     // The date form reads a value of any type, in a stream with a null flag before the data.
     QTest::newRow("date form")
         << QByteArray("[MOUSE_SPEED]\nSpeed=@DateTime(\\0\\0\\0\\t\\0\\x7f\\xff\\xff\\xff)\n[TUTORIALS]\nCount=4\n");
+    QTest::newRow("after a byte-order mark")
+        << "\xEF\xBB\xBF[MOUSE_SPEED]\nSpeed=\xEF\xBB\xBF@Variant" + HugeList + "\n[TUTORIALS]\nCount=4\n";
     QTest::newRow("beside the good value")
         << "[TUTORIALS]\nCount=4\nOther=@Variant" + HugeList + "\n[MOUSE_SPEED]\nSpeed=@Variant" + HugeList + "\n";
 }
@@ -281,7 +290,8 @@ void TestSettingsFileGuard::unwritableHostileFile_data()
     QTest::addColumn<int>("mouseSpeed");  // MOUSE_SPEED/Speed, serialised in the file
     QTest::newRow("file and folder read-only") << false << 0444 << 0555 << true << false << 4 << 0;
     QTest::newRow("organisation's file and folder read-only") << true << 0444 << 0555 << true << false << 4 << 0;
-    QTest::newRow("folder read-only, file writable") << false << 0666 << 0555 << true << true << 4 << 0;
+    // Never rewritten in place: on a full disk that would cut the file short.
+    QTest::newRow("folder read-only, file writable") << false << 0666 << 0555 << true << false << 4 << 0;
     // Without a private copy the file is not read at all: defaults.
     QTest::newRow("no copy can be made") << false << 0444 << 0555 << false << false << 0 << 8;
 }
