@@ -12,6 +12,7 @@
 #include "actions/TimerManaged.h"
 #include "app/BatteryFrm.h"
 #include "app/Registry.h"
+#include "i18n/UiLanguage.h"
 #include "platform/DocumentOpener.h"
 #include "settings/ReadConfig.h"
 #include "support/SystemUtilities.h"
@@ -37,7 +38,8 @@ void loadKeyPage(KeyPageFrm* page, const KeyConfig& key)
     page->loadLongPress(key.longPress, names->keyListText(key.longInput), key.longInput);
 }
 
-// The manual of a pen model, beside the program; empty for a code outside 1 to 4.
+// The manual of a pen model in the interface's language, beside the program; empty for a
+// code outside 1 to 4.
 QString manualPath(int penModel)
 {
     static const char* const kManuals[] = {
@@ -46,9 +48,16 @@ QString manualPath(int penModel)
         "%1/plugins/Help/73410P说明书.pdf",
         "%1/plugins/Help/73420W说明书.pdf",
     };
+    static const char* const kEnglishManuals[] = {
+        "%1/plugins/Help/73410-manual.pdf",
+        "%1/plugins/Help/73420-manual.pdf",
+        "%1/plugins/Help/73410P-manual.pdf",
+        "%1/plugins/Help/73420W-manual.pdf",
+    };
     if (penModel < 1 || penModel > int(sizeof kManuals / sizeof kManuals[0]))
         return QString();
-    return QString::fromUtf8(kManuals[penModel - 1]).arg(applicationDirPathNative());
+    const char* const* manuals = currentUiLanguage() == UiLanguage::English ? kEnglishManuals : kManuals;
+    return QString::fromUtf8(manuals[penModel - 1]).arg(applicationDirPathNative());
 }
 
 } // namespace

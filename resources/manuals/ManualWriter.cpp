@@ -2,6 +2,8 @@
 //
 //   vorn_manualwriter --model 73420 --features receiver,timer --version 1.0.6.0
 //                     --template manual.html --out 73420说明书.pdf
+//   vorn_manualwriter --language en ... --template manual_en.html --out 73420-manual.pdf
+// The language (zh unless told, or en) names the manual in its title and footer.
 //
 // Exits 1, writing nothing, when an argument is missing, the text cannot be read or its
 // marks do not match (the message names the line).
@@ -29,6 +31,16 @@
 #include <cstdio>
 
 namespace {
+
+// The manual's name in its language; empty for a language there is no manual in.
+QString manualTitle(const QString& language, const QString& model)
+{
+    if (language == QLatin1String("zh"))
+        return QStringLiteral("沃恩数码翻页笔 %1 使用说明书").arg(model);
+    if (language == QLatin1String("en"))
+        return QStringLiteral("Vorn Digital Presenter %1 User Manual").arg(model);
+    return QString();
+}
 
 int failWith(const QString& message)
 {
@@ -102,11 +114,17 @@ int main(int argc, char* argv[])
     const QCommandLineOption templateOption(QStringLiteral("template"), QStringLiteral("the manual's HTML text"),
                                             QStringLiteral("file"));
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("PDF to write"), QStringLiteral("file"));
-    parser.addOptions({modelOption, featuresOption, versionOption, templateOption, outOption});
+    const QCommandLineOption languageOption(QStringLiteral("language"), QStringLiteral("the text's language: zh or en"),
+                                            QStringLiteral("code"), QStringLiteral("zh"));
+    parser.addOptions({modelOption, featuresOption, versionOption, templateOption, outOption, languageOption});
     parser.process(app);
     for (const QCommandLineOption& required : {modelOption, versionOption, templateOption, outOption})
         if (parser.value(required).isEmpty())
             return failWith(QStringLiteral("--%1 is required").arg(required.names().first()));
+
+    const QString title = manualTitle(parser.value(languageOption), parser.value(modelOption));
+    if (title.isEmpty())
+        return failWith(QStringLiteral("no manual in the language \"%1\": zh or en").arg(parser.value(languageOption)));
 
     QFile source(parser.value(templateOption));
     if (!source.open(QIODevice::ReadOnly))
@@ -136,7 +154,6 @@ int main(int argc, char* argv[])
     QSaveFile out(outPath);
     if (!out.open(QIODevice::WriteOnly))
         return failWith(QStringLiteral("cannot write %1: %2").arg(outPath, out.errorString()));
-    const QString title = QStringLiteral("沃恩数码翻页笔 %1 使用说明书").arg(model);
     bool painted = false;
     {
         QPdfWriter pdf(&out);

@@ -11,6 +11,7 @@
 #include "app/VornApp.h"
 #include "app/VornMainFrm.h"
 #include "app/VornMainFrmPrivate.h"
+#include "i18n/UiLanguage.h"
 #include "platform/AutostartEntry.h"
 #include "settings/ReadConfig.h"
 #include "support/UpdateCheck.h"
@@ -318,15 +319,20 @@ void TestHomeInterfaceFrm::helpBox_data()
     QTest::addColumn<int>("model");
     QTest::addColumn<QString>("manual"); // under the application directory; empty: none
     QTest::addColumn<bool>("tour");
+    QTest::addColumn<bool>("english"); // the interface's language
 
-    QTest::newRow("73410 manual") << 1 << 1 << "plugins/Help/73410说明书.pdf" << false;
-    QTest::newRow("73420 manual") << 1 << 2 << "plugins/Help/73420说明书.pdf" << false;
-    QTest::newRow("73410P manual") << 1 << 3 << "plugins/Help/73410P说明书.pdf" << false;
-    QTest::newRow("73420W manual") << 1 << 4 << "plugins/Help/73420W说明书.pdf" << false;
-    QTest::newRow("no pen: no manual") << 1 << 0 << "" << false;
-    QTest::newRow("unknown model: no manual") << 1 << 5 << "" << false;
-    QTest::newRow("导览视频 starts the tour") << 0 << 1 << "" << true;
-    QTest::newRow("导览视频 without a pen too") << 0 << 0 << "" << true;
+    QTest::newRow("73410 manual") << 1 << 1 << "plugins/Help/73410说明书.pdf" << false << false;
+    QTest::newRow("73420 manual") << 1 << 2 << "plugins/Help/73420说明书.pdf" << false << false;
+    QTest::newRow("73410P manual") << 1 << 3 << "plugins/Help/73410P说明书.pdf" << false << false;
+    QTest::newRow("73420W manual") << 1 << 4 << "plugins/Help/73420W说明书.pdf" << false << false;
+    QTest::newRow("73410 manual, English") << 1 << 1 << "plugins/Help/73410-manual.pdf" << false << true;
+    QTest::newRow("73420 manual, English") << 1 << 2 << "plugins/Help/73420-manual.pdf" << false << true;
+    QTest::newRow("73410P manual, English") << 1 << 3 << "plugins/Help/73410P-manual.pdf" << false << true;
+    QTest::newRow("73420W manual, English") << 1 << 4 << "plugins/Help/73420W-manual.pdf" << false << true;
+    QTest::newRow("no pen: no manual") << 1 << 0 << "" << false << false;
+    QTest::newRow("unknown model, English: no manual") << 1 << 5 << "" << false << true;
+    QTest::newRow("导览视频 starts the tour") << 0 << 1 << "" << true << false;
+    QTest::newRow("导览视频 without a pen too") << 0 << 0 << "" << true << false;
 }
 
 void TestHomeInterfaceFrm::helpBox()
@@ -335,9 +341,12 @@ void TestHomeInterfaceFrm::helpBox()
     QFETCH(int, model);
     QFETCH(QString, manual);
     QFETCH(bool, tour);
+    QFETCH(bool, english);
     store()->setPenModel(model);
 
+    QVERIFY(applyUiLanguage(english ? UiLanguage::English : UiLanguage::Chinese));
     pickEntry(right.helpBox, entry);
+    QVERIFY(applyUiLanguage(UiLanguage::Chinese));
     if (manual.isEmpty()) {
         QVERIFY(opened.urls.isEmpty());
     } else {

@@ -77,10 +77,11 @@ PdfFacts readPdf(const QString& path)
     return facts;
 }
 
-QString manualPath(const QString& model)
+// The build's manual of a model in a language, named as the home page looks for it.
+QString manualPath(const QString& model, const QString& language)
 {
-    return QDir(qEnvironmentVariable("VORN_BIN_DIR"))
-        .filePath(QStringLiteral("plugins/Help/%1说明书.pdf").arg(model));
+    const QString name = language == QLatin1String("en") ? QStringLiteral("%1-manual.pdf") : QStringLiteral("%1说明书.pdf");
+    return QDir(qEnvironmentVariable("VORN_BIN_DIR")).filePath(QStringLiteral("plugins/Help/") + name.arg(model));
 }
 
 struct Run
@@ -193,24 +194,31 @@ private slots:
             QVERIFY(result.html.contains(QString::fromUtf8(section)));
     }
 
-    // The four manuals of the build, where "使用说明书" looks for them.
+    // The four manuals of the build in each language, where "使用说明书" looks for them.
     void builtManuals_data()
     {
         QTest::addColumn<QString>("model");
-        QTest::newRow("73410") << "73410";
-        QTest::newRow("73420") << "73420";
-        QTest::newRow("73410P") << "73410P";
-        QTest::newRow("73420W") << "73420W";
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("pages"); // English takes more room than Chinese
+        for (const char* model : {"73410", "73420", "73410P", "73420W"}) {
+            QTest::addRow("%s", model) << model << "zh" << QStringLiteral("沃恩数码翻页笔 %1 使用说明书").arg(model) << 2;
+            QTest::addRow("%s, English", model)
+                << model << "en" << QStringLiteral("Vorn Digital Presenter %1 User Manual").arg(model) << 3;
+        }
     }
     void builtManuals()
     {
         QFETCH(QString, model);
-        const PdfFacts pdf = readPdf(manualPath(model));
-        QVERIFY2(pdf.header, qPrintable(manualPath(model)));
+        QFETCH(QString, language);
+        QFETCH(QString, title);
+        QFETCH(int, pages);
+        const PdfFacts pdf = readPdf(manualPath(model, language));
+        QVERIFY2(pdf.header, qPrintable(manualPath(model, language)));
         QVERIFY(pdf.ending);
-        QCOMPARE(pdf.pageCount, 2);
+        QCOMPARE(pdf.pageCount, pages);
         QCOMPARE(pdf.pageObjects, pdf.pageCount);
-        QCOMPARE(pdf.title, QStringLiteral("沃恩数码翻页笔 %1 使用说明书").arg(model));
+        QCOMPARE(pdf.title, title);
     }
 
     // The writer on bad input: exit 1, a message naming the problem, no PDF written and an
@@ -219,19 +227,23 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");   // the template; empty: no such file
         QTest::addColumn<QStringList>("drop");  // options left out
+        QTest::addColumn<QStringList>("extra"); // options added
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("unclosed block") << QByteArray("<p>\n<!--if timer-->x</p>") << QStringList{}
+        QTest::newRow("unclosed block") << QByteArray("<p>\n<!--if timer-->x</p>") << QStringList{} << QStringList{}
                                         << "line 2: \"if\" without \"endif\"";
-        QTest::newRow("unknown value") << QByteArray("{{PRICE}}") << QStringList{} << "no value for {{PRICE}}";
-        QTest::newRow("no template file") << QByteArray() << QStringList{} << "cannot read";
-        QTest::newRow("no model") << QByteArray("<p>x</p>") << QStringList{"--model"} << "--model is required";
-        QTest::newRow("no output") << QByteArray("<p>x</p>") << QStringList{"--out"} << "--out is required";
+        QTest::newRow("unknown value") << QByteArray("{{PRICE}}") << QStringList{} << QStringList{} << "no value for {{PRICE}}";
+        QTest::newRow("no template file") << QByteArray() << QStringList{} << QStringList{} << "cannot read";
+        QTest::newRow("no model") << QByteArray("<p>x</p>") << QStringList{"--model"} << QStringList{} << "--model is required";
+        QTest::newRow("no output") << QByteArray("<p>x</p>") << QStringList{"--out"} << QStringList{} << "--out is required";
+        QTest::newRow("no such language") << QByteArray("<p>x</p>") << QStringList{} << QStringList{"--language", "fr"}
+                                          << "no manual in the language \"fr\"";
     }
     void writerRefusesBadInput()
     {
         QFETCH(QByteArray, text);
         QFETCH(QStringList, drop);
+        QFETCH(QStringList, extra);
         QFETCH(QString, message);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -249,6 +261,7 @@ private slots:
         for (const auto& option : options)
             if (!drop.contains(option.first))
                 arguments << option.first << option.second;
+        arguments << extra;
         const Run run = runWriter(arguments);
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.errors.contains(message), qPrintable(run.errors));
