@@ -158,8 +158,13 @@ window_sized() {
 }
 no_window_sized() { ! window_sized "$1"; }
 
+# app_window_titled TITLE: the geometry of the first visible app window with that title
+# (the rest of app_windows' line after id and geometry: it may hold spaces).
+app_window_titled() {
+  app_windows | awk -v title="$1" '{ t = $0; sub(/^[^ ]+ [^ ]+ /, "", t) } t == title {print $2; exit}'
+}
 main_window_geometry() {
-  win_geom=$(app_windows | awk '$3 == "沃恩数码翻页笔" {print $2; exit}')
+  win_geom=$(app_window_titled "$main_title")
   [ -n "$win_geom" ]
 }
 main_window_shown() { main_window_geometry; }

@@ -315,7 +315,7 @@ step_mode() {
 }
 
 # The tour from the help chooser, walked through with the pen's buttons as its pages ask.
-tour_window() { app_windows | awk '$3 == "功能导览" {print $2; exit}' | grep .; }
+tour_window() { app_window_titled "$tour_title" | grep .; }
 tour_size_is() { [ "$(tour_window | cut -d+ -f1)" = "$1" ]; }
 tour_gone() { ! tour_window; }
 # Every page but the last blinks twice a second; the last stands still.
@@ -388,8 +388,8 @@ step_manual() {
   xdotool key Down && sleep 0.2 && picture help-chooser "$win_geom" && xdotool key Return &&
     check_wait 5 "\"使用说明书\" asks the desktop to open a document" opened_file &&
     file=$(opened_file) &&
-    check "it is the 73420's manual beside the program (plugins/Help/73420说明书.pdf)" \
-      test "$file" = "$(dirname "$app_bin")/plugins/Help/73420说明书.pdf" &&
+    check "it is the 73420's manual in the interface's language beside the program (plugins/Help/$manual_name)" \
+      test "$file" = "$(dirname "$app_bin")/plugins/Help/$manual_name" &&
     check "the file is there and is a PDF" is_pdf "$file"
 }
 
