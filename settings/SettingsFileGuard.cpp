@@ -304,13 +304,15 @@ void tellNotReplaced(const QString& path)
 }
 
 // Only ever a new file renamed into place: written in place, a full disk would cut the
-// old file short.
+// old file short. Unbuffered, so that a write the disk refuses fails here: buffered, it
+// failed only in the commit's flush, which the toolkit does not count, and the empty new
+// file replaced the old one.
 bool writeFile(const QString& path, const QByteArray& text)
 {
     if (!mayReplace(path))
         return false;
     QSaveFile out(path);
-    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.commit();
+    return out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && out.write(text) == text.size() && out.commit();
 }
 
 // Moves a damaged file out of the way under a dated name beside it; the name it went

@@ -186,6 +186,7 @@ private slots:
     void damagedContent();
     void cutAtAnyByte();
     void diskFullKeepsWhatWasSaved();
+    void diskFullHostileFileLeftWhole();
     void notARegularFile_data();
     void notARegularFile();
     void savedThroughALink_data();
@@ -400,6 +401,35 @@ void TestSettingsFaults::diskFullKeepsWhatWasSaved()
     QVERIFY(QFile::remove(filler));
     writeStore(1);
     QCOMPARE(readStore(), persisted(sampleRecord(1)));
+}
+
+// A value that must be defused, on a full disk: no new file can be written beside the
+// old one, and the old one is never rewritten in place (that cut it at the first full
+// block, the keys after the cut lost). It is read from a private copy, left whole.
+void TestSettingsFaults::diskFullHostileFileLeftWhole()
+{
+    if (!FileSystemFaults::mountsAvailable())
+        QSKIP("needs a mount name space of its own (root)");
+    QVERIFY(FileSystemFaults::mountSmall(storeFolder(), 32));
+    mounted = true;
+    QByteArray hostile = "[TUTORIALS]\nCount=4\n[MOUSE_SPEED]\nSpeed=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n[PADDING]\n";
+    for (int i = 0; hostile.size() < 3 * 4096; ++i)
+        hostile += "Key" + QByteArray::number(i) + "=" + QByteArray(60, 'x') + "\n";
+    hostile += "[SPOT_LIGHT]\nSize=333\n";
+    {
+        QFile file(storeFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(hostile), qint64(hostile.size()));
+    }
+    const QString filler = FileSystemFaults::fill(storeFolder());
+
+    const ReadConfigPrivate record = readAll();
+    QCOMPARE(record.tutorialCount, 4);
+    QCOMPARE(record.mouseSpeed, 0); // the value's text, not a number
+    QCOMPARE(record.spotLight.size, 333);
+    writeSettingsGroup(record, SettingsGroup::MouseSpeed);
+    QCOMPARE(fileBytes(storeFile()), hostile);
+    QVERIFY(QFile::remove(filler));
 }
 
 void TestSettingsFaults::notARegularFile_data()
