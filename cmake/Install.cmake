@@ -27,9 +27,10 @@ set_target_properties(${vorn_installed_programs} ${vorn_installed_libraries} PRO
 
 install(TARGETS ${vorn_installed_programs} RUNTIME DESTINATION ${VORN_APP_DIR})
 install(TARGETS ${vorn_installed_libraries} LIBRARY DESTINATION ${VORN_APP_DIR})
-# The manuals are made by the build next to the program; absent ones leave only the
-# help box's manual entry without a document.
-install(DIRECTORY ${CMAKE_BINARY_DIR}/bin/plugins/Help DESTINATION ${VORN_APP_DIR}/plugins OPTIONAL)
+# The manuals the build makes next to the program, by name: whatever else lies in that
+# folder (a manual of an earlier build, a file put there by hand) stays out.
+get_property(vorn_manuals GLOBAL PROPERTY VORN_MANUALS)
+install(FILES ${vorn_manuals} DESTINATION ${VORN_APP_DIR}/plugins/Help)
 
 # bin/vornapp and bin/vornpen are relative links, so the tree can be moved (DESTDIR, the
 # package's staging). vornpen finds the library it preloads through /proc/self/exe, which

@@ -136,23 +136,16 @@ fi
 sudo=""
 [ "$(id -u)" = 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-"$root/scripts/setup.sh" --no-build
-
-say "release build in $build"
-# Debian's hardening flags, as a Debian package build would use them (stack protector,
-# fortified calls, read-only relocations bound at start).
-flags() { (cd "$root" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"); }
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DVORN_BUILD_TESTS=OFF -DVORN_BUILD_BENCH=OFF \
-  -DCMAKE_C_FLAGS="$(flags CFLAGS) $(flags CPPFLAGS)" -DCMAKE_CXX_FLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(flags LDFLAGS)" \
-  -DCMAKE_MODULE_LINKER_FLAGS="$(flags LDFLAGS)" >"$build.configure.log" 2>&1 ||
-  { cat "$build.configure.log"; fail "configuring"; }
-cmake --build "$build" -j "$(nproc)" >"$build.build.log" 2>&1 || { tail -40 "$build.build.log"; fail "building"; }
-rm -f "$build"/vornapp_*.deb
-(cd "$build" && cpack -G DEB >"$build.cpack.log" 2>&1) || { cat "$build.cpack.log"; fail "cpack"; }
+# The build the README's Install section gives; a file left in the build's manual folder
+# must stay out of the package.
+mkdir -p "$build/bin/plugins/Help"
+stray="$build/bin/plugins/Help/left-over.pdf"
+echo "not a manual of this build" >"$stray"
+"$root/scripts/package.sh" --build-dir "$build" || fail "scripts/package.sh"
 deb=$(ls "$build"/vornapp_*.deb)
-say "built $(basename "$deb")"
+contents=$(dpkg-deb -c "$deb")
+[[ $contents != *left-over* ]] || fail "the package holds $stray, which no build target made"
+rm -f "$stray"
 
 # What the package says about itself.
 desktop-file-validate "$root/packaging/$app_id.desktop" || fail "the desktop file"
