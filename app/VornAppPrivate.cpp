@@ -21,6 +21,7 @@
 #include "effects/MagnifyingGlassFrm.h"
 #include "effects/SpotLightFrm.h"
 #include "effects/SpotlightExtendFrm.h"
+#include "resources/CjkFontResource.h"
 #include "resources/VornResources.h"
 #include "tour/FunctionNavigationFrm.h"
 
@@ -30,7 +31,7 @@ namespace {
 void applyApplicationFont()
 {
     vornInitResources();
-    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/FZLTHJW.TTF"));
+    const int id = addResourceFont(QStringLiteral(":/FZLTHJW.TTF"));
     if (id < 0)
         return;
     const QStringList families = QFontDatabase::applicationFontFamilies(id);

@@ -11,6 +11,11 @@
 #include "resources/CjkFontResource.h"
 
 #include <QByteArray>
+#include <QFontDatabase>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QResource>
 #include <QString>
 #include <QStringList>
 #include <QtEndian>
@@ -107,4 +112,23 @@ void registerCjkFontResources()
                           reinterpret_cast<const unsigned char*>(tree.entries.constData()),
                           reinterpret_cast<const unsigned char*>(tree.names.constData()),
                           vorn_cjk_font_block);
+}
+
+int addResourceFont(const QString& path)
+{
+    const QResource resource(path);
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+        return QFontDatabase::addApplicationFont(path);
+    static QMutex mutex;
+    static QHash<const uchar*, int> ids; // by the resource's data
+    QMutexLocker lock(&mutex);
+    const auto known = ids.constFind(resource.data());
+    if (known != ids.constEnd())
+        return *known;
+    // The resource's data lives as long as the process: the font database keeps the pointer.
+    const int id = QFontDatabase::addApplicationFontFromData(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), int(resource.size())));
+    if (id >= 0)
+        ids.insert(resource.data(), id);
+    return id;
 }

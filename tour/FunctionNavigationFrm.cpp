@@ -14,6 +14,7 @@
 #include "app/Registry.h"
 #include "device/DeviceDataResolverEngine.h"
 #include "i18n/UiLanguage.h"
+#include "resources/CjkFontResource.h"
 #include "settings/ConfigTypes.h"
 #include "settings/ReadConfig.h"
 #include "support/RoutineLog.h"
@@ -164,7 +165,7 @@ FunctionNavigationFrm::FunctionNavigationFrm(QWidget* parent)
     setObjectName(QStringLiteral("FunctionNavigationFrm"));
     setWindowTitle(FunctionNavigationFrm::tr("功能导览"));
 
-    const int fontId = QFontDatabase::addApplicationFont(QStringLiteral(":/PingFangSC.ttf"));
+    const int fontId = addResourceFont(QStringLiteral(":/PingFangSC.ttf"));
     const QStringList families = QFontDatabase::applicationFontFamilies(fontId);
     // Without a family the window keeps the application's font.
     if (!families.isEmpty())

@@ -8,6 +8,7 @@
 // Exits 1, writing nothing, when an argument is missing, the text cannot be read or its
 // marks do not match (the message names the line).
 
+#include "resources/CjkFontResource.h"
 #include "resources/VornResources.h"
 #include "resources/manuals/ManualTemplate.h"
 
@@ -52,7 +53,7 @@ int failWith(const QString& message)
 QString manualFontFamily()
 {
     vornInitResources();
-    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/FZLTHJW.TTF"));
+    const int id = addResourceFont(QStringLiteral(":/FZLTHJW.TTF"));
     return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
 }
 
