@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QTextCodec>
 
+#include "platform/MemoryRelease.h"
 #include "support/RoutineLog.h"
 
 namespace {
@@ -28,6 +29,7 @@ void addApplicationPluginPath()
 
 void prepareToolkit()
 {
+    mapLargeBlocksApart();
     qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "1");
     quietStyleSheetWarning();
     // Every window is painted in software; without this the X11 platform picks window

@@ -12,3 +12,11 @@ void releaseFreedMemory()
     malloc_trim(0);
 #endif
 }
+
+void mapLargeBlocksApart()
+{
+#if defined(__GLIBC__)
+    // Setting it at all also ends the raising.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
