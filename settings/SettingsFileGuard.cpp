@@ -48,6 +48,29 @@ struct Line
     int equals = -1;
 };
 
+// Past the character a backslash at i - 1 escapes (a CR LF or LF CR pair counts as one).
+int skipEscaped(const QByteArray& text, int i)
+{
+    const int n = text.size();
+    if (i < n) {
+        const char escaped = text[i++];
+        if (i < n && ((escaped == '\n' && text[i] == '\r') || (escaped == '\r' && text[i] == '\n')))
+            ++i;
+    }
+    return i;
+}
+
+// Past a comment line whose ";" stands at i - 1 and the space after it.
+int skipComment(const QByteArray& text, int i)
+{
+    const int n = text.size();
+    while (i < n && text[i] != '\n' && text[i] != '\r')
+        ++i;
+    while (i < n && isSpace(text[i]))
+        ++i;
+    return i;
+}
+
 // The next line from pos on; false at the end of the text.
 bool nextLine(const QByteArray& text, int& pos, Line& line)
 {
@@ -60,35 +83,22 @@ bool nextLine(const QByteArray& text, int& pos, Line& line)
     int i = start;
     while (i < n) {
         const char c = text[i++];
+        const bool first = i == start + 1;
         if (c == '=') {
             if (!inQuotes && line.equals == -1)
                 line.equals = i - 1;
-        } else if (c == '\n' || c == '\r') {
-            if (i == start + 1) {
-                ++start;
-            } else if (!inQuotes) {
-                --i;
-                break;
-            }
         } else if (c == '\\') {
-            if (i < n) {
-                const char escaped = text[i++];
-                if (i < n && ((escaped == '\n' && text[i] == '\r') || (escaped == '\r' && text[i] == '\n')))
-                    ++i;
-            }
+            i = skipEscaped(text, i);
         } else if (c == '"') {
             inQuotes = !inQuotes;
-        } else if (c == ';') {
-            if (i == start + 1) {
-                while (i < n && text[i] != '\n' && text[i] != '\r')
-                    ++i;
-                while (i < n && isSpace(text[i]))
-                    ++i;
-                start = i;
-            } else if (!inQuotes) {
-                --i;
-                break;
-            }
+        } else if ((c == '\n' || c == '\r') && first) {
+            ++start;
+        } else if (c == ';' && first) {
+            i = skipComment(text, i);
+            start = i;
+        } else if ((c == '\n' || c == '\r' || c == ';') && !inQuotes) {
+            --i;
+            break;
         }
     }
     pos = i;
@@ -115,13 +125,51 @@ struct Element
     }
 };
 
-// Appends to hits the byte range of the "@" of every element of the value in
-// text[from, to) that reads as "@Variant(..." or "@DateTime(...".
-void scanValue(const QByteArray& text, int from, int to, QVector<QPair<int, int>>& hits)
+// The character a named escape such as "\\n" stands for; 0 for any other.
+char namedEscape(char e)
 {
     static const char named[][2] = { { 'a', '\a' }, { 'b', '\b' }, { 'f', '\f' }, { 'n', '\n' },
                                      { 'r', '\r' }, { 't', '\t' }, { 'v', '\v' }, { '"', '"' },
                                      { '?', '?' },  { '\'', '\'' }, { '\\', '\\' } };
+    for (const auto& pair : named) {
+        if (e == pair[0])
+            return pair[1];
+    }
+    return 0;
+}
+
+// Reads the escape whose backslash stands at text[i] into element; i ends past it.
+void readEscape(const QByteArray& text, int& i, int to, Element& element)
+{
+    const int start = i++;
+    if (i >= to)
+        return;
+    const char e = text[i++];
+    if (const char named = namedEscape(e)) {
+        element.add(ushort(uchar(named)), start, i);
+    } else if (e == 'x') {
+        if (i < to && isHexDigit(text[i])) {
+            quint32 value = 0;
+            while (i < to && isHexDigit(text[i]))
+                value = (value << 4) + quint32(hexValue(text[i++]));
+            element.add(ushort(value & 0xFFFF), start, i);
+        }
+    } else if (e >= '0' && e <= '7') {
+        quint32 value = quint32(e - '0');
+        while (i < to && text[i] >= '0' && text[i] <= '7')
+            value = (value << 3) + quint32(text[i++] - '0');
+        element.add(ushort(value & 0xFFFF), start, i);
+    } else if (e == '\n' || e == '\r') {
+        if (i < to && (text[i] == '\n' || text[i] == '\r') && text[i] != e)
+            ++i;
+    }
+    // Any other escaped character is dropped, as the reader drops it.
+}
+
+// Appends to hits the byte range of the "@" of every element of the value in
+// text[from, to) that reads as "@Variant(..." or "@DateTime(...".
+void scanValue(const QByteArray& text, int from, int to, QVector<QPair<int, int>>& hits)
+{
     Element element;
     const auto finish = [&] {
         if (element.head.startsWith(QLatin1String("@Variant("))
@@ -160,37 +208,7 @@ void scanValue(const QByteArray& text, int from, int to, QVector<QPair<int, int>
             skipBlanks = true;
         } else if (c == '\\') {
             runStart = true;
-            const int start = i++;
-            if (i >= to)
-                break;
-            const char e = text[i++];
-            bool isNamed = false;
-            for (const auto& pair : named) {
-                if (e == pair[0]) {
-                    element.add(ushort(uchar(pair[1])), start, i);
-                    isNamed = true;
-                    break;
-                }
-            }
-            if (isNamed)
-                continue;
-            if (e == 'x') {
-                if (i < to && isHexDigit(text[i])) {
-                    quint32 value = 0;
-                    while (i < to && isHexDigit(text[i]))
-                        value = (value << 4) + quint32(hexValue(text[i++]));
-                    element.add(ushort(value & 0xFFFF), start, i);
-                }
-            } else if (e >= '0' && e <= '7') {
-                quint32 value = quint32(e - '0');
-                while (i < to && text[i] >= '0' && text[i] <= '7')
-                    value = (value << 3) + quint32(text[i++] - '0');
-                element.add(ushort(value & 0xFFFF), start, i);
-            } else if (e == '\n' || e == '\r') {
-                if (i < to && (text[i] == '\n' || text[i] == '\r') && text[i] != e)
-                    ++i;
-            }
-            // Any other escaped character is dropped, as the reader drops it.
+            readEscape(text, i, to, element);
         } else {
             element.add(ushort(uchar(c)), i, i + 1);
             ++i;
