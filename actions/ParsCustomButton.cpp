@@ -8,7 +8,6 @@
 #include "actions/TimerManaged.h"
 #include "actions/VirtualKeys.h"
 #include "app/Registry.h"
-#include "app/VornMainFrm.h"
 #include "device/CommandEngine.h"
 #include "device/CommandFrames.h"
 #include "effects/BlankScreenFrm.h"
@@ -17,13 +16,13 @@
 #include "effects/DrawCalloutLineFrm.h"
 #include "effects/MagnifyingGlassExtendFrm.h"
 #include "effects/MagnifyingGlassFrm.h"
+#include "effects/OverlayShown.h"
 #include "effects/SpotLightFrm.h"
 #include "effects/SpotlightExtendFrm.h"
 #include "platform/InputInjector.h"
 #include "settings/ReadConfig.h"
 #include "support/MonotonicClock.h"
 #include "support/SystemUtilities.h"
-#include "tour/FunctionNavigationFrm.h"
 
 namespace {
 
@@ -88,13 +87,17 @@ ParsCustomButton::~ParsCustomButton()
     delete d;
 }
 
+void ParsCustomButton::setWindowHooks(DispatcherWindowHooks hooks)
+{
+    d->windows = std::move(hooks);
+}
+
 void ParsCustomButtonPrivate::showCurrentLight(bool on)
 {
-    VornMainFrm* main = mainFrm();
-    if (main->isUpgrading())
+    if (windows.isUpgrading && windows.isUpgrading())
         return;
-    if (on && main->isVisible())
-        main->stepAside();
+    if (on && windows.stepAside)
+        windows.stepAside();
     if (LightTypeBase* overlay = primaryOverlay(ReadConfig::instance()->lightType()))
         overlay->slotRunImageTool(on); // brings its twin along
 }
@@ -116,7 +119,8 @@ void ParsCustomButton::slotPenPower(bool on, int model)
         // Commands still queued for a pen that has gone are dropped.
         commandEngine()->slotWriteDataToDevice(CommandFrames::clearQueueMarker());
     }
-    functionNavigationFrm()->setPenPower(on, model);
+    if (d->windows.penPower)
+        d->windows.penPower(on, model);
 }
 
 void ParsCustomButton::slotCustomButton(int key, int state)

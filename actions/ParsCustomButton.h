@@ -1,11 +1,23 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 #include <QObject>
 #include <QString>
 
 struct ParsCustomButtonPrivate;
+
+// What the dispatcher asks of the windows above it, handed in where the application is
+// assembled: whether an update check is running (no effect is switched then), how the main
+// window makes way for an effect, and the pen's power for the guided tour. A hook not set
+// does nothing (and no update check runs).
+struct DispatcherWindowHooks
+{
+    std::function<bool()> isUpgrading;
+    std::function<void()> stepAside;
+    std::function<void(bool on, int model)> penPower;
+};
 
 // Turns the pen's decoded events and the keyboard hook's reports into actions on the
 // desktop: switches the light effects and the blank screen, injects the page keys, runs
@@ -30,6 +42,8 @@ public:
     // A key-code list as the key dialogs show it: "162,65" is "Ctrl+A"; a code without a
     // name contributes an empty text.
     QString keyListText(const QString& codes) const;
+
+    void setWindowHooks(DispatcherWindowHooks hooks);
 
     // The private record; tests and diagnostics read it.
     ParsCustomButtonPrivate* record() const { return d; }

@@ -11,6 +11,7 @@
 #include "device/CommandFrames.h"
 #include "device/FrameWriter.h"
 #include "effects/DrawCalloutLineFrm.h"
+#include "effects/OverlayShown.h"
 #include "platform/InputInjector.h"
 #include "settings/ReadConfig.h"
 #include "support/SystemUtilities.h"

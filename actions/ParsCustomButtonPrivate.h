@@ -3,8 +3,9 @@
 #include <QMap>
 #include <QString>
 
+#include "actions/ParsCustomButton.h"
+
 class MonotonicClock;
-class ParsCustomButton;
 class TimerManaged;
 
 // The dispatcher's record: the key-name table, the last state of each customisable key,
@@ -25,6 +26,7 @@ struct ParsCustomButtonPrivate
     // process's own unless a test puts its own here.
     TimerManaged* timers = nullptr;
     MonotonicClock* clock = nullptr;
+    DispatcherWindowHooks windows;
 
     // Switches the selected light effect on or off, unless an update check is running.
     void showCurrentLight(bool on);

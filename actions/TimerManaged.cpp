@@ -7,7 +7,7 @@
 #include <QThread>
 
 #include "actions/ParsCustomButton.h"
-#include "actions/RepeatingTimer.h"
+#include "support/RepeatingTimer.h"
 #include "actions/VirtualKeys.h"
 #include "device/CommandFrames.h"
 #include "platform/InputInjector.h"

@@ -1,7 +1,9 @@
 #pragma once
 // Free accessors to the central objects that VornApp creates at start-up. They may be
-// used once the VornApp constructor has stored its private object; every object they
-// return lives until the process ends.
+// used once the VornApp constructor has begun (an object not yet created reads as
+// nullptr); every object they return lives until the process ends. Declarations only:
+// every layer above the device link may include this header, and its library depends on
+// nothing (ARCHITECTURE.md).
 
 struct VornAppPrivate;
 class VornMainFrm;
@@ -32,12 +34,7 @@ CommandEngine* commandEngine();
 DeviceDataResolverEngine* deviceDataResolverEngine();
 VornUSBThread* usbThread();
 
-// Shown state of the overlays: the widget's explicit hidden state is cleared.
-bool isMagnifyingGlassShown();
-bool isDigitallaserShown();
-bool isSpotLightShown();
-bool isDrawCalloutLineShown();
-bool isBlankScreenShown();
+// The overlays' shown state is asked of effects/OverlayShown.h.
 
 // VornApp hands over its record once it is filled; it is never freed (see VornApp).
 void keepRegistryRecord(VornAppPrivate* record);

@@ -18,10 +18,12 @@ VornApp::VornApp(int& argc, char** argv)
     if (!applyUiLanguage(language))
         qWarning("the English translation is missing from the resources: the texts stay Chinese");
     qputenv(kUiLanguageVariable, uiLanguageCode(currentUiLanguage()).toLatin1());
+    // Registered before it is filled: what start-up creates may already reach the objects
+    // created before it.
     auto* record = new VornAppPrivate;
+    keepRegistryRecord(record);
     record->initialize(this);
     d = record;
-    keepRegistryRecord(record);
     // isReady is set by now: the main window's last start-up steps run at once, inside
     // this constructor.
     invokeWhenReady(d->mainFrm, "onReady()", Qt::AutoConnection);

@@ -12,6 +12,7 @@
 #include "app/VornMainFrm.h"
 #include "device/CommandEngine.h"
 #include "device/DeviceDataResolverEngine.h"
+#include "device/FrameWriter.h"
 #include "device/VornUSBThread.h"
 #include "effects/BlankScreenFrm.h"
 #include "effects/DigitallaserExtendFrm.h"
@@ -53,6 +54,7 @@ void VornAppPrivate::initialize(VornApp* application)
 {
     // The worker threads start here, before any connection exists; nothing is lost,
     // because no device is open until the main window's onReady.
+    setTransportLookup(&::usbThread); // the registry accessor, not the member
     commandEngine = new CommandEngine;
     deviceDataResolverEngine = new DeviceDataResolverEngine;
     usbThread = new VornUSBThread;
@@ -96,6 +98,14 @@ void VornAppPrivate::initialize(VornApp* application)
     // first connected is the first called (the main window before the dispatcher).
     using Decoder = DeviceDataResolverEngine;
     ParsCustomButton* dispatcher = ParsCustomButton::instance();
+    VornMainFrm* main = mainFrm;
+    FunctionNavigationFrm* tour = functionNavigationFrm;
+    dispatcher->setWindowHooks({ [main] { return main->isUpgrading(); },
+                                 [main] {
+                                     if (main->isVisible())
+                                         main->stepAside();
+                                 },
+                                 [tour](bool on, int model) { tour->setPenPower(on, model); } });
     QObject::connect(usbThread, &VornUSBThread::sigReceiveUSBData, deviceDataResolverEngine, &Decoder::slotRecievedData);
     QObject::connect(deviceDataResolverEngine, &Decoder::sigPenPower, mainFrm, &VornMainFrm::slotPenPower);
     QObject::connect(deviceDataResolverEngine, &Decoder::sigBatteryLevel, mainFrm, &VornMainFrm::slotBatteryLevel);

@@ -4,16 +4,12 @@
 #include <QPainter>
 #include <QPen>
 #include <QRect>
-#include <QString>
 
 #include "effects/LensTiles.h"
 #include "effects/ScreenCapture.h"
 #include "effects/SystemCursor.h"
 
 namespace {
-
-constexpr double kMinZoom = 1.0;
-constexpr double kMaxZoom = 3.0;
 
 // The square of the picture, without copying a pixel: the scaler only reads its source.
 QImage pieceView(const QImage& desktop, const QRect& square)
@@ -22,21 +18,6 @@ QImage pieceView(const QImage& desktop, const QRect& square)
     const uchar* first = desktop.constBits() + square.y() * desktop.bytesPerLine() + square.x() * depth;
     return QImage(first, square.width(), square.height(), desktop.bytesPerLine(), desktop.format());
 }
-
-} // namespace
-
-double zoomForAngle(int angle)
-{
-    // Through a one-decimal text: 100 gives 2.1, not 2.111...
-    const double zoom = QString::number(angle * (1.0 / 90) + 1, 'f', 1).toDouble();
-    if (zoom >= kMaxZoom)
-        return kMaxZoom;
-    if (zoom < kMinZoom)
-        return kMinZoom;
-    return zoom;
-}
-
-namespace {
 
 // The piece of the picture the lens enlarges: the size x size square centred on the pointer.
 QRect lensSquare(const QPoint& global, int a)

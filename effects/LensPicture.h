@@ -10,10 +10,6 @@ class QPoint;
 // The magnifier's lens, apart from its windows so that it can be measured and checked
 // on its own.
 
-// Appearance-picker angle 0..180 to the zoom 1.0..3.0: angle / 90 + 1, rounded to one
-// decimal, then limited to that range.
-double zoomForAngle(int angle);
-
 // The enlarged, circular lens of diameter `size` for a pointer at global position `global`:
 // the size x size square of the desktop picture centred on the pointer (the picture has
 // the capture's 400-pixel border, so the square lies inside it for every on-screen point),

@@ -7,6 +7,7 @@
 #include "effects/LensPicture.h"
 #include "effects/LightTypeBasePrivate.h"
 #include "effects/MagnifyingGlassFrmPrivate.h"
+#include "effects/PickerAngle.h"
 #include "effects/ScreenCapture.h"
 #include "effects/SystemCursor.h"
 #include "settings/ReadConfig.h"

@@ -6,14 +6,10 @@
 
 #include "effects/CursorPictureSize.h"
 #include "effects/LightTypeBasePrivate.h"
+#include "effects/PickerAngle.h"
 #include "effects/SpotLightFrmPrivate.h"
 #include "effects/SystemCursor.h"
 #include "settings/ReadConfig.h"
-
-namespace {
-// Appearance-picker angle 0..180 to background alpha 0..255.
-constexpr double kAlphaPerDegree = 1.4166666666666667;
-} // namespace
 
 SpotLightFrm::SpotLightFrm(QWidget* parent)
     : LightTypeBase(parent)
@@ -121,7 +117,7 @@ void SpotLightFrm::loadSettings()
     const LightConfig& settings = ReadConfig::instance()->spotLight();
     base->effectSize = qBound(kMinSpotSize, settings.size, kMaxEffectSize);
     base->showCursor = settings.cursor;
-    base->strength = static_cast<float>(settings.angle * kAlphaPerDegree);
+    base->strength = static_cast<float>(spotlightAlpha(settings.angle));
     base->hidePending = false;
 }
 

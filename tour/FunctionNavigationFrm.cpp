@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-#include "actions/RepeatingTimer.h"
+#include "support/RepeatingTimer.h"
 #include "app/Registry.h"
 #include "device/DeviceDataResolverEngine.h"
 #include "i18n/UiLanguage.h"

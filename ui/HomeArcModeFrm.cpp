@@ -1,5 +1,6 @@
 #include "ui/HomeArcModeFrm.h"
 
+#include "effects/PickerAngle.h"
 #include "ui/ColorRing.h"
 
 #include <QFont>

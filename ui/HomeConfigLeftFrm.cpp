@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "effects/PickerAngle.h"
 #include "settings/ReadConfig.h"
 #include "ui/ColorRing.h"
 #include "ui/SettingsCaption.h"

@@ -6,7 +6,7 @@
 
 #include <QtGlobal>
 
-#include "actions/RepeatingTimer.h"
+#include "support/RepeatingTimer.h"
 
 class QObject;
 

@@ -12,6 +12,7 @@
 #include "device/CommandFrames.h"
 #include "effects/BlankScreenFrm.h"
 #include "effects/DrawCalloutLineFrm.h"
+#include "effects/OverlayShown.h"
 #include "settings/ReadConfig.h"
 #include "tests/actions/DispatcherHarness.h"
 #include "tests/support/VirtualPen.h"

@@ -17,6 +17,7 @@
 #include "effects/LightTypeBasePrivate.h"
 #include "effects/MagnifyingGlassExtendFrm.h"
 #include "effects/MagnifyingGlassFrm.h"
+#include "effects/OverlayShown.h"
 #include "effects/SpotLightFrm.h"
 #include "effects/SpotlightExtendFrm.h"
 #include "settings/ReadConfig.h"

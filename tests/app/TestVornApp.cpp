@@ -29,6 +29,7 @@
 #include "effects/DigitallaserExtendFrm.h"
 #include "effects/DrawCalloutLineFrm.h"
 #include "effects/MagnifyingGlassExtendFrm.h"
+#include "effects/OverlayShown.h"
 #include "effects/SpotlightExtendFrm.h"
 #include "tests/support/TourSeen.h"
 #include "tests/support/VirtualPen.h"

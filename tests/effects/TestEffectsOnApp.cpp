@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "effects/LaserColour.h"
+#include "effects/PickerAngle.h"
 #include "settings/ConfigTypes.h"
 #include "tests/app/NestedScreens.h"
 #include "tests/effects/DesktopInput.h"

@@ -18,6 +18,7 @@
 #include "effects/LightTypeBasePrivate.h"
 #include "effects/MagnifyingGlassExtendFrm.h"
 #include "effects/MagnifyingGlassFrmPrivate.h"
+#include "effects/PickerAngle.h"
 #include "effects/ScreenCapture.h"
 #include "resources/VornResources.h"
 #include "settings/ReadConfig.h"

@@ -17,6 +17,7 @@
 #include "app/Registry.h"
 #include "app/Startup.h"
 #include "app/VornApp.h"
+#include "effects/OverlayShown.h"
 #include "tests/soak/ProcessFigures.h"
 #include "tests/support/TourSeen.h"
 #include "tests/support/VirtualPen.h"

@@ -5,7 +5,7 @@
 // pictures of the main window with the settings page and with each key page.
 
 #include "actions/TimerManaged.h"
-#include "app/BatteryFrm.h"
+#include "ui/BatteryFrm.h"
 #include "app/Registry.h"
 #include "app/Startup.h"
 #include "app/VornApp.h"
@@ -14,7 +14,7 @@
 #include "i18n/UiLanguage.h"
 #include "platform/AutostartEntry.h"
 #include "settings/ReadConfig.h"
-#include "support/UpdateCheck.h"
+#include "ui/UpdateCheck.h"
 #include "support/UpdateCheckLibrary.h"
 #include "tests/support/VirtualPen.h"
 #include "tests/ui/KeyPageFixture.h"

@@ -26,6 +26,7 @@
 #include "app/VornApp.h"
 #include "app/VornMainFrm.h"
 #include "app/VornMainFrmPrivate.h"
+#include "effects/OverlayShown.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TourSeen.h"
 #include "tests/support/TrayHost.h"

@@ -20,7 +20,7 @@
 
 #include "actions/TimerManaged.h"
 #include "actions/WinHook.h"
-#include "app/BatteryFrm.h"
+#include "ui/BatteryFrm.h"
 #include "app/Registry.h"
 #include "app/Startup.h"
 #include "app/VornApp.h"

@@ -1,4 +1,4 @@
-#include "actions/RepeatingTimer.h"
+#include "support/RepeatingTimer.h"
 
 #include <QThread>
 #include <QTimer>

@@ -1,12 +1,12 @@
-#include "support/UpdateCheck.h"
+#include "ui/UpdateCheck.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include "support/UpdateCheckLibrary.h"
 #include "support/UpdateCheckReply.h"
-#include "updater/UpdaterAddress.h"
 #include "ui/OperationTipsFrm.h"
+#include "updater/UpdaterAddress.h"
 
 namespace {
 

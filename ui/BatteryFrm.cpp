@@ -1,4 +1,4 @@
-#include "app/BatteryFrm.h"
+#include "ui/BatteryFrm.h"
 
 #include <algorithm>
 
