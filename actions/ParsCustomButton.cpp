@@ -6,7 +6,6 @@
 #include "actions/KeyNameTable.h"
 #include "actions/ParsCustomButtonPrivate.h"
 #include "actions/TimerManaged.h"
-#include "actions/VirtualKeys.h"
 #include "app/Registry.h"
 #include "device/CommandEngine.h"
 #include "device/CommandFrames.h"
@@ -20,6 +19,7 @@
 #include "effects/SpotLightFrm.h"
 #include "effects/SpotlightExtendFrm.h"
 #include "platform/InputInjector.h"
+#include "platform/VirtualKeys.h"
 #include "settings/ReadConfig.h"
 #include "support/MonotonicClock.h"
 #include "support/SystemUtilities.h"
@@ -125,9 +125,9 @@ void ParsCustomButton::slotPenPower(bool on, int model)
 
 void ParsCustomButton::slotCustomButton(int key, int state)
 {
-    using State = ParsCustomButtonPrivate::KeyState;
-    const bool markKey = key == 1;
-    if (key == 1 || key == 2) {
+    using State = PenKey::State;
+    const bool markKey = key == PenKey::Mark;
+    if (key == PenKey::Mark || key == PenKey::Erase) {
         int& keyState = markKey ? d->markState : d->eraseState;
         switch (state) {
         case State::Released:

@@ -6,13 +6,13 @@
 #include "actions/KeyCodeList.h"
 #include "actions/ParsCustomButton.h"
 #include "actions/TimerManaged.h"
-#include "actions/VirtualKeys.h"
 #include "app/Registry.h"
 #include "device/CommandFrames.h"
 #include "device/FrameWriter.h"
 #include "effects/DrawCalloutLineFrm.h"
 #include "effects/OverlayShown.h"
 #include "platform/InputInjector.h"
+#include "platform/VirtualKeys.h"
 #include "settings/ReadConfig.h"
 #include "support/SystemUtilities.h"
 
@@ -162,19 +162,19 @@ void ParsCustomButtonPrivate::runEraseLongPress()
 
 void ParsCustomButtonPrivate::endMarkLongPress()
 {
-    if (markState != LongPress)
+    if (markState != PenKey::LongPress)
         return;
     switch (MarkLongPressAction(ReadConfig::instance()->markKey().longPress)) {
     case MarkLongPressAction::WindowSwitch:
-        markState = Released;
+        markState = PenKey::Released;
         emit timers->sigRunToggleWindowTimer(false);
         break;
     case MarkLongPressAction::FastPageUp:
-        markState = Released;
+        markState = PenKey::Released;
         emit timers->sigRunMarkTimer(false);
         break;
     case MarkLongPressAction::PptMark:
-        markState = Released;
+        markState = PenKey::Released;
         endPptMark();
         break;
     default:
@@ -184,19 +184,19 @@ void ParsCustomButtonPrivate::endMarkLongPress()
 
 void ParsCustomButtonPrivate::endEraseLongPress()
 {
-    if (eraseState != LongPress)
+    if (eraseState != PenKey::LongPress)
         return;
     switch (EraseLongPressAction(ReadConfig::instance()->eraseKey().longPress)) {
     case EraseLongPressAction::WindowSwitch:
-        eraseState = Released;
+        eraseState = PenKey::Released;
         emit timers->sigRunToggleWindowTimer(false);
         break;
     case EraseLongPressAction::FastPageDown:
-        eraseState = Released;
+        eraseState = PenKey::Released;
         emit timers->sigRunEraseTimer(false);
         break;
     case EraseLongPressAction::PptMark:
-        eraseState = Released;
+        eraseState = PenKey::Released;
         endPptMark();
         break;
     default:

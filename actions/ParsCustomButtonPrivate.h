@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "actions/ParsCustomButton.h"
+#include "device/PenKeys.h"
 
 class MonotonicClock;
 class TimerManaged;
@@ -13,13 +14,10 @@ class TimerManaged;
 // key's current settings at the moment it runs.
 struct ParsCustomButtonPrivate
 {
-    // The states the pen reports for a customisable key.
-    enum KeyState { Released = 0, SingleClick = 1, LongPress = 2 };
-
     ParsCustomButton* owner = nullptr;
     QMap<int, QString> keyNames;
-    int markState = Released;
-    int eraseState = Released;
+    int markState = PenKey::Released;
+    int eraseState = PenKey::Released;
 
     // Where the timed actions are started and stopped, and the clock the waits run on
     // (the hold of a custom key list, the preview of a newly chosen effect). The

@@ -7,10 +7,10 @@
 #include <QThread>
 
 #include "actions/ParsCustomButton.h"
-#include "support/RepeatingTimer.h"
-#include "actions/VirtualKeys.h"
 #include "device/CommandFrames.h"
 #include "platform/InputInjector.h"
+#include "platform/VirtualKeys.h"
+#include "support/RepeatingTimer.h"
 
 namespace {
 

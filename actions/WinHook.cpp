@@ -1,7 +1,5 @@
 #include "actions/WinHook.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QLibrary>
 #include <QThread>
 #include <QtDebug>
@@ -9,8 +7,9 @@
 #include <functional>
 #include <mutex>
 
-#include "actions/VirtualKeys.h"
 #include "hooks/HookRecords.h"
+#include "platform/VirtualKeys.h"
+#include "support/LibraryDirectory.h"
 
 namespace {
 
@@ -63,8 +62,11 @@ Liveness& liveness()
     return *alive;
 }
 
-std::mutex directoryLock;
-QString chosenDirectory;
+LibraryDirectory& hookDirectory()
+{
+    static LibraryDirectory directory;
+    return directory;
+}
 
 int onKeyBoardHook(int message, void* record);
 void onDeviceHook(int unused, void* record);
@@ -86,7 +88,7 @@ struct WinHookPrivate
 bool WinHookPrivate::switchHook(const HookLibrary& library, bool on,
                                 const std::function<void(QFunctionPointer setter)>& registerCallback)
 {
-    QLibrary lib(QDir(WinHook::libraryDirectory()).absoluteFilePath(QString::fromLatin1(library.fileName)));
+    QLibrary lib(hookDirectory().filePath(library.fileName));
     if (!lib.load()) {
         qDebug("%s", library.loadError);
         return false;
@@ -209,16 +211,10 @@ void WinHook::setDpiAwareness()
 
 void WinHook::setLibraryDirectory(const QString& directory)
 {
-    std::lock_guard<std::mutex> guard(directoryLock);
-    chosenDirectory = directory;
+    hookDirectory().set(directory);
 }
 
 QString WinHook::libraryDirectory()
 {
-    {
-        std::lock_guard<std::mutex> guard(directoryLock);
-        if (!chosenDirectory.isEmpty() && QDir::isAbsolutePath(chosenDirectory))
-            return chosenDirectory;
-    }
-    return QCoreApplication::applicationDirPath();
+    return hookDirectory().directory();
 }

@@ -28,10 +28,7 @@ public:
     bool hookDevice(bool& on);
     void setDpiAwareness();
 
-    // The libraries are loaded from the application's directory, by absolute path only:
-    // a library found through the search path or the working directory would run
-    // anybody's code in the application. Tests point this at a directory of their own;
-    // an empty or relative directory means the application's.
+    // The hook libraries' directory, as support/LibraryDirectory.h rules.
     static void setLibraryDirectory(const QString& directory);
     static QString libraryDirectory();
 

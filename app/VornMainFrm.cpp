@@ -7,12 +7,10 @@
 #include <QDebug>
 #include <QDir>
 #include <QMenu>
-#include <QPainter>
 #include <QScreen>
 #include <QProcess>
 #include <QSoundEffect>
 #include <QStackedWidget>
-#include <QStyleOption>
 #include <QApplication>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -27,6 +25,7 @@
 #include "device/CommandFrames.h"
 #include "device/VornUSBThread.h"
 #include "pairing/MatchingFrm.h"
+#include "pairing/StyledBackground.h"
 #include "platform/TerminationSignals.h"
 #include "resources/VornResources.h"
 #include "settings/ReadConfig.h"
@@ -374,11 +373,7 @@ void VornMainFrm::slotTerminationRequested(int signalNumber)
 
 void VornMainFrm::paintEvent(QPaintEvent* event)
 {
-    // A plain QWidget subclass paints no style-sheet background unless asked to.
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    paintStyledBackground(this);
     QWidget::paintEvent(event);
 }
 

@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QStyleOption>
+
+#include "pairing/StyledBackground.h"
 
 struct VornMainTitleFrmPrivate
 {
@@ -86,10 +86,6 @@ void VornMainTitleFrm::mouseReleaseEvent(QMouseEvent* event)
 
 void VornMainTitleFrm::paintEvent(QPaintEvent* event)
 {
-    // A plain QWidget subclass paints no style-sheet background unless asked to.
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    paintStyledBackground(this);
     QWidget::paintEvent(event);
 }

@@ -23,7 +23,7 @@ printf '%-22s %8s %8s %7s %7s %9s %8s %9s %9s %9s %9s %9s %9s %9s\n' run "app s/
 for screen in 1920x1080 3840x2160; do
   for effect in "spotlight" "magnifier 416 90" "magnifier 800 180"; do
     # shellcheck disable=SC2086 # the effect's words are its arguments
-    "$root/tests/support/with-display.sh" --home "$work/$screen" --compositor --screen "${screen}x24" -- \
+    "$root/tests/testlib/with-display.sh" --home "$work/$screen" --compositor --screen "${screen}x24" -- \
       "$root/bench/effects-cpu-measure.sh" "$build" "$seconds" $effect
   done
 done

@@ -16,6 +16,6 @@ trap 'rm -rf "$work"' EXIT
 printf 'Idle application, CPU time over %s s (after 3 s settling), from /proc\n' "$seconds"
 printf '%-10s %16s %16s %18s   %s\n' "devices" "process ms/s" "reading ms/s" "reading wakes/s" "busiest threads (ms/s)"
 for devices in receiver none; do
-  "$root/tests/support/with-display.sh" --home "$work/$devices" --tray --sound -- \
+  "$root/tests/testlib/with-display.sh" --home "$work/$devices" --tray --sound -- \
     "$root/bench/idle-cpu-measure.sh" "$build" "$devices" "$seconds"
 done

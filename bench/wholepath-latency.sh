@@ -13,5 +13,5 @@ done
 work=$(mktemp -d /tmp/vorn-wholepath.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-"$root/tests/support/with-display.sh" --home "$work/home" --tray -- \
+"$root/tests/testlib/with-display.sh" --home "$work/home" --tray -- \
   "$root/bench/wholepath-measure.sh" "$build" "$presses"

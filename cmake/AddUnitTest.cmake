@@ -7,7 +7,7 @@
 # tests or into the user's account (the single-instance lock lives in the runtime
 # directory, so programs of tests running side by side never meet). TMPDIR is the test's
 # own too.
-#   GUI   runs on an X display of its own (Xvfb, started by tests/support/with-display.sh),
+#   GUI   runs on an X display of its own (Xvfb, started by tests/testlib/with-display.sh),
 #         so GUI tests can run side by side without fighting over focus and pointer;
 #         without GUI the test uses Qt's offscreen platform.
 #   TRAY  additionally starts a system-tray host on that display, COMPOSITOR a compositing
@@ -19,7 +19,7 @@
 function(add_unit_test)
   cmake_parse_arguments(T "GUI;TRAY;SOUND;COMPOSITOR;PEN" "NAME;TIMEOUT;SCREEN;WM" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vorn_testsupport Qt5::Test)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vorn_testlib Qt5::Test)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
 
   set(home ${CMAKE_BINARY_DIR}/tests/home/${T_NAME})
@@ -34,7 +34,7 @@ function(add_unit_test)
     # sources spell them; a test of another language asks for it itself.
     "LANGUAGE=zh_CN")
   set(cmd $<TARGET_FILE:${T_NAME}>)
-  set(wrap ${CMAKE_SOURCE_DIR}/tests/support/with-display.sh --home ${home})
+  set(wrap ${CMAKE_SOURCE_DIR}/tests/testlib/with-display.sh --home ${home})
   foreach(opt TRAY SOUND COMPOSITOR)
     if(T_${opt})
       string(TOLOWER ${opt} flag)

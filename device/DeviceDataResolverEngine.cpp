@@ -8,6 +8,7 @@
 #include "device/ReportCode.h"
 #include "device/WaitClock.h"
 #include "device/WorkerLoop.h"
+#include "platform/VirtualKeys.h"
 
 namespace {
 
@@ -19,8 +20,6 @@ constexpr quint8 FrameMarker = 0xA4;
 constexpr int ReportLength = 7;
 constexpr quint8 PenOnline = 0x11;
 constexpr quint8 PenOffline = 0xFF;
-constexpr int VirtualKeyPageUp = 33;
-constexpr int VirtualKeyPageDown = 34;
 
 } // namespace
 
@@ -94,10 +93,10 @@ void DeviceDataResolverEnginePrivate::decode(const QByteArray& report)
         emit owner->sigCancelTimeout(byte(2));
         break;
     case ReportCode::PageUp:
-        emit owner->sigKeyBoardCode_33_34(VirtualKeyPageUp);
+        emit owner->sigKeyBoardCode_33_34(VirtualKey::PageUp);
         break;
     case ReportCode::PageDown:
-        emit owner->sigKeyBoardCode_33_34(VirtualKeyPageDown);
+        emit owner->sigKeyBoardCode_33_34(VirtualKey::PageDown);
         break;
     default:
         break;

@@ -42,6 +42,10 @@ struct Transfer
     CURLU* url = curl_url();
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
+
+    Transfer() = default;
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
     ~Transfer()
     {
         curl_slist_free_all(headers);

@@ -23,6 +23,8 @@ public:
     // displayName empty: the display in DISPLAY, which is where the toolkit's windows are.
     explicit X11InputInjector(const QByteArray& displayName = QByteArray());
     ~X11InputInjector() override;
+    X11InputInjector(const X11InputInjector&) = delete;
+    X11InputInjector& operator=(const X11InputInjector&) = delete;
 
     void keyEvent(int virtualKey, bool down) override;
     void mouseButton(MouseButton button, bool down) override;

@@ -40,7 +40,7 @@ if [ "$quick" = 0 ]; then
     run_suite "AddressSanitizer + UBSan" "$root/build-asan"
 
   cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=thread -DVORN_BUILD_BENCH=OFF >/dev/null || exit 1
-  TSAN_OPTIONS="suppressions=$root/tests/support/tsan.supp:halt_on_error=1:second_deadlock_stack=1" \
+  TSAN_OPTIONS="suppressions=$root/tests/testlib/tsan.supp:halt_on_error=1:second_deadlock_stack=1" \
     run_suite "ThreadSanitizer (device link)" "$root/build-tsan" -L device
 fi
 # The normal build last, so that its summary line closes the output.

@@ -1,7 +1,5 @@
 #include "support/UpdateCheckLibrary.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QLibrary>
 #include <QThread>
@@ -10,7 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <mutex>
+
+#include "support/LibraryDirectory.h"
 
 namespace {
 
@@ -18,27 +17,22 @@ using PostVornHttpsCall = int (*)(const char* request, int length, char* reply, 
 
 const char* const LibraryFileName = "libVornNet.so";
 
-std::mutex directoryLock;
-QString chosenDirectory;
+LibraryDirectory& libraryDirectory()
+{
+    static LibraryDirectory directory;
+    return directory;
+}
 
 } // namespace
 
 void setUpdateLibraryDirectory(const QString& directory)
 {
-    std::lock_guard<std::mutex> guard(directoryLock);
-    chosenDirectory = directory;
+    libraryDirectory().set(directory);
 }
 
 QString updateLibraryPath()
 {
-    QString directory;
-    {
-        std::lock_guard<std::mutex> guard(directoryLock);
-        directory = chosenDirectory;
-    }
-    if (directory.isEmpty() || !QDir::isAbsolutePath(directory))
-        directory = QCoreApplication::applicationDirPath();
-    return QDir(directory).absoluteFilePath(QString::fromLatin1(LibraryFileName));
+    return libraryDirectory().filePath(LibraryFileName);
 }
 
 int postUpdateRequest(const QByteArray& request, QByteArray& reply)

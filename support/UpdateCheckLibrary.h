@@ -22,9 +22,6 @@ int postUpdateRequest(const QByteArray& request, QByteArray& reply);
 // quitting), returns nothing and appends nothing; the request finishes unseen.
 std::optional<int> postUpdateRequestAside(const QByteArray& request, QByteArray& reply);
 
-// The library is loaded from the application's directory, by absolute path only: one
-// found through the search path or the working directory would run anybody's code in
-// the application. Tests point this at a directory of their own; an empty or relative
-// directory means the application's.
+// The library's directory and path, as support/LibraryDirectory.h rules.
 void setUpdateLibraryDirectory(const QString& directory);
 QString updateLibraryPath();

@@ -10,13 +10,15 @@
 
 #include <cmath>
 
-#include "support/RepeatingTimer.h"
 #include "app/Registry.h"
 #include "device/DeviceDataResolverEngine.h"
+#include "device/PenKeys.h"
 #include "i18n/UiLanguage.h"
+#include "platform/VirtualKeys.h"
 #include "resources/CjkFontResource.h"
 #include "settings/ConfigTypes.h"
 #include "settings/ReadConfig.h"
+#include "support/RepeatingTimer.h"
 #include "support/RoutineLog.h"
 #include "tour/FunctionNavigationFrmPrivate.h"
 #include "tour/TourPages.h"
@@ -27,11 +29,6 @@ constexpr int kLogoPauseMs = 3000;
 constexpr int kModelPageMs = 2000;
 constexpr int kBlinkMs = 500;
 constexpr int kSlideStepMs = 10;
-
-constexpr int kPageUp = 33;
-constexpr int kPageDown = 34;
-constexpr int kEraseKey = 2;
-constexpr int kSingleClick = 1;
 
 } // namespace
 
@@ -83,22 +80,24 @@ void FunctionNavigationFrmPrivate::beforePage()
         return;
     case Logo:
         return;
-    case 6:
-    case 7:
-    case 18:
-    case 19:
-    case 22:
-    case 23:
+    default:
+        break;
+    }
+    const int page = pageOf(state);
+    switch (page) {
+    case NextPage:
+    case SpotlightPage:
+    case MagnifierPage:
     case LastPage:
-        // 18, 19, 22 and 23 are entered with the timer running, on the effect that the
-        // dispatcher's handling of the same double click selected.
+        // The spotlight and magnifier pages are entered with the timer running, on the
+        // effect that the dispatcher's handling of the same double click selected.
         return;
     default:
         break;
     }
     if (timerRunning())
         return;
-    switch (state) {
+    switch (page) {
     case ModelPage:
         startTimer(kModelPageMs);
         return;
@@ -110,34 +109,25 @@ void FunctionNavigationFrmPrivate::beforePage()
         state = NextPage;
         startTimer(kBlinkMs);
         return;
-    case 12:
-    case 13:
-    case 14:
-    case 15:
+    case ShrinkPage:
+    case EnlargePage:
         config->setLightType(DigitalLaser);
         apertureAdjusted = false;
         startTimer(kBlinkMs);
         return;
-    case 10:
-    case 11:
-    case 16:
-    case 17:
+    case LaserPage:
+    case ToSpotlightPage:
         config->setLightType(DigitalLaser);
         startTimer(kBlinkMs);
         return;
-    case 20:
-    case 21:
+    case ToMagnifierPage:
         config->setLightType(SpotLight);
         startTimer(kBlinkMs);
         return;
-    case 2:
-    case 3:
-    case 8:
-    case 9:
-    case 24:
-    case 25:
-    case 26:
-    case 27:
+    case StartPage:
+    case PreviousPage:
+    case MagnifierNextPage:
+    case KeysPage:
         startTimer(kBlinkMs);
         return;
     default:
@@ -273,55 +263,53 @@ void FunctionNavigationFrm::slotApertureAdjustment(int)
 
 void FunctionNavigationFrm::slotTutorialsCode(int vKey)
 {
+    using S = FunctionNavigationFrmPrivate;
     int& state = d->state;
-    if (vKey == kPageDown && (state == 2 || state == 3)) {
+    const int page = S::pageOf(state);
+    if (vKey == VirtualKey::PageDown && page == S::StartPage) {
         d->stopTimer();
-        state = FunctionNavigationFrmPrivate::Slide;
+        state = S::Slide;
         setFixedSize(d->screenSize);
         move(0, 0);
         show();
-    } else if (vKey == kPageDown && (state == 6 || state == 7)) {
+    } else if (vKey == VirtualKey::PageDown && page == S::NextPage) {
         d->stopTimer();
-        state = 8;
-    } else if (vKey == kPageUp && (state == 8 || state == 9)) {
+        state = S::PreviousPage;
+    } else if (vKey == VirtualKey::PageUp && page == S::PreviousPage) {
         d->stopTimer();
-        state = 10;
-    } else if (vKey == kPageDown && (state == 24 || state == 25)) {
+        state = S::LaserPage;
+    } else if (vKey == VirtualKey::PageDown && page == S::MagnifierNextPage) {
         d->stopTimer();
-        state = 26;
+        state = S::KeysPage;
     }
     repaint();
 }
 
 void FunctionNavigationFrm::slotLightKeyRelease()
 {
-    int& state = d->state;
-    auto advance = [&](int next) {
+    using S = FunctionNavigationFrmPrivate;
+    auto advance = [this](int next) {
         d->stopTimer();
-        state = next;
+        d->state = next;
     };
-    switch (state) {
-    case 10:
-    case 11:
-        advance(12);
+    const int page = S::pageOf(d->state);
+    switch (page) {
+    case S::LaserPage:
+        advance(S::ShrinkPage);
         break;
-    case 12:
-    case 13:
-    case 14:
-    case 15:
+    case S::ShrinkPage:
+    case S::EnlargePage:
         // The aperture pages move on only once the user has changed the size.
         if (d->apertureAdjusted) {
             d->apertureAdjusted = false;
-            advance(state < 14 ? 14 : 16);
+            advance(page == S::ShrinkPage ? S::EnlargePage : S::ToSpotlightPage);
         }
         break;
-    case 18:
-    case 19:
-        advance(20);
+    case S::SpotlightPage:
+        advance(S::ToMagnifierPage);
         break;
-    case 22:
-    case 23:
-        advance(24);
+    case S::MagnifierPage:
+        advance(S::MagnifierNextPage);
         break;
     default:
         break;
@@ -333,16 +321,19 @@ void FunctionNavigationFrm::slotDoubleClickOfLight()
 {
     // The blinking goes on: the next page shows the effect the dispatcher has just
     // chosen for this double click.
-    if (d->state == 16 || d->state == 17)
-        d->state = 18;
-    else if (d->state == 20 || d->state == 21)
-        d->state = 22;
+    using S = FunctionNavigationFrmPrivate;
+    const int page = S::pageOf(d->state);
+    if (page == S::ToSpotlightPage)
+        d->state = S::SpotlightPage;
+    else if (page == S::ToMagnifierPage)
+        d->state = S::MagnifierPage;
     repaint();
 }
 
 void FunctionNavigationFrm::slotCustomButton(int key, int state)
 {
-    if (key == kEraseKey && state == kSingleClick && (d->state == 26 || d->state == 27)) {
+    using S = FunctionNavigationFrmPrivate;
+    if (key == PenKey::Erase && state == PenKey::SingleClick && S::pageOf(d->state) == S::KeysPage) {
         d->stopTimer();
         d->state = FunctionNavigationFrmPrivate::LastPage;
     }
@@ -364,8 +355,7 @@ void FunctionNavigationFrm::slotTimer()
     } else if (state == FunctionNavigationFrmPrivate::SlideDone) {
         d->counter = 0;
         d->stopTimer();
-    } else if (state >= 2 && state <= 27 && state != 4 && state != 5) {
-        // The blinking pairs: 2/3 and 6/7 to 26/27.
+    } else if (FunctionNavigationFrmPrivate::blinks(state)) {
         state ^= 1;
     }
     repaint();

@@ -36,6 +36,14 @@ struct FunctionNavigationFrmPrivate
         LastPage = 28,
     };
 
+    // Whether a state is one of a blinking pair (StartPage to KeysPage, each with the
+    // odd state after it), and the even state of its pair; any other state is its own page.
+    static constexpr bool blinks(int state)
+    {
+        return state >= StartPage && state <= KeysPage + 1 && state != Slide && state != SlideDone;
+    }
+    static constexpr int pageOf(int state) { return blinks(state) ? state & ~1 : state; }
+
     int counter = 0;
     // Drives blinking, pauses and the slide. Owned here; tests put in one on their own
     // time with useTimer().

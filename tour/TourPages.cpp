@@ -7,9 +7,12 @@
 
 #include <cmath>
 
+#include "tour/FunctionNavigationFrmPrivate.h"
 #include "tour/TourPictures.h"
 
 namespace {
+
+using S = FunctionNavigationFrmPrivate;
 
 // round(fraction x length), halves away from zero.
 int part(double fraction, int length)
@@ -116,7 +119,7 @@ void drawSlide(TourCanvas& canvas, int& state, int counter)
     int y = screen.height() - size.height() - counter;
     if (y <= top) {
         y = top;
-        state = 5;
+        state = S::SlideDone;
     }
     drawScaled(canvas.painter, penPicture(canvas.model, "front"), QRect(QPoint(screen.width() / 2 - size.width() / 2, y), size));
 }
@@ -149,22 +152,22 @@ struct EffectPage
 };
 
 const EffectPage kEffectPages[] = {
-    { 10, "front_3", "DigitallaserBack.png", 0.098, 0.209, QT_TRANSLATE_NOOP("TourPages", "按住数码键不\n松开并移动"), nullptr, 0 },
-    { 12, "front_5", "DigitallaserBack.png", 0.098, 0.209, QT_TRANSLATE_NOOP("TourPages", "按住数码键\n不松开"),
+    { S::LaserPage, "front_3", "DigitallaserBack.png", 0.098, 0.209, QT_TRANSLATE_NOOP("TourPages", "按住数码键不\n松开并移动"), nullptr, 0 },
+    { S::ShrinkPage, "front_5", "DigitallaserBack.png", 0.098, 0.209, QT_TRANSLATE_NOOP("TourPages", "按住数码键\n不松开"),
       QT_TRANSLATE_NOOP("TourPages", "同时单击/长按下翻页\n键缩小数码光点/光圈"), 0.084 },
-    { 14, "front_4", "DigitallaserBack.png", 0.098, 0.209, QT_TRANSLATE_NOOP("TourPages", "按住数码键\n不松开"),
+    { S::EnlargePage, "front_4", "DigitallaserBack.png", 0.098, 0.209, QT_TRANSLATE_NOOP("TourPages", "按住数码键\n不松开"),
       QT_TRANSLATE_NOOP("TourPages", "同时单击/长按上翻页\n键放大数码光点/光圈"), 0.151 },
-    { 16, "front_3", "DigitallaserBack.png", 0.064, 0.209, QT_TRANSLATE_NOOP("TourPages", "双击数码键切换\n到聚光灯模式"), nullptr, 0 },
-    { 18, "front_3", "SpotLightBack.png", 0.098, 0.209, QT_TRANSLATE_NOOP("TourPages", "按住数码键不\n松开并移动"), nullptr, 0 },
-    { 20, "front_3", "SpotLightBack.png", 0.064, 0.209, QT_TRANSLATE_NOOP("TourPages", "双击数码键切换\n到放大镜模式"), nullptr, 0 },
-    { 22, "front_3", "MagnifyingGlassBack.png", 0.098, 0.209, QT_TRANSLATE_NOOP("TourPages", "按住数码键不\n松开并移动"), nullptr, 0 },
-    { 24, "front_1", "MagnifyingGlassBack.png", 0.098, 0.36, QT_TRANSLATE_NOOP("TourPages", "单击下翻页键\n进入下一页"), nullptr, 0 },
+    { S::ToSpotlightPage, "front_3", "DigitallaserBack.png", 0.064, 0.209, QT_TRANSLATE_NOOP("TourPages", "双击数码键切换\n到聚光灯模式"), nullptr, 0 },
+    { S::SpotlightPage, "front_3", "SpotLightBack.png", 0.098, 0.209, QT_TRANSLATE_NOOP("TourPages", "按住数码键不\n松开并移动"), nullptr, 0 },
+    { S::ToMagnifierPage, "front_3", "SpotLightBack.png", 0.064, 0.209, QT_TRANSLATE_NOOP("TourPages", "双击数码键切换\n到放大镜模式"), nullptr, 0 },
+    { S::MagnifierPage, "front_3", "MagnifyingGlassBack.png", 0.098, 0.209, QT_TRANSLATE_NOOP("TourPages", "按住数码键不\n松开并移动"), nullptr, 0 },
+    { S::MagnifierNextPage, "front_1", "MagnifyingGlassBack.png", 0.098, 0.36, QT_TRANSLATE_NOOP("TourPages", "单击下翻页键\n进入下一页"), nullptr, 0 },
 };
 
 const EffectPage* effectPage(int state)
 {
     for (const EffectPage& page : kEffectPages)
-        if (state == page.state || state == page.state + 1)
+        if (S::pageOf(state) == page.state)
             return &page;
     return nullptr;
 }
@@ -265,33 +268,29 @@ void drawReceiverPage(TourCanvas& canvas)
 
 void drawTourPage(TourCanvas& canvas, int& state, int counter, QRect& encoreRect, QRect& closeRect)
 {
-    switch (state) {
-    case 1:
+    switch (S::pageOf(state)) {
+    case S::ModelPage:
         drawModelPage(canvas);
         return;
-    case 2:
-    case 3:
+    case S::StartPage:
         drawStartPage(canvas, state);
         return;
-    case 4:
+    case S::Slide:
         drawSlide(canvas, state, counter);
         return;
-    case 5:
-    case 6:
-    case 7:
+    case S::SlideDone:
+    case S::NextPage:
         drawCentredPenPage(canvas, blink(state, "front_1"), 0.38,
                            lines(QCoreApplication::translate("TourPages", "单击下翻页键\n进入下一页")));
         return;
-    case 8:
-    case 9:
+    case S::PreviousPage:
         drawCentredPenPage(canvas, blink(state, "front_2"), 0.446,
                            lines(QCoreApplication::translate("TourPages", "单击上翻页键\n进入上一页")));
         return;
-    case 26:
-    case 27:
+    case S::KeysPage:
         drawKeysPage(canvas, state);
         return;
-    case 28:
+    case S::LastPage:
         drawLastPage(canvas, encoreRect, closeRect);
         return;
     default:

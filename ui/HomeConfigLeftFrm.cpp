@@ -8,10 +8,10 @@
 #include "effects/PickerAngle.h"
 #include "settings/ReadConfig.h"
 #include "ui/ColorRing.h"
-#include "ui/SettingsCaption.h"
 #include "ui/FSlider.h"
 #include "ui/HomeArcModeFrm.h"
 #include "ui/HomePngModeFrm.h"
+#include "ui/SettingsCaption.h"
 
 namespace {
 

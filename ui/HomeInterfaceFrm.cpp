@@ -10,17 +10,17 @@
 #include "actions/ActionCatalogue.h"
 #include "actions/ParsCustomButton.h"
 #include "actions/TimerManaged.h"
-#include "ui/BatteryFrm.h"
 #include "app/Registry.h"
 #include "i18n/UiLanguage.h"
 #include "platform/DocumentOpener.h"
 #include "settings/ReadConfig.h"
 #include "support/SystemUtilities.h"
-#include "ui/UpdateCheck.h"
 #include "tour/FunctionNavigationFrm.h"
+#include "ui/BatteryFrm.h"
 #include "ui/EraseKeyFrm.h"
 #include "ui/HomeConfigFrm.h"
 #include "ui/StandardKeyFrm.h"
+#include "ui/UpdateCheck.h"
 
 namespace {
 

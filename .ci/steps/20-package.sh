@@ -29,7 +29,7 @@ wait_for() {
 }
 
 # ---------------------------------------------------------------------------------------
-# The installed program on the virtual pen: runs inside tests/support/with-display.sh
+# The installed program on the virtual pen: runs inside tests/testlib/with-display.sh
 # (own HOME, XDG_RUNTIME_DIR; an Xvfb display with a tray host and a compositing manager;
 # a sound server).
 if [ "${1:-}" = --run-installed ]; then
@@ -246,7 +246,7 @@ out="$build/package-check"
 rm -rf "$out"
 mkdir -p "$out"
 say "running the installed program on the virtual pen"
-timeout --kill-after=10 120 "$root/tests/support/with-display.sh" --home "$build/package-check-home" --tray --sound --compositor -- \
+timeout --kill-after=10 120 "$root/tests/testlib/with-display.sh" --home "$build/package-check-home" --tray --sound --compositor -- \
   bash "$root/.ci/steps/20-package.sh" --run-installed "$out" || fail "the installed program (see $out)"
 
 say "removing"

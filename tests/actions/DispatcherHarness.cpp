@@ -21,7 +21,7 @@
 #include "effects/SpotlightExtendFrm.h"
 #include "settings/ReadConfig.h"
 #include "support/MonotonicClock.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/VirtualPen.h"
 
 DispatcherHarness::DispatcherHarness()
     : dispatcher(ParsCustomButton::instance())
@@ -56,8 +56,8 @@ void DispatcherHarness::reset()
     config->setLightType(DigitalLaser);
 
     ParsCustomButtonPrivate* d = dispatcher->record();
-    d->markState = ParsCustomButtonPrivate::Released;
-    d->eraseState = ParsCustomButtonPrivate::Released;
+    d->markState = PenKey::Released;
+    d->eraseState = PenKey::Released;
     ParsCustomButton::hyperlinkPending = false;
     emit timers->sigRunMarkTimer(false);
     emit timers->sigRunEraseTimer(false);

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QVector>
 
-#include "tests/support/RecordingInjector.h"
+#include "tests/testlib/RecordingInjector.h"
 
 // What the action engine injects, from any thread, each event stamped with the test's
 // own time at the moment it was injected. While it lives, its recording injector is the

@@ -15,7 +15,7 @@
 #include "effects/OverlayShown.h"
 #include "settings/ReadConfig.h"
 #include "tests/actions/DispatcherHarness.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/VirtualPen.h"
 
 namespace {
 

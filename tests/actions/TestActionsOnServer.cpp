@@ -20,7 +20,7 @@
 #include "tests/actions/ManualTimerSource.h"
 #include "tests/actions/StepClock.h"
 #include "tests/platform/ServerInputWatcher.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/VirtualPen.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "device/CommandFrames.h"
 #include "tests/platform/ServerInputWatcher.h"
-#include "tests/support/EndProcess.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/EndProcess.h"
+#include "tests/testlib/VirtualPen.h"
 
 namespace {
 

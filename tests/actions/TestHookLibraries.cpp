@@ -21,7 +21,7 @@
 #include "HookSignalLog.h"
 #include "actions/WinHook.h"
 #include "device/CommandFrames.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/VirtualPen.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <dlfcn.h>
 #include <mutex>
 
-#include "tests/support/MessageRecorder.h"
 #include "HookSignalLog.h"
 #include "actions/WinHook.h"
 #include "hooks/HookRecords.h"
-#include "tests/support/RecordingInjector.h"
+#include "tests/testlib/MessageRecorder.h"
+#include "tests/testlib/RecordingInjector.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 
 #include "device/CommandFrames.h"
 #include "platform/SingleInstanceLock.h"
-#include "tests/support/EndProcess.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/EndProcess.h"
+#include "tests/testlib/VirtualPen.h"
 
 namespace {
 

@@ -31,8 +31,8 @@
 #include "effects/MagnifyingGlassExtendFrm.h"
 #include "effects/OverlayShown.h"
 #include "effects/SpotlightExtendFrm.h"
-#include "tests/support/TourSeen.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/TourSeen.h"
+#include "tests/testlib/VirtualPen.h"
 #include "tour/FunctionNavigationFrm.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "EventLog.h"
 #include "device/CommandFrames.h"
 #include "device/VornUSBThread.h"
-#include "tests/support/MessageRecorder.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/MessageRecorder.h"
+#include "tests/testlib/VirtualPen.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include "effects/DrawCalloutLineFrmPrivate.h"
 #include "tests/effects/DesktopInput.h"
 #include "tests/effects/OverlaySet.h"
-#include "tests/support/TourSeen.h"
-#include "tests/support/EndProcess.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/EndProcess.h"
+#include "tests/testlib/TourSeen.h"
+#include "tests/testlib/VirtualPen.h"
 
 namespace {
 

@@ -30,9 +30,9 @@
 #include "settings/ConfigTypes.h"
 #include "tests/app/NestedScreens.h"
 #include "tests/effects/DesktopInput.h"
-#include "tests/support/TourSeen.h"
-#include "tests/support/TrayHost.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/TourSeen.h"
+#include "tests/testlib/TrayHost.h"
+#include "tests/testlib/VirtualPen.h"
 
 #ifndef VORN_EFFECTS_TWO_SCREENS
 #define VORN_EFFECTS_TWO_SCREENS 0

@@ -11,7 +11,7 @@
 #include <csignal>
 
 #include "device/CommandFrames.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/VirtualPen.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "device/CommandFrames.h"
 #include "device/DeviceDataResolverEngine.h"
 #include "device/VornUSBThread.h"
-#include "tests/support/MessageRecorder.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/MessageRecorder.h"
+#include "tests/testlib/VirtualPen.h"
 
 namespace {
 

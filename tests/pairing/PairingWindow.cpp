@@ -9,7 +9,7 @@
 #include "app/VornMainFrm.h"
 #include "app/VornMainFrmPrivate.h"
 #include "pairing/MatchingFrm.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/VirtualPen.h"
 
 namespace PairingWindow {
 

@@ -18,7 +18,7 @@
 #include "device/DeviceDataResolverEngine.h"
 #include "pairing/MatchingFrm.h"
 #include "tests/pairing/PairingWindow.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/VirtualPen.h"
 
 using namespace PairingWindow;
 

@@ -16,7 +16,7 @@
 #include "app/VornMainFrm.h"
 #include "pairing/MatchingFrm.h"
 #include "tests/pairing/PairingWindow.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/VirtualPen.h"
 
 using namespace PairingWindow;
 

@@ -1,4 +1,4 @@
-#include "tests/support/RecordingInjector.h"
+#include "tests/testlib/RecordingInjector.h"
 
 #include "platform/X11InputInjector.h"
 

@@ -10,7 +10,7 @@
 #include "device/CommandEngine.h"
 #include "device/DeviceDataResolverEngine.h"
 #include "device/VornUSBThread.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/VirtualPen.h"
 
 namespace {
 

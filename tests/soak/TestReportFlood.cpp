@@ -17,7 +17,7 @@
 #include "device/DeviceDataResolverEngine.h"
 #include "device/VornUSBThread.h"
 #include "tests/soak/ProcessFigures.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/VirtualPen.h"
 
 namespace {
 

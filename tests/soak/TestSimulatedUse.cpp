@@ -19,8 +19,8 @@
 #include "app/VornApp.h"
 #include "effects/OverlayShown.h"
 #include "tests/soak/ProcessFigures.h"
-#include "tests/support/TourSeen.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/TourSeen.h"
+#include "tests/testlib/VirtualPen.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The update check end to end: the real update library against a loopback service, the
 // real dialogs answered as a user would; and the loader against stand-in libraries.
-#include "ui/UpdateCheck.h"
 #include "support/UpdateCheckLibrary.h"
-#include "ui/OperationTipsFrm.h"
 #include "tests/support_services/TestUpdateDialogs.h"
 #include "tests/support_services/TestUpdateLoopbackServer.h"
+#include "ui/OperationTipsFrm.h"
+#include "ui/UpdateCheck.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 // The virtual pen as the program sees it: hidapi calls in this very process.
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/VirtualPen.h"
 
 #include <hidapi/hidapi.h>
 

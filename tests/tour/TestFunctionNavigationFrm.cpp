@@ -17,7 +17,7 @@
 #include "settings/ReadConfig.h"
 #include "tests/actions/DispatcherHarness.h"
 #include "tests/actions/ManualTimerSource.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/VirtualPen.h"
 #include "tour/FunctionNavigationFrm.h"
 #include "tour/FunctionNavigationFrmPrivate.h"
 

@@ -20,8 +20,8 @@
 
 #include "resources/VornResources.h"
 #include "tests/effects/DesktopInput.h"
-#include "tests/support/EndProcess.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/EndProcess.h"
+#include "tests/testlib/VirtualPen.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 // pictures of the main window with the settings page and with each key page.
 
 #include "actions/TimerManaged.h"
-#include "ui/BatteryFrm.h"
 #include "app/Registry.h"
 #include "app/Startup.h"
 #include "app/VornApp.h"
@@ -14,18 +13,19 @@
 #include "i18n/UiLanguage.h"
 #include "platform/AutostartEntry.h"
 #include "settings/ReadConfig.h"
-#include "ui/UpdateCheck.h"
 #include "support/UpdateCheckLibrary.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/VirtualPen.h"
 #include "tests/ui/KeyPageFixture.h"
 #include "tests/ui/SettingsPageFixture.h"
 #include "tour/FunctionNavigationFrm.h"
 #include "tour/FunctionNavigationFrmPrivate.h"
+#include "ui/BatteryFrm.h"
 #include "ui/EraseKeyFrm.h"
 #include "ui/HomeConfigFrm.h"
 #include "ui/HomeConfigRightFrm.h"
 #include "ui/HomeInterfaceFrm.h"
 #include "ui/StandardKeyFrm.h"
+#include "ui/UpdateCheck.h"
 
 #include <QApplication>
 #include <QCheckBox>

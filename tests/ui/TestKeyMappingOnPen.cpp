@@ -4,13 +4,13 @@
 // keyboard hook, is stored by its codes and sent to the pen.
 
 #include "actions/WinHook.h"
+#include "app/Registry.h"
 #include "app/Startup.h"
 #include "app/VornApp.h"
 #include "app/VornMainFrm.h"
 #include "app/VornMainFrmPrivate.h"
-#include "app/Registry.h"
 #include "settings/ReadConfig.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/VirtualPen.h"
 #include "tests/ui/KeyPageFixture.h"
 #include "tests/ui/SettingsPageFixture.h"
 #include "ui/EraseKeyFrm.h"

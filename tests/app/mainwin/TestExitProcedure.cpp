@@ -22,7 +22,7 @@
 #include "app/VornMainFrmPrivate.h"
 #include "device/CommandFrames.h"
 #include "settings/ReadConfig.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/VirtualPen.h"
 #include "ui/HomeInterfaceFrm.h"
 
 namespace {

@@ -27,10 +27,10 @@
 #include "app/VornMainFrm.h"
 #include "app/VornMainFrmPrivate.h"
 #include "effects/OverlayShown.h"
-#include "tests/support/MessageRecorder.h"
-#include "tests/support/TourSeen.h"
-#include "tests/support/TrayHost.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/MessageRecorder.h"
+#include "tests/testlib/TourSeen.h"
+#include "tests/testlib/TrayHost.h"
+#include "tests/testlib/VirtualPen.h"
 
 namespace {
 

@@ -20,7 +20,6 @@
 
 #include "actions/TimerManaged.h"
 #include "actions/WinHook.h"
-#include "ui/BatteryFrm.h"
 #include "app/Registry.h"
 #include "app/Startup.h"
 #include "app/VornApp.h"
@@ -32,7 +31,8 @@
 #include "pairing/MatchingFrm.h"
 #include "settings/ReadConfig.h"
 #include "support/SystemUtilities.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/VirtualPen.h"
+#include "ui/BatteryFrm.h"
 #include "ui/HomeInterfaceFrm.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/VirtualPen.h"
 
 #include "tools/vornpen/PenClient.h"
 #include "tools/vornpen/PenCommand.h"

@@ -1,4 +1,4 @@
-#include "tests/support/EndProcess.h"
+#include "tests/testlib/EndProcess.h"
 
 #include <QProcess>
 

@@ -1,4 +1,4 @@
-#include "tests/support/TrayHost.h"
+#include "tests/testlib/TrayHost.h"
 
 #include <QStringList>
 #include <QSystemTrayIcon>

@@ -1,4 +1,4 @@
-#include "tests/support/TourSeen.h"
+#include "tests/testlib/TourSeen.h"
 
 #include <QSettings>
 

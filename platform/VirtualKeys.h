@@ -1,11 +1,12 @@
 #pragma once
 
-// The virtual-key codes the actions and timers inject by name (the codes the settings'
-// key lists are written in; platform/VirtualKeyTable.h maps them to the desktop's keys).
+// The virtual-key codes the program names (the codes the pen reports and the settings' key
+// lists are written in; platform/VirtualKeyTable.h maps them to the desktop's keys).
 namespace VirtualKey {
 
 constexpr int Tab = 9;
 constexpr int Enter = 13;
+constexpr int Shift = 16;
 constexpr int Control = 17;
 constexpr int Alt = 18;
 constexpr int PageUp = 33;
