@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int EffectPreviewMs = 150;
+constexpr int kEffectPreviewMs = 150;
 
 // The primary overlay of a light effect; nullptr for a type that names none.
 LightTypeBase* primaryOverlay(int lightType)
@@ -177,7 +177,7 @@ void ParsCustomButton::slotDoubleClickOfLight()
     config->setLightType(nextLightType(config->lightType()));
     // The new effect flashes as a preview and stays selected for the next hold.
     d->showCurrentLight(true);
-    waitProcessingEvents(EffectPreviewMs, *d->clock);
+    waitProcessingEvents(kEffectPreviewMs, *d->clock);
     d->showCurrentLight(false);
 }
 

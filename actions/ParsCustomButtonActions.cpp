@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int KeyListHoldMs = 400;
+constexpr int kKeyListHoldMs = 400;
 
 InputInjector& injector()
 {
@@ -211,7 +211,7 @@ void ParsCustomButtonPrivate::injectKeyList(const QString& text)
         keyDown(code);
     // Events keep flowing meanwhile, so a pen event may be handled before the release;
     // the keys go up all the same.
-    waitProcessingEvents(KeyListHoldMs, *clock);
+    waitProcessingEvents(kKeyListHoldMs, *clock);
     for (auto code = codes.crbegin(); code != codes.crend(); ++code)
         keyUp(*code);
 }

@@ -14,12 +14,12 @@
 
 namespace {
 
-constexpr int SecondMs = 1000;
-constexpr int FastPagingMs = 200;
-constexpr int WindowSwitchMs = 800;
-constexpr int HyperlinkDelayMs = 3000;
-constexpr int FiveMinutesSeconds = 300;
-constexpr int MinuteSeconds = 60;
+constexpr int kSecondMs = 1000;
+constexpr int kFastPagingMs = 200;
+constexpr int kWindowSwitchMs = 800;
+constexpr int kHyperlinkDelayMs = 3000;
+constexpr int kFiveMinutesSeconds = 300;
+constexpr int kMinuteSeconds = 60;
 
 void keyEvent(int vk, bool down)
 {
@@ -79,17 +79,17 @@ void TimerManagedPrivate::countdownStep()
 {
     const qint32 remaining = totalSeconds - elapsedSeconds;
     int minutes;
-    if (remaining == FiveMinutesSeconds) {
+    if (remaining == kFiveMinutesSeconds) {
         writeFrame(CommandFrames::vibrate());
         minutes = 5;
     } else if (totalSeconds <= elapsedSeconds) {
         writeFrame(CommandFrames::vibrate());
         presentationTimer->stop();
         minutes = 0;
-    } else if (remaining <= MinuteSeconds) {
+    } else if (remaining <= kMinuteSeconds) {
         minutes = 1;
     } else {
-        minutes = remaining / MinuteSeconds + (remaining % MinuteSeconds != 0 ? 1 : 0); // rounded up
+        minutes = remaining / kMinuteSeconds + (remaining % kMinuteSeconds != 0 ? 1 : 0); // rounded up
     }
     emit owner->sigTimeoutMinute(minutes);
     ++elapsedSeconds;
@@ -170,7 +170,7 @@ TimerManaged::~TimerManaged()
 void TimerManaged::slotRunMarkTimer(bool start)
 {
     if (start)
-        startIfStopped(d->markTimer, FastPagingMs);
+        startIfStopped(d->markTimer, kFastPagingMs);
     else if (stopIfRunning(d->markTimer))
         keyEvent(VirtualKey::PageUp, false);
 }
@@ -178,7 +178,7 @@ void TimerManaged::slotRunMarkTimer(bool start)
 void TimerManaged::slotRunEraseTimer(bool start)
 {
     if (start)
-        startIfStopped(d->eraseTimer, FastPagingMs);
+        startIfStopped(d->eraseTimer, kFastPagingMs);
     else if (stopIfRunning(d->eraseTimer))
         keyEvent(VirtualKey::PageDown, false);
 }
@@ -186,7 +186,7 @@ void TimerManaged::slotRunEraseTimer(bool start)
 void TimerManaged::slotRunToggleWindowTimer(bool start)
 {
     if (start)
-        startIfStopped(d->toggleWindowTimer, WindowSwitchMs);
+        startIfStopped(d->toggleWindowTimer, kWindowSwitchMs);
     else if (stopIfRunning(d->toggleWindowTimer))
         keyEvent(VirtualKey::Alt, false);
 }
@@ -194,7 +194,7 @@ void TimerManaged::slotRunToggleWindowTimer(bool start)
 void TimerManaged::slotRunHyperlinkTimer(bool start)
 {
     if (start)
-        startIfStopped(d->hyperlinkTimer, HyperlinkDelayMs);
+        startIfStopped(d->hyperlinkTimer, kHyperlinkDelayMs);
     else
         stopIfRunning(d->hyperlinkTimer);
 }
@@ -208,11 +208,11 @@ void TimerManaged::slotRuntimer(bool start, int msec)
     }
     // A talk of no minutes, of negative minutes or of more seconds than the counter
     // holds is not started.
-    if (minutes <= 0 || minutes > std::numeric_limits<qint32>::max() / MinuteSeconds)
+    if (minutes <= 0 || minutes > std::numeric_limits<qint32>::max() / kMinuteSeconds)
         return;
     if (d->presentationTimer->isActive())
         return;
     d->elapsedSeconds = 1;
-    d->totalSeconds = minutes * MinuteSeconds;
-    d->presentationTimer->start(SecondMs);
+    d->totalSeconds = minutes * kMinuteSeconds;
+    d->presentationTimer->start(kSecondMs);
 }

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int LastHotkeyDigit = VirtualKey::Digit1 + 3; // Ctrl+Shift+1 to 4
-constexpr int SystemKeyBit = 4; // 0x104, the key-down with Alt held, folds onto 0x100
+constexpr int kLastHotkeyDigit = VirtualKey::Digit1 + 3; // Ctrl+Shift+1 to 4
+constexpr int kSystemKeyBit = 4; // 0x104, the key-down with Alt held, folds onto 0x100
 
 using SetKeyBoardCallBack = void (*)(KeyBoardHookProc);
 using SetDeviceCallBack = void (*)(DeviceHookProc);
@@ -33,14 +33,14 @@ struct HookLibrary
     const char* unhookError;
 };
 
-const HookLibrary KeyBoardLibrary {
+const HookLibrary kKeyBoardLibrary {
     "libKeyBoardHook.so", "load error KeyBoard!",
     "KeyBoardCallBack", "load KeyBoardCallBack error!",
     "HookKeyBoard", "load HookKeyBoard error!",
     "UnHookKeyBoard", "load UnHookKeyBoardFunc error!",
 };
 
-const HookLibrary DeviceLibrary {
+const HookLibrary kDeviceLibrary {
     "libHookDevice.so", "load error HookDevice!",
     "DeviceCallBack", "load DeviceCallBack error!",
     "HookDevice", "load HookDeviceFunc error!",
@@ -121,7 +121,7 @@ namespace {
 
 int onKeyBoardHook(int message, void* record)
 {
-    if ((message & ~SystemKeyBit) != HookMsgKeyDown || !record)
+    if ((message & ~kSystemKeyBit) != HookMsgKeyDown || !record)
         return 0;
     const int vk = *static_cast<const unsigned char*>(record);
     // The modifiers as the digit went down: asked now, a quick chord would already be up.
@@ -132,7 +132,7 @@ int onKeyBoardHook(int message, void* record)
         return 0;
     if (vk == VirtualKey::PageUp || vk == VirtualKey::PageDown) {
         emit hooks->sigKeyBoardCode_33_34(vk);
-    } else if (vk >= VirtualKey::Digit1 && vk <= LastHotkeyDigit) {
+    } else if (vk >= VirtualKey::Digit1 && vk <= kLastHotkeyDigit) {
         if ((held & HookKeyCtrlHeld) && (held & HookKeyShiftHeld))
             emit hooks->sigCtrl_Shift_Key(vk);
     }
@@ -191,14 +191,14 @@ WinHook::~WinHook()
 
 bool WinHook::hookKeyBoard(bool& on)
 {
-    return d->switchHook(KeyBoardLibrary, on, [](QFunctionPointer setter) {
+    return d->switchHook(kKeyBoardLibrary, on, [](QFunctionPointer setter) {
         reinterpret_cast<SetKeyBoardCallBack>(setter)(onKeyBoardHook);
     });
 }
 
 bool WinHook::hookDevice(bool& on)
 {
-    return d->switchHook(DeviceLibrary, on, [](QFunctionPointer setter) {
+    return d->switchHook(kDeviceLibrary, on, [](QFunctionPointer setter) {
         reinterpret_cast<SetDeviceCallBack>(setter)(onDeviceHook);
     });
 }

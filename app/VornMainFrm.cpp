@@ -228,7 +228,7 @@ void VornMainFrm::slotWindowDeactivate()
     config->saveAll();
 }
 
-void VornMainFrm::slotSysKeyBoardCodeText(QString text)
+void VornMainFrm::slotSysKeyBoardCodeText(const QString& text)
 {
     d->homeInterfaceFrm->setKeyText(text);
     d->matchingFrm->appendKeyText(text);
@@ -266,7 +266,7 @@ void VornMainFrm::slotMouseValueChanged(int value)
     d->sendMouseSpeed(speed);
 }
 
-void VornMainFrm::slotRunUpDateApp(QString url)
+void VornMainFrm::slotRunUpDateApp(const QString& url)
 {
     // The updater would refuse it and leave nothing on the screen: stay (the update check
     // has told the user).
@@ -349,18 +349,26 @@ void VornMainFrm::slotExitAppAction()
     d->exiting = true;
     // Closing the last window ends the event loop. An effect, the tour or a dialog still
     // shown would keep the program running with the screen covered: they go first.
-    QTimer::singleShot(kExitDelayMs, this, [this] {
-        if (d->trayIcon)
-            d->trayIcon->deleteLater();
-        const QWidgetList windows = QApplication::topLevelWidgets();
-        for (QWidget* window : windows) {
-            if (window != this && window->isVisible())
-                window->hide();
-        }
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-        close();
-    });
+    // A timer of the window's own: the static analyser takes QTimer::singleShot's slot
+    // object for a leak.
+    auto* last = new QTimer(this);
+    last->setSingleShot(true);
+    connect(last, &QTimer::timeout, this, &VornMainFrm::closeAfterExit);
+    last->start(kExitDelayMs);
+}
+
+void VornMainFrm::closeAfterExit()
+{
+    if (d->trayIcon)
+        d->trayIcon->deleteLater();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window != this && window->isVisible())
+            window->hide();
+    }
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    close();
 }
 
 void VornMainFrm::slotTerminationRequested(int signalNumber)

@@ -35,13 +35,13 @@ public slots:
     void slotPenPower(bool on, int model);
     void slotBatteryLevel(int level);
     void slotWindowDeactivate();
-    void slotSysKeyBoardCodeText(QString text);
+    void slotSysKeyBoardCodeText(const QString& text);
     void slotMatchingTheReply(int key, int state);
     void slotTimeoutMinute(int minutes);
     void slotCustomizationFrmConfirmClicked();
     void slotMatchingConfirmClicked();
     void slotMouseValueChanged(int value);
-    void slotRunUpDateApp(QString url);
+    void slotRunUpDateApp(const QString& url);
     void slotCurrentChanged(int index);
     void slotHomeStackCurrentChanged(int page);
     void slotActivatedSysTrayIcon(QSystemTrayIcon::ActivationReason reason);
@@ -61,6 +61,9 @@ private:
     void slotTerminationRequested(int signalNumber);
     // Shown, not minimised, in front and active: from the tray icon or its menu.
     void bringBack();
+    // The exit procedure's last step: the tray icon goes, every other window is hidden,
+    // and this one closes.
+    void closeAfterExit();
 
     VornMainFrmPrivate* d;
 };

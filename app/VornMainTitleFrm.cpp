@@ -41,7 +41,7 @@ VornMainTitleFrm::~VornMainTitleFrm()
     delete d;
 }
 
-void VornMainTitleFrm::setTitleText(QString text)
+void VornMainTitleFrm::setTitleText(const QString& text)
 {
     d->titleTextLabel->setText(text);
 }

@@ -15,7 +15,7 @@ public:
     explicit VornMainTitleFrm(QWidget* parent = nullptr);
     ~VornMainTitleFrm() override;
 
-    void setTitleText(QString text);
+    void setTitleText(const QString& text);
 
     // The title of the pairing page, also shown for a pen model the program does not know.
     static QString pairingTitleText();

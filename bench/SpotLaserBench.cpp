@@ -44,7 +44,7 @@ void spotlightWholeScreen(benchmark::State& state)
     ReadConfig::instance()->spotLight().size = 410;
     ReadConfig::instance()->spotLight().angle = 145;
     SpotLightFrm* spot = shown<SpotLightFrm>(int(state.range(0)), int(state.range(1)));
-    spot->overlayState()->cursorInside = true;
+    spot->overlayRecord()->cursorInside = true;
     for (auto _ : state)
         spot->repaint();
     spot->slotRunImageTool(false);
@@ -59,7 +59,7 @@ void spotlightMove(benchmark::State& state)
     const int w = int(state.range(0));
     const int h = int(state.range(1));
     SpotLightFrm* spot = shown<SpotLightFrm>(w, h);
-    spot->overlayState()->cursorInside = true;
+    spot->overlayRecord()->cursorInside = true;
     int i = 0;
     for (auto _ : state) {
         // Steps of 10 pixels along a line, as a quick pointer gives them.

@@ -1,4 +1,11 @@
-add_compile_options(-Wall -Wextra)
+add_compile_options(-Wall -Wextra -Wshadow)
+
+# VORN_WERROR=ON makes every warning an error: scripts/test.sh (and so CI) builds with it.
+# A user's build does not, so that a newer compiler's new warning never stops it.
+option(VORN_WERROR "Treat compiler warnings as errors" OFF)
+if(VORN_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 # VORN_SANITIZE=address builds with AddressSanitizer and UndefinedBehaviorSanitizer,
 # VORN_SANITIZE=thread with ThreadSanitizer.

@@ -33,7 +33,7 @@ CommandEngine::~CommandEngine()
     delete d;
 }
 
-void CommandEngine::slotWriteDataToDevice(QByteArray data)
+void CommandEngine::slotWriteDataToDevice(const QByteArray& data)
 {
     if (CommandFrames::isClearQueueMarker(data)) {
         d->commandThread->clearQueue();

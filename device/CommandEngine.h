@@ -26,7 +26,7 @@ public:
 public slots:
     // Queues the frame, or for CommandFrames::clearQueueMarker() empties the queue and
     // drops the awaited command.
-    void slotWriteDataToDevice(QByteArray data);
+    void slotWriteDataToDevice(const QByteArray& data);
     void slotConfirmMapping(int code);
 
 private:

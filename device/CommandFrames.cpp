@@ -4,18 +4,14 @@
 
 namespace {
 
-constexpr char ReportNumber = char(0xBA);
-constexpr char FrameMarker = char(0xA4);
-constexpr quint8 StateOnline = 0x11;
-constexpr quint8 StateOffline = 0xFF;
-constexpr int HighestActionIndex = 5;
-const char ClearQueueText[] = "CLEARQUEUE\r\n";
+constexpr int kHighestActionIndex = 5;
+const char kClearQueueText[] = "CLEARQUEUE\r\n";
 
 QByteArray sevenBytes(quint8 code, quint8 a, quint8 b, quint8 c, quint8 d)
 {
-    const char bytes[CommandFrames::FrameLength] = {ReportNumber, FrameMarker, char(code), char(a),
-                                                    char(b), char(c), char(d)};
-    return QByteArray(bytes, CommandFrames::FrameLength);
+    using namespace CommandFrames;
+    const char bytes[FrameLength] = { char(ReportNumber), char(FrameMarker), char(code), char(a), char(b), char(c), char(d) };
+    return QByteArray(bytes, FrameLength);
 }
 
 } // namespace
@@ -39,7 +35,7 @@ QByteArray mouseSpeed(int speed) { return frame(CommandCode::MouseSpeed, 0, 0, q
 
 quint8 actionBit(int actionIndex)
 {
-    if (actionIndex < 0 || actionIndex > HighestActionIndex)
+    if (actionIndex < 0 || actionIndex > kHighestActionIndex)
         return 0;
     return quint8(1u << actionIndex);
 }
@@ -52,8 +48,8 @@ QByteArray keyMapping(int markClick, int markLongPress, int eraseClick, int eras
 
 QByteArray linkLost() { return sevenBytes(quint8(ReportCode::PenState), 0, 0, StateOffline, 0); }
 
-QByteArray clearQueueMarker() { return QByteArray(ClearQueueText); }
+QByteArray clearQueueMarker() { return QByteArray(kClearQueueText); }
 
-bool isClearQueueMarker(const QByteArray& data) { return data.startsWith(ClearQueueText); }
+bool isClearQueueMarker(const QByteArray& data) { return data.startsWith(kClearQueueText); }
 
 } // namespace CommandFrames

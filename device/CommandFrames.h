@@ -8,7 +8,13 @@
 // and the few fixed byte strings of the device link.
 namespace CommandFrames {
 
+// Every frame to and from the pen: BA A4 <code> and four argument bytes.
 constexpr int FrameLength = 7;
+constexpr quint8 ReportNumber = 0xBA; // the HID report number of the pen's vendor collection
+constexpr quint8 FrameMarker = 0xA4;
+// The pen state's values, in byte 5 of the pen's state report and the host's greeting.
+constexpr quint8 StateOnline = 0x11;
+constexpr quint8 StateOffline = 0xFF;
 
 QByteArray frame(CommandCode code, quint8 a = 0, quint8 b = 0, quint8 c = 0, quint8 d = 0);
 

@@ -10,14 +10,14 @@
 
 namespace {
 // While frames are queued the loop looks this often whether the awaited command is gone.
-constexpr int QueuedPollMs = 10;
+constexpr int kQueuedPollMs = 10;
 } // namespace
 
 class CommandThreadPrivate
 {
 public:
-    CommandThreadPrivate(CommandThread* owner, FrameWriter writer, WaitClock* clock)
-        : writer(std::move(writer)), clock(clock), owner(owner)
+    CommandThreadPrivate(CommandThread* thread, FrameWriter frameWriter, WaitClock* waitClock)
+        : writer(std::move(frameWriter)), clock(waitClock), owner(thread)
     {
     }
 
@@ -79,7 +79,7 @@ void CommandThread::setAddPendingCallback(AddPendingCallback callback)
     d->addPendingCallback = std::move(callback);
 }
 
-void CommandThread::enqueue(QByteArray frame)
+void CommandThread::enqueue(const QByteArray& frame)
 {
     bool wasEmpty;
     {
@@ -105,7 +105,7 @@ void CommandThread::run()
 {
     while (!isInterruptionRequested()) {
         std::unique_lock<std::mutex> lock(d->mutex);
-        WorkerLoop::waitForWakeup(*d, *this, lock, d->queue.isEmpty() ? -1 : QueuedPollMs);
+        WorkerLoop::waitForWakeup(*d, *this, lock, d->queue.isEmpty() ? -1 : kQueuedPollMs);
         if (isInterruptionRequested())
             break;
         d->sendNext();

@@ -27,7 +27,7 @@ public:
     void setHasPendingCallback(HasPendingCallback callback);
     void setAddPendingCallback(AddPendingCallback callback);
 
-    void enqueue(QByteArray frame);
+    void enqueue(const QByteArray& frame);
     void clearQueue();
 
 protected:

@@ -10,15 +10,15 @@
 #include "device/WorkerLoop.h"
 
 namespace {
-constexpr int TickMs = 1000;
-constexpr int MaxResends = 2; // three transmissions in all
+constexpr int kTickMs = 1000;
+constexpr int kMaxResends = 2; // three transmissions in all
 } // namespace
 
 class CommandTimerOutThreadPrivate
 {
 public:
-    CommandTimerOutThreadPrivate(CommandTimerOutThread* owner, FrameWriter writer, WaitClock* clock)
-        : writer(std::move(writer)), clock(clock), owner(owner)
+    CommandTimerOutThreadPrivate(CommandTimerOutThread* thread, FrameWriter frameWriter, WaitClock* waitClock)
+        : writer(std::move(frameWriter)), clock(waitClock), owner(thread)
     {
     }
 
@@ -42,7 +42,7 @@ void CommandTimerOutThreadPrivate::tick()
         if (++command.ticks <= command.limit)
             continue;
         command.ticks = 0;
-        if (++command.resends > MaxResends) {
+        if (++command.resends > kMaxResends) {
             pending.removeAt(i);
             return;
         }
@@ -84,7 +84,7 @@ void CommandTimerOutThread::addPending(QByteArray frame)
         std::lock_guard<std::mutex> lock(d->mutex);
         wasEmpty = d->pending.isEmpty();
         PendingCommand command;
-        command.frame = frame;
+        command.frame = std::move(frame);
         d->pending.append(command);
         if (wasEmpty)
             ++d->wakeups;
@@ -108,7 +108,7 @@ void CommandTimerOutThread::run()
         if (isInterruptionRequested())
             break;
         // Always a full tick's wait, also right after the first wake-up.
-        d->waitForWakeup(lock, TickMs);
+        d->waitForWakeup(lock, kTickMs);
         if (isInterruptionRequested())
             break;
         d->tick();

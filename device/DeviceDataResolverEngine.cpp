@@ -5,28 +5,19 @@
 
 #include <QList>
 
+#include "device/CommandFrames.h"
 #include "device/ReportCode.h"
 #include "device/WaitClock.h"
 #include "device/WorkerLoop.h"
 #include "platform/VirtualKeys.h"
 
-namespace {
-
-constexpr quint8 ReportNumber = 0xBA;
-constexpr quint8 FrameMarker = 0xA4;
-// Bytes 0 to 6 carry the header, the code and the four arguments. A shorter report is
-// dropped rather than read with missing bytes as zero: "BA A4 F1" must not become a
-// laser-key release.
-constexpr int ReportLength = 7;
-constexpr quint8 PenOnline = 0x11;
-constexpr quint8 PenOffline = 0xFF;
-
-} // namespace
-
 class DeviceDataResolverEnginePrivate
 {
 public:
-    DeviceDataResolverEnginePrivate(DeviceDataResolverEngine* owner, WaitClock* clock) : clock(clock), owner(owner) {}
+    DeviceDataResolverEnginePrivate(DeviceDataResolverEngine* engine, WaitClock* waitClock)
+        : clock(waitClock), owner(engine)
+    {
+    }
 
     QList<QByteArray> queue;
     std::mutex mutex;
@@ -40,10 +31,13 @@ public:
 
 void DeviceDataResolverEnginePrivate::decode(const QByteArray& report)
 {
-    if (report.size() < ReportLength)
+    // Bytes 0 to 6 carry the header, the code and the four arguments. A shorter report is
+    // dropped rather than read with missing bytes as zero: "BA A4 F1" must not become a
+    // laser-key release.
+    if (report.size() < CommandFrames::FrameLength)
         return;
     const auto byte = [&report](int offset) { return int(quint8(report.at(offset))); };
-    if (byte(0) != ReportNumber || byte(1) != FrameMarker)
+    if (byte(0) != CommandFrames::ReportNumber || byte(1) != CommandFrames::FrameMarker)
         return;
 
     switch (ReportCode(byte(2))) {
@@ -74,9 +68,9 @@ void DeviceDataResolverEnginePrivate::decode(const QByteArray& report)
         emit owner->sigBatteryLevel(byte(5));
         break;
     case ReportCode::PenState:
-        if (byte(5) == PenOnline)
+        if (byte(5) == CommandFrames::StateOnline)
             emit owner->sigPenPower(true, byte(3));
-        else if (byte(5) == PenOffline)
+        else if (byte(5) == CommandFrames::StateOffline)
             emit owner->sigPenPower(false, byte(4));
         break;
     case ReportCode::PairingReply:
@@ -116,7 +110,7 @@ DeviceDataResolverEngine::~DeviceDataResolverEngine()
     delete d;
 }
 
-void DeviceDataResolverEngine::slotRecievedData(QByteArray Data)
+void DeviceDataResolverEngine::slotRecievedData(const QByteArray& Data)
 {
     {
         std::lock_guard<std::mutex> lock(d->mutex);

@@ -18,7 +18,7 @@ public:
     ~DeviceDataResolverEngine() override;
 
 public slots:
-    void slotRecievedData(QByteArray Data);
+    void slotRecievedData(const QByteArray& Data);
 
 signals:
     void sigPenPower(bool on, int model);

@@ -16,18 +16,18 @@
 
 namespace {
 
-constexpr unsigned short ReceiverVendorId = 0x2312;
-constexpr unsigned short ReceiverProductId = 0x863D;
-constexpr int ReceiverInterface = 2;
-constexpr unsigned short BluetoothVendorId = 0x245E;
-constexpr unsigned short BluetoothProductId = 0x8632;
+constexpr unsigned short kReceiverVendorId = 0x2312;
+constexpr unsigned short kReceiverProductId = 0x863D;
+constexpr int kReceiverInterface = 2;
+constexpr unsigned short kBluetoothVendorId = 0x245E;
+constexpr unsigned short kBluetoothProductId = 0x8632;
 
-const QString ReceiverKey = QStringLiteral("2.4G");
-const QString BluetoothKey = QStringLiteral("VORN_73420W");
+const QString kReceiverKey = QStringLiteral("2.4G");
+const QString kBluetoothKey = QStringLiteral("VORN_73420W");
 
-constexpr int ReadSize = 65; // report number plus 64 data bytes
-constexpr int PollMs = 5;
-constexpr int SwitchPauseMs = 500;
+constexpr int kReadSize = 65; // report number plus 64 data bytes
+constexpr int kPollMs = 5;
+constexpr int kSwitchPauseMs = 500;
 
 QString wideText(const wchar_t* text)
 {
@@ -55,7 +55,10 @@ const hid_device_info* firstCollection(const hid_device_info* list, Test passes)
 class VornUSBThreadPrivate
 {
 public:
-    explicit VornUSBThreadPrivate(VornUSBThread* owner, WaitClock* clock) : clock(clock), owner(owner) {}
+    explicit VornUSBThreadPrivate(VornUSBThread* thread, WaitClock* waitClock)
+        : clock(waitClock), owner(thread)
+    {
+    }
 
     std::mutex mutex;
     std::condition_variable wakeup;
@@ -81,9 +84,9 @@ void VornUSBThreadPrivate::scanReceiver()
 {
     std::lock_guard<std::mutex> lock(mutex);
     devices.clear();
-    hid_device_info* list = hid_enumerate(ReceiverVendorId, ReceiverProductId);
+    hid_device_info* list = hid_enumerate(kReceiverVendorId, kReceiverProductId);
     const hid_device_info* receiver = firstCollection(list, [](const hid_device_info& entry) {
-        return entry.interface_number == ReceiverInterface;
+        return entry.interface_number == kReceiverInterface;
     });
     if (receiver)
         devices[wideText(receiver->product_string)] = QFile::decodeName(receiver->path);
@@ -93,12 +96,12 @@ void VornUSBThreadPrivate::scanReceiver()
 void VornUSBThreadPrivate::scanBluetooth()
 {
     std::lock_guard<std::mutex> lock(mutex);
-    hid_device_info* list = hid_enumerate(BluetoothVendorId, BluetoothProductId);
+    hid_device_info* list = hid_enumerate(kBluetoothVendorId, kBluetoothProductId);
     const hid_device_info* pen = firstCollection(list, [](const hid_device_info& entry) {
         return entry.bus_type == HID_API_BUS_BLUETOOTH;
     });
     if (pen)
-        devices[BluetoothKey] = QFile::decodeName(pen->path);
+        devices[kBluetoothKey] = QFile::decodeName(pen->path);
     hid_free_enumeration(list);
 }
 
@@ -167,7 +170,7 @@ VornUSBThread::~VornUSBThread()
 
 void VornUSBThread::run()
 {
-    unsigned char buffer[ReadSize];
+    unsigned char buffer[kReadSize];
     while (!isInterruptionRequested()) {
         std::unique_lock<std::mutex> lock(d->mutex);
         if (!d->handle) {
@@ -175,14 +178,14 @@ void VornUSBThread::run()
             continue;
         }
         std::fill(std::begin(buffer), std::end(buffer), 0);
-        const int n = hid_read(d->handle, buffer, ReadSize);
+        const int n = hid_read(d->handle, buffer, kReadSize);
         if (n > 0) {
             emit sigReceiveUSBData(QByteArray(reinterpret_cast<const char*>(buffer), n));
         } else if (n < 0) {
             d->closeHandle();
             emit sigReceiveUSBData(CommandFrames::linkLost());
         }
-        d->waitForWakeup(lock, PollMs);
+        d->waitForWakeup(lock, kPollMs);
     }
     // Under the lock the destructor takes after joining: everything this thread did is
     // ordered before the state and the clock go away.
@@ -196,14 +199,14 @@ void VornUSBThread::refreshDevice()
     d->scanBluetooth();
 
     std::unique_lock<std::mutex> lock(d->mutex);
-    const auto receiver = d->devices.find(ReceiverKey);
+    const auto receiver = d->devices.find(kReceiverKey);
     if (d->handle) {
         if (d->linkKind == LinkBluetooth && receiver != d->devices.end()) {
             d->sendLeaveBluetooth();
             d->closeHandle();
             // The pen needs the pause to let go of the Bluetooth link; readers and writers
             // wait with it.
-            d->clock->sleep(SwitchPauseMs);
+            d->clock->sleep(kSwitchPauseMs);
             d->openPath(receiver->second);
         }
     } else if (!d->devices.empty()) {
@@ -212,7 +215,7 @@ void VornUSBThread::refreshDevice()
             d->linkKind = LinkReceiver;
             path = receiver->second;
         } else {
-            const auto pen = d->devices.find(BluetoothKey);
+            const auto pen = d->devices.find(kBluetoothKey);
             if (pen != d->devices.end()) {
                 path = pen->second;
                 d->linkKind = LinkBluetooth;
@@ -228,7 +231,7 @@ void VornUSBThread::slotDbt_DevNodes()
     refreshDevice();
 }
 
-void VornUSBThread::writeData(QByteArray frame)
+void VornUSBThread::writeData(const QByteArray& frame)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     if (!d->handle)

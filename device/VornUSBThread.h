@@ -28,7 +28,7 @@ public:
 
     // Writes the frame, report number first, to the open device; nothing when closed.
     // Safe from any thread.
-    void writeData(QByteArray frame);
+    void writeData(const QByteArray& frame);
 
 public slots:
     void slotDbt_DevNodes();

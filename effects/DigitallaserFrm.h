@@ -23,7 +23,7 @@ public:
     // Side of the square dot picture for a dot diameter, with or without the arrow.
     static int dotPictureSide(int size, bool withCursor);
 
-    DigitallaserFrmPrivate* laserState() const { return laser; }
+    DigitallaserFrmPrivate* record() const { return laser; }
 
     // Call after every change of the overlay's size.
     virtual void resizeView();

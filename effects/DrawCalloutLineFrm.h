@@ -17,7 +17,7 @@ public:
     explicit DrawCalloutLineFrm(QWidget* parent = nullptr);
     ~DrawCalloutLineFrm() override;
 
-    DrawCalloutLineFrmPrivate* calloutState() const { return d; }
+    DrawCalloutLineFrmPrivate* record() const { return d; }
 
 public slots:
     void slotRunImageTool(bool on) override;

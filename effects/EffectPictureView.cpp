@@ -44,7 +44,8 @@ void EffectPictureView::showAt(const QPixmap& picture, const QPoint& centre, int
 
 void EffectPictureView::moveTo(const QPoint& centre, int diameter)
 {
-    pixmapItem->setOffset(centre.x() - diameter / 2, centre.y() - diameter / 2);
+    const int radius = diameter / 2; // whole pixels
+    pixmapItem->setOffset(centre.x() - radius, centre.y() - radius);
 }
 
 void EffectPictureView::clear()

@@ -15,7 +15,7 @@ namespace {
 QImage pieceView(const QImage& desktop, const QRect& square)
 {
     const int depth = desktop.depth() / 8;
-    const uchar* first = desktop.constBits() + square.y() * desktop.bytesPerLine() + square.x() * depth;
+    const uchar* first = desktop.constBits() + qsizetype(square.y()) * desktop.bytesPerLine() + qsizetype(square.x()) * depth;
     return QImage(first, square.width(), square.height(), desktop.bytesPerLine(), desktop.format());
 }
 

@@ -25,7 +25,7 @@ public:
     int primaryHeight = -1;
 
     // The shared effect state; the effects, tests and diagnostics read it.
-    LightTypeBasePrivate* overlayState() const { return base; }
+    LightTypeBasePrivate* overlayRecord() const { return base; }
 
     // Every effect size lies within [minimum, kMaxEffectSize]: the magnifier's picture
     // border is only that wide.

@@ -13,7 +13,7 @@ MagnifyingGlassExtendFrm::MagnifyingGlassExtendFrm(QWidget* parent)
 
 MagnifyingGlassExtendFrm::~MagnifyingGlassExtendFrm() = default;
 
-void MagnifyingGlassExtendFrm::slotRunImageTool(bool on, QPixmap image)
+void MagnifyingGlassExtendFrm::slotRunImageTool(bool on, const QPixmap& image)
 {
     if (!hasSecondScreen())
         return;

@@ -19,7 +19,7 @@ signals:
 public slots:
     // Not an override: the inherited slotRunImageTool(bool) is the primary's and nothing
     // calls it on the twin; the right click below uses this one.
-    void slotRunImageTool(bool on, QPixmap image);
+    void slotRunImageTool(bool on, const QPixmap& image);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -19,7 +19,7 @@ public:
 
     static constexpr int kMinLensSize = 60;
 
-    MagnifyingGlassFrmPrivate* lensState() const { return magnifier; }
+    MagnifyingGlassFrmPrivate* record() const { return magnifier; }
 
     // The enlarged, circular lens picture for a pointer at that global position, cut from
     // the picture taken at switch-on, at the current size, zoom and cursor setting.

@@ -17,7 +17,7 @@ public:
 
     static constexpr int kMinSpotSize = 60;
 
-    SpotLightFrmPrivate* spotState() const { return spot; }
+    SpotLightFrmPrivate* record() const { return spot; }
 
     // Non-zero grows, zero shrinks the circle by one step.
     virtual void adjustAperture(int grow);

@@ -92,9 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int returned = postUpdateRequest(QByteArrayLiteral("apv:1.0.6.0"), reply);
     FUZZ_CHECK(returned == result, "returned %d, the library said %d", returned, int(result));
 
-    QByteArray buffer(UpdateReplyCapacity, '\0');
-    std::memcpy(buffer.data(), written.constData(), size_t(qMin(written.size(), UpdateReplyCapacity)));
-    const int kept = qBound(0, int(length), UpdateReplyCapacity);
+    QByteArray buffer(kUpdateReplyCapacity, '\0');
+    std::memcpy(buffer.data(), written.constData(), size_t(qMin(written.size(), kUpdateReplyCapacity)));
+    const int kept = qBound(0, int(length), kUpdateReplyCapacity);
     FUZZ_CHECK(reply == "kept" + buffer.left(kept), "reported %d bytes, kept %d", int(length),
                int(reply.size()) - 4);
     checkReply(reply.mid(4));

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr long ConnectTimeoutMs = 10000;
-constexpr long TotalTimeoutMs = 30000;
+constexpr long kConnectTimeoutMs = 10000;
+constexpr long kTotalTimeoutMs = 30000;
 
 // The reply is collected here and copied to the caller only when complete and short
 // enough: a failed call leaves the caller's buffer as it was.
@@ -108,8 +108,8 @@ extern "C" int PostVornHttps(const char* request, int length, char* reply, int* 
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, TotalTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, kTotalTimeoutMs);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     if (loopback)
         curl_easy_setopt(easy, CURLOPT_NOPROXY, "*"); // a proxy must not see local traffic

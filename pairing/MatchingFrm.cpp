@@ -64,7 +64,7 @@ int MatchingFrm::currentPage() const
     return d->pageStack->currentIndex();
 }
 
-void MatchingFrm::appendKeyText(QString text)
+void MatchingFrm::appendKeyText(const QString& text)
 {
     if (currentPage() == CodeMatchingPage)
         d->usbActionPage->appendKeyText(text);

@@ -24,7 +24,7 @@ public:
     int currentPage() const;
 
     // Only while the code-matching page is shown: the text as a new line of its key list.
-    void appendKeyText(QString text);
+    void appendKeyText(const QString& text);
     // Only while the code-matching page is shown and the key is pressed (state not 0):
     // "PgUp" for a key not 0, else "PgDn".
     void showPairingReply(int key, int state);

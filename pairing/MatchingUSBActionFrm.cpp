@@ -77,7 +77,7 @@ MatchingUSBActionFrm::~MatchingUSBActionFrm()
     delete d;
 }
 
-void MatchingUSBActionFrm::appendKeyText(QString text)
+void MatchingUSBActionFrm::appendKeyText(const QString& text)
 {
     d->keyTextEdit->append(text);
 }

@@ -17,7 +17,7 @@ public:
     ~MatchingUSBActionFrm() override;
 
     // The text as a new line of the box.
-    void appendKeyText(QString text);
+    void appendKeyText(const QString& text);
     // A pressed key (state not 0) as a new line: "PgUp" for a key not 0, else "PgDn".
     // A released key writes nothing.
     void showPairingReply(int key, int state);

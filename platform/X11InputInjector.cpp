@@ -34,7 +34,7 @@ struct Keymap
 
     KeySym at(int code, int column) const
     {
-        return keysyms[std::size_t((code - minCode) * perCode + column)];
+        return keysyms[std::size_t(code - minCode) * std::size_t(perCode) + std::size_t(column)];
     }
 
     // The lowest keycode whose key, pressed alone, gives keysym. A keysym found only in

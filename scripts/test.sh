@@ -32,14 +32,14 @@ run_suite() { # name build-dir [ctest-args...]; a label filter (-L x) builds onl
   (cd "$dir" && ctest -j "$jobs" --output-on-failure --repeat until-pass:2 "$@") || status=1
 }
 
-cmake -S "$root" -B "$root/build" -G Ninja >/dev/null || exit 1
+cmake -S "$root" -B "$root/build" -G Ninja -DVORN_WERROR=ON >/dev/null || exit 1
 if [ "$quick" = 0 ]; then
-  cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=address -DVORN_BUILD_BENCH=OFF >/dev/null || exit 1
+  cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=address -DVORN_BUILD_BENCH=OFF -DVORN_WERROR=ON >/dev/null || exit 1
   ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=0:abort_on_error=1" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     run_suite "AddressSanitizer + UBSan" "$root/build-asan"
 
-  cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=thread -DVORN_BUILD_BENCH=OFF >/dev/null || exit 1
+  cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=thread -DVORN_BUILD_BENCH=OFF -DVORN_WERROR=ON >/dev/null || exit 1
   TSAN_OPTIONS="suppressions=$root/tests/testlib/tsan.supp:halt_on_error=1:second_deadlock_stack=1" \
     run_suite "ThreadSanitizer (device link)" "$root/build-tsan" -L device
 fi

@@ -34,7 +34,7 @@
 
 namespace {
 
-const QByteArray ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+const QByteArray kByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isSpace(char c) { return isBlank(c) || c == '\n' || c == '\r'; }
@@ -192,7 +192,7 @@ void scanValue(const QByteArray& text, int from, int to, QVector<QPair<int, int>
         const char c = text[i];
         if (runStart && c != '"' && c != '\\' && (c != ',' || inQuotes)) {
             runStart = false;
-            if (text.mid(i, 3) == ByteOrderMark && i + 3 <= to) {
+            if (text.mid(i, 3) == kByteOrderMark && i + 3 <= to) {
                 i += 3;
                 continue;
             }
@@ -287,8 +287,8 @@ FileText readSettingsFile(const QString& path)
         return result;
     }
     result.modified = file.fileTime(QFileDevice::FileModificationTime);
-    result.text = status.st_size > MaxSettingsFileBytes ? QByteArray() : file.read(MaxSettingsFileBytes + 1);
-    result.kind = status.st_size > MaxSettingsFileBytes || result.text.size() > MaxSettingsFileBytes ? FileText::TooLarge
+    result.text = status.st_size > kMaxSettingsFileBytes ? QByteArray() : file.read(kMaxSettingsFileBytes + 1);
+    result.kind = status.st_size > kMaxSettingsFileBytes || result.text.size() > kMaxSettingsFileBytes ? FileText::TooLarge
                                                                                                    : FileText::Text;
     return result;
 }
@@ -406,7 +406,7 @@ std::optional<QByteArray> defuseText(const QString& path, const FileText& read, 
 QByteArray defusedSettingsText(const QByteArray& text)
 {
     QVector<QPair<int, int>> hits;
-    int pos = text.startsWith(ByteOrderMark) ? ByteOrderMark.size() : 0; // skipped by the reader
+    int pos = text.startsWith(kByteOrderMark) ? kByteOrderMark.size() : 0; // skipped by the reader
     Line line;
     while (nextLine(text, pos, line)) {
         if (text[line.start] != '[' && line.equals >= 0)

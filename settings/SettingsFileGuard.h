@@ -17,7 +17,7 @@ struct GuardedSettingsPrivate;
 QByteArray defusedSettingsText(const QByteArray& text);
 
 // A settings file is far smaller; a larger one is damaged, and is never read whole.
-constexpr qint64 MaxSettingsFileBytes = 1 << 20;
+constexpr qint64 kMaxSettingsFileBytes = 1 << 20;
 
 // The user's file a QSettings for these names reads first and writes; the second form
 // for the application's names. Worked out without a QSettings, which would read it.
@@ -44,7 +44,7 @@ SettingsSave prepareSettingsSave(bool mayStartAnew);
 // serialised value (read-only, in a read-only folder, on a full disk, or a system file,
 // which is never rewritten) is read from a defused copy in a private temporary file. If
 // no such copy can be made, that file's keys read as missing. Only regular files are
-// read, none larger than MaxSettingsFileBytes (the user's own is then moved aside as
+// read, none larger than kMaxSettingsFileBytes (the user's own is then moved aside as
 // damaged). The second form reads what QSettings(NativeFormat, UserScope, organisation,
 // application) reads and rewrites nothing: it is for readers other than the settings
 // store, such as the update library.

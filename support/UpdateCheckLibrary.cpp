@@ -15,7 +15,7 @@ namespace {
 
 using PostVornHttpsCall = int (*)(const char* request, int length, char* reply, int* replyLength);
 
-const char* const LibraryFileName = "libVornNet.so";
+const char* const kLibraryFileName = "libVornNet.so";
 
 LibraryDirectory& libraryDirectory()
 {
@@ -32,7 +32,7 @@ void setUpdateLibraryDirectory(const QString& directory)
 
 QString updateLibraryPath()
 {
-    return libraryDirectory().filePath(LibraryFileName);
+    return libraryDirectory().filePath(kLibraryFileName);
 }
 
 int postUpdateRequest(const QByteArray& request, QByteArray& reply)
@@ -49,11 +49,11 @@ int postUpdateRequest(const QByteArray& request, QByteArray& reply)
         return 0;
     }
 
-    QByteArray buffer(UpdateReplyCapacity, '\0');
+    QByteArray buffer(kUpdateReplyCapacity, '\0');
     int replyLength = 0;
     const int result = post(request.constData(), request.size(), buffer.data(), &replyLength);
     // The export cannot know the buffer's size: never read past it on its word.
-    const int kept = std::clamp(replyLength, 0, UpdateReplyCapacity);
+    const int kept = std::clamp(replyLength, 0, kUpdateReplyCapacity);
     if (kept != replyLength)
         qDebug("PostVornHttps reported %d reply bytes, kept %d", replyLength, kept);
     reply.append(buffer.constData(), kept);

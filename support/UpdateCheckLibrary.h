@@ -8,12 +8,12 @@
 // The update library libVornNet.so and its export PostVornHttps.
 
 // The reply buffer handed to the export; the export is not told its size.
-constexpr int UpdateReplyCapacity = 512;
+constexpr int kUpdateReplyCapacity = 512;
 
 // Loads the library and calls its export with the request; appends the reply bytes to
 // reply and returns the export's result (0: the service answered). A missing library or
 // export leaves a debug message and returns 0 with nothing appended. A reply length
-// outside 0 to UpdateReplyCapacity is limited to the buffer. The library stays loaded.
+// outside 0 to kUpdateReplyCapacity is limited to the buffer. The library stays loaded.
 int postUpdateRequest(const QByteArray& request, QByteArray& reply);
 
 // postUpdateRequest on a thread of its own, the calling thread's events handled until it

@@ -169,7 +169,7 @@ void HomeArcModeFrm::paintEvent(QPaintEvent* event)
     painter.restore();
 
     painter.resetTransform();
-    painter.translate(kWidth / 2, kHeight);
+    painter.translate(kRingCentreX, kHeight);
     painter.setPen(Qt::black);
     QFont markFont = font();
     markFont.setPointSize(14);

@@ -165,7 +165,7 @@ void HomeConfigLeftFrm::slotSizeSlider(int value)
         record->size = value;
 }
 
-void HomeConfigLeftFrm::slotColor(QColor color)
+void HomeConfigLeftFrm::slotColor(const QColor& color)
 {
     d->preview->setColor(color);
 }

@@ -29,7 +29,7 @@ private slots:
     void slotCursor(int state);
     void slotRetentionEffect(int state);
     void slotSizeSlider(int value);
-    void slotColor(QColor color);
+    void slotColor(const QColor& color);
     void slotAlpha(int alpha);
     void slotMultiple(float multiple);
     void slotWriteAngle(int mode, int angle);

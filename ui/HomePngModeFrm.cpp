@@ -114,7 +114,7 @@ void HomePngModeFrm::setCursorVisible(bool visible)
     update();
 }
 
-void HomePngModeFrm::setColor(QColor color)
+void HomePngModeFrm::setColor(const QColor& color)
 {
     d->color = color;
     update();

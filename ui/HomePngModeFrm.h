@@ -22,7 +22,7 @@ public:
     void setAlpha(int alpha);
     void setMultiple(float multiple);
     void setCursorVisible(bool visible);
-    void setColor(QColor color);
+    void setColor(const QColor& color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int BothButtons = 3;
-constexpr int UpdateChosen = 0; // the prompt's left button, "更新"
+constexpr int kBothButtons = 3;
+constexpr int kUpdateChosen = 0; // the prompt's left button, "更新"
 
 } // namespace
 
@@ -68,20 +68,20 @@ void UpdateCheck::run()
         const int choice = tips->showTips(UpdateCheck::tr("更新提示"),
                                           UpdateCheck::tr("当前版本为V%1，发现最新版本V%2，建议您立即更新。")
                                               .arg(current, offer.versionName),
-                                          UpdateCheck::tr("更新"), UpdateCheck::tr("取消"), BothButtons);
+                                          UpdateCheck::tr("更新"), UpdateCheck::tr("取消"), kBothButtons);
         // Escape, or a dialog destroyed under its loop, also gives 0: only the button
         // itself means "update" (the application quits for the updater).
-        if (choice == UpdateChosen && tips && tips->clickedButton() == UpdateChosen && alive) {
+        if (choice == kUpdateChosen && tips && tips->clickedButton() == kUpdateChosen && alive) {
             // The application quits for the updater: not for an address it would refuse.
             if (isAcceptedUpdaterArgument(offer.url))
                 emit sigRunUpDateApp(offer.url);
             else
                 tips->showTips(UpdateCheck::tr("温馨提示"), UpdateCheck::tr("更新地址无效，无法下载新版本。"),
-                               UpdateCheck::tr("确定"), UpdateCheck::tr("取消"), BothButtons);
+                               UpdateCheck::tr("确定"), UpdateCheck::tr("取消"), kBothButtons);
         }
     } else {
         tips->showTips(UpdateCheck::tr("温馨提示"), UpdateCheck::tr("当前版本已是最新版本"),
-                       UpdateCheck::tr("确定"), UpdateCheck::tr("取消"), BothButtons);
+                       UpdateCheck::tr("确定"), UpdateCheck::tr("取消"), kBothButtons);
     }
 
     delete tips.data();

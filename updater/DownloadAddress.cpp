@@ -9,25 +9,25 @@
 
 namespace {
 
-const QString KeptPunctuation = QStringLiteral("._-+()~ ");
-constexpr int MaxExtensionLength = 16;
-constexpr int MaxNumberedNames = 999;
+const QString kKeptPunctuation = QStringLiteral("._-+()~ ");
+constexpr int kMaxExtensionLength = 16;
+constexpr int kMaxNumberedNames = 999;
 
 bool isKept(QChar c)
 {
-    return c.isLetterOrNumber() || KeptPunctuation.contains(c);
+    return c.isLetterOrNumber() || kKeptPunctuation.contains(c);
 }
 
 // Shortens the part before the extension until the whole name fits. Every character
 // left is from the BMP (the others became "_"), so cutting never splits a pair.
 QString fitted(const QString& name)
 {
-    if (name.toUtf8().size() <= MaxFileNameBytes)
+    if (name.toUtf8().size() <= kMaxFileNameBytes)
         return name;
     const int dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString extension = (dot > 0 && name.size() - dot <= MaxExtensionLength + 1) ? name.mid(dot) : QString();
+    const QString extension = (dot > 0 && name.size() - dot <= kMaxExtensionLength + 1) ? name.mid(dot) : QString();
     QString stem = name.left(name.size() - extension.size());
-    while (!stem.isEmpty() && (stem + extension).toUtf8().size() > MaxFileNameBytes)
+    while (!stem.isEmpty() && (stem + extension).toUtf8().size() > kMaxFileNameBytes)
         stem.chop(1);
     return stem + extension;
 }
@@ -70,7 +70,7 @@ QString createFreeFile(const QString& folder, const QString& name)
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     const QString stem = dot > 0 ? name.left(dot) : name;
     const QString extension = dot > 0 ? name.mid(dot) : QString();
-    for (int i = 0; i <= MaxNumberedNames; ++i) {
+    for (int i = 0; i <= kMaxNumberedNames; ++i) {
         const QString candidate = i == 0 ? dir.absoluteFilePath(name)
                                          : dir.absoluteFilePath(QStringLiteral("%1 (%2)%3").arg(stem, QString::number(i), extension));
         const int made = createExclusively(candidate);

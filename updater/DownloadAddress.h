@@ -8,10 +8,10 @@
 
 // A file name for the download, made from the address's last path segment: letters,
 // digits and ._-+()~ and spaces are kept, anything else becomes "_"; no leading dots
-// or spaces (no hidden file, never "." or ".."), at most MaxFileNameBytes in UTF-8.
+// or spaces (no hidden file, never "." or ".."), at most kMaxFileNameBytes in UTF-8.
 // "VornApp-update" when nothing is left. Never a path: the server's idea of a name
 // (Content-Disposition) is not asked.
-constexpr int MaxFileNameBytes = 200;
+constexpr int kMaxFileNameBytes = 200;
 QString safeDownloadFileName(const QUrl& url);
 
 // Creates an empty file folder/name, or "name (1).ext", "name (2).ext"... when that name

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int MaxRedirects = 5;
-constexpr int StallTimeoutMs = 30000;
+constexpr int kMaxRedirects = 5;
+constexpr int kStallTimeoutMs = 30000;
 
 } // namespace
 
@@ -210,8 +210,8 @@ bool DownloadEngine::start(const QUrl& url, const QString& folder)
 
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(MaxRedirects);
-    request.setTransferTimeout(StallTimeoutMs);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
+    request.setTransferTimeout(kStallTimeoutMs);
     // The bytes as sent, so that their count can be held against the announced length.
     request.setRawHeader("Accept-Encoding", "identity");
     d->reply = d->network->get(request);

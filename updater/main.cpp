@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int RefusedCommandLine = 2;
+constexpr int kRefusedCommandLine = 2;
 
 } // namespace
 
@@ -27,12 +27,12 @@ int main(int argc, char** argv)
     // one of the toolkit's own options (-stylesheet, -platform...).
     if (argc != 2) {
         std::fprintf(stderr, "usage: VornDownLoadUpDate <https address>\n");
-        return RefusedCommandLine;
+        return kRefusedCommandLine;
     }
     const QString address = QString::fromLocal8Bit(argv[1]);
     if (!isAcceptedUpdaterArgument(address)) {
         std::fprintf(stderr, "VornDownLoadUpDate: refused address (https only): %s\n", argv[1]);
-        return RefusedCommandLine;
+        return kRefusedCommandLine;
     }
 
     int toolkitArgc = 1;

@@ -51,10 +51,11 @@ void HookThread::stop()
     wakeFd = -1;
 }
 
-void HookThread::run(std::vector<int> fds, Step step)
+void HookThread::run(const std::vector<int>& fds, const Step& step)
 {
     const int wake = wakeFd;
     std::vector<pollfd> watched;
+    watched.reserve(fds.size());
     for (int fd : fds)
         watched.push_back({fd, POLLIN, 0});
     step(watched);

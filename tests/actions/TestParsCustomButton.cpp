@@ -438,14 +438,14 @@ void TestParsCustomButton::apertureGoesToBothOverlaysOfTheEffect()
     };
     const int middle = 300; // room to grow and to shrink for every effect
     for (const auto& pair : pairs) {
-        pair.first->overlayState()->effectSize = middle;
-        pair.second->overlayState()->effectSize = middle;
+        pair.first->overlayRecord()->effectSize = middle;
+        pair.second->overlayRecord()->effectSize = middle;
     }
     setLightType(type);
     dispatcher->slotApertureAdjustment(direction);
     for (int i = 0; i < pairs.size(); ++i) {
-        const int primary = pairs.at(i).first->overlayState()->effectSize;
-        const int twin = pairs.at(i).second->overlayState()->effectSize;
+        const int primary = pairs.at(i).first->overlayRecord()->effectSize;
+        const int twin = pairs.at(i).second->overlayRecord()->effectSize;
         if (i != changed) {
             QCOMPARE(primary, middle);
             QCOMPARE(twin, middle);

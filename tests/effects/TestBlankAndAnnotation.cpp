@@ -314,7 +314,7 @@ void TestBlankAndAnnotation::rightClickOnlyEndsAStroke()
         QSKIP("in-process only: the layer's state is checked");
     openAnnotation();
     QVERIFY(clickAt(QPoint(500, 500), 3));
-    QTRY_VERIFY(!overlays->annotation->calloutState()->drawing);
+    QTRY_VERIFY(!overlays->annotation->record()->drawing);
     QTest::qWait(100);
     QVERIFY(overlays->annotation->isVisible());
     // Moving without a button draws nothing.
@@ -331,13 +331,13 @@ void TestBlankAndAnnotation::escapeClosesAndReopeningIsEmpty()
     QTRY_VERIFY(redNear(grabScreen(), midpoint(a, b)));
     closeWithEscape(midpoint(a, b));
     if (overlays)
-        QVERIFY(overlays->annotation->calloutState()->canvas.isNull());
+        QVERIFY(overlays->annotation->record()->canvas.isNull());
     // Switched on again: the earlier drawing is gone.
     openAnnotation();
     QTest::qWait(200);
     QVERIFY(!redNear(grabScreen(), midpoint(a, b)));
     if (overlays) {
-        const QImage canvas = overlays->annotation->calloutState()->canvas.toImage();
+        const QImage canvas = overlays->annotation->record()->canvas.toImage();
         QCOMPARE(canvas.size(), overlays->annotation->size());
         QCOMPARE(qAlpha(canvas.pixel(midpoint(a, b))), 0);
     }

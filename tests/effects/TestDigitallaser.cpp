@@ -260,7 +260,7 @@ void TestDigitallaser::colour()
     laserSettings().cursor = false;
     auto* probe = static_cast<ProbeLaser*>(laser);
     probe->loadSettings();
-    QCOMPARE(laser->laserState()->laserColor, colour);
+    QCOMPARE(laser->record()->laserColor, colour);
     const QImage dot = probe->makeDotPixmap().toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(QColor(dot.pixel(25, 25)).name(), expected);
 }
@@ -291,7 +291,7 @@ void TestDigitallaser::sizeLimits()
     laser->slotRunImageTool(true);
     for (int grow : steps)
         laser->adjustAperture(grow);
-    QCOMPARE(laser->overlayState()->effectSize, shown);
+    QCOMPARE(laser->overlayRecord()->effectSize, shown);
     // The stored size follows only when the laser goes off.
     QCOMPARE(laserSettings().size, stored);
     switchOff();
@@ -357,8 +357,8 @@ void TestDigitallaser::dotIsDrawnUnderThePointer()
     if (kTwoScreens) {
         // Exactly one overlay shows a dot: the one under the pointer.
         const bool onSecond = !primary.contains(movedTo);
-        QCOMPARE(twin->laserState()->picture.isShowing(), onSecond);
-        QCOMPARE(laser->laserState()->picture.isShowing(), !onSecond);
+        QCOMPARE(twin->record()->picture.isShowing(), onSecond);
+        QCOMPARE(laser->record()->picture.isShowing(), !onSecond);
     }
 
     // Kept beside the test's output for a look at what the audience sees.

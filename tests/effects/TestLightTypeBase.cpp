@@ -186,7 +186,7 @@ void TestLightTypeBase::constructedAsHiddenToolWindow()
     QVERIFY(overlay->isHidden());
     QVERIFY(!overlay->parent());
 
-    const LightTypeBasePrivate* state = overlay->overlayState();
+    const LightTypeBasePrivate* state = overlay->overlayRecord();
     QCOMPARE(state->cursorPos, QPoint(0, 0));
     QCOMPARE(state->hidePending, false);
     QCOMPARE(state->showCursor, false);
@@ -214,7 +214,7 @@ void TestLightTypeBase::switchesOnAndOff()
     e.run(true);
     QVERIFY(!e.overlay->isHidden());
     QCOMPARE(pointerIsHidden(), e.hidesPointer);
-    QCOMPARE(e.overlay->overlayState()->hidePending, false);
+    QCOMPARE(e.overlay->overlayRecord()->hidePending, false);
     if (told)
         QCOMPARE(states(told.data()), QList<bool> { true });
     if (e.partner)
@@ -223,19 +223,19 @@ void TestLightTypeBase::switchesOnAndOff()
 
     // On again: nothing is reloaded, nobody is told, the pointer is hidden only once
     // (the single restore below would leave a second level behind).
-    const int shownSize = e.overlay->overlayState()->effectSize;
+    const int shownSize = e.overlay->overlayRecord()->effectSize;
     if (size)
         *size = shownSize + 30;
     e.run(true);
     QVERIFY(!e.overlay->isHidden());
-    QCOMPARE(e.overlay->overlayState()->effectSize, shownSize);
+    QCOMPARE(e.overlay->overlayRecord()->effectSize, shownSize);
     if (told)
         QCOMPARE(told->size(), 1);
 
     // Off: hidden before the call returns, the pointer back, the twin told once.
     e.run(false);
     QVERIFY(e.overlay->isHidden());
-    QCOMPARE(e.overlay->overlayState()->hidePending, false);
+    QCOMPARE(e.overlay->overlayRecord()->hidePending, false);
     QVERIFY(!QGuiApplication::overrideCursor());
     if (told)
         QCOMPARE(states(told.data()), (QList<bool> { true, false }));
@@ -270,7 +270,7 @@ void TestLightTypeBase::twinsDoNothingOnOneScreen()
     e.run(true);
     QVERIFY(e.overlay->isHidden());
     QCOMPARE(e.overlay->geometry(), before);
-    QCOMPARE(e.overlay->overlayState()->effectSize, 400); // settings not even read
+    QCOMPARE(e.overlay->overlayRecord()->effectSize, 400); // settings not even read
     QVERIFY(!QGuiApplication::overrideCursor());
     e.run(false);
     QCOMPARE(told->size(), 0);
@@ -302,9 +302,9 @@ void TestLightTypeBase::coversItsScreen()
     // The embedded view of the laser and the magnifier covers the overlay exactly.
     const EffectPictureView* picture = nullptr;
     if (auto* laser = qobject_cast<DigitallaserFrm*>(e.overlay))
-        picture = &laser->laserState()->picture;
+        picture = &laser->record()->picture;
     else if (auto* magnifier = qobject_cast<MagnifyingGlassFrm*>(e.overlay))
-        picture = &magnifier->lensState()->picture;
+        picture = &magnifier->record()->picture;
     if (picture) {
         QCOMPARE(picture->view->geometry(), QRect(QPoint(0, 0), screen.size()));
         QCOMPARE(picture->scene->sceneRect(), QRectF(QPoint(0, 0), screen.size()));
@@ -378,7 +378,7 @@ void TestLightTypeBase::pendingHideCompletesWithoutPaint()
     e.overlay->setUpdatesEnabled(true);
     QCOMPARE(paints.count, 0);
     QVERIFY(e.overlay->isHidden());
-    QCOMPARE(e.overlay->overlayState()->hidePending, false);
+    QCOMPARE(e.overlay->overlayRecord()->hidePending, false);
     QVERIFY(!QGuiApplication::overrideCursor());
     QTRY_VERIFY(!e.overlay->windowHandle()->isExposed());
 
@@ -525,11 +525,11 @@ void TestLightTypeBase::switchOnReadsTheSettings()
     if (int* stored = storedAngle(name))
         *stored = angle;
     const OverlaySet::Entry e = overlays->entry(name);
-    e.overlay->overlayState()->strength = 1.5f;
+    e.overlay->overlayRecord()->strength = 1.5f;
 
     e.run(true);
-    QCOMPARE(e.overlay->overlayState()->effectSize, expectedSize);
-    QCOMPARE(e.overlay->overlayState()->strength, expectedStrength);
+    QCOMPARE(e.overlay->overlayRecord()->effectSize, expectedSize);
+    QCOMPARE(e.overlay->overlayRecord()->strength, expectedStrength);
     // Reading does not write: the stored value changes only at switch-off, and then only
     // when it differs from the size shown.
     QCOMPARE(*storedSize(name), size);
@@ -573,7 +573,7 @@ void TestLightTypeBase::apertureStepsAndIsStoredAtSwitchOff()
 
     e.run(true);
     adjust(grow);
-    QCOMPARE(e.overlay->overlayState()->effectSize, expected);
+    QCOMPARE(e.overlay->overlayRecord()->effectSize, expected);
     QCOMPARE(*storedSize(name), size);
     e.run(false);
     QCOMPARE(*storedSize(name), expected);

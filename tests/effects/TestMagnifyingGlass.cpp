@@ -181,7 +181,7 @@ void TestMagnifyingGlass::zoomForAngles()
     // What the magnifier holds after reading its settings at switch-on.
     ReadConfig::instance()->magnifyingGlass().angle = angle;
     overlays->magnifier->slotRunImageTool(true);
-    QCOMPARE(overlays->magnifier->overlayState()->strength, float(zoom));
+    QCOMPARE(overlays->magnifier->overlayRecord()->strength, float(zoom));
 }
 
 void TestMagnifyingGlass::lensSizeOnSwitchOn_data()
@@ -203,9 +203,9 @@ void TestMagnifyingGlass::lensSizeOnSwitchOn()
     ReadConfig::instance()->magnifyingGlass().size = stored;
     MagnifyingGlassFrm* lens = overlays->magnifier;
     lens->slotRunImageTool(true);
-    QCOMPARE(lens->overlayState()->effectSize, size);
+    QCOMPARE(lens->overlayRecord()->effectSize, size);
     // The lens under the pointer has that size, and the clamped size is what is saved.
-    QCOMPARE(lens->lensState()->picture.pixmapItem->pixmap().size(), QSize(size, size));
+    QCOMPARE(lens->record()->picture.pixmapItem->pixmap().size(), QSize(size, size));
     lens->slotRunImageTool(false);
     QCOMPARE(ReadConfig::instance()->magnifyingGlass().size, size);
 }
@@ -233,11 +233,11 @@ void TestMagnifyingGlass::apertureSteps()
     QCursor::setPos(960, 540);
     overlays->magnifier->slotRunImageTool(true);
     QVERIFY(QTest::qWaitForWindowExposed(overlays->magnifier));
-    QTRY_VERIFY(overlays->magnifier->overlayState()->cursorInside);
+    QTRY_VERIFY(overlays->magnifier->overlayRecord()->cursorInside);
     overlays->magnifier->adjustAperture(grow);
-    QCOMPARE(overlays->magnifier->overlayState()->effectSize, to);
+    QCOMPARE(overlays->magnifier->overlayRecord()->effectSize, to);
     // The lens under the pointer is redrawn at the new size at once.
-    QCOMPARE(overlays->magnifier->lensState()->picture.pixmapItem->pixmap().size(), QSize(to, to));
+    QCOMPARE(overlays->magnifier->record()->picture.pixmapItem->pixmap().size(), QSize(to, to));
 }
 
 void TestMagnifyingGlass::lensMatchesWholeEnlargement_data()
@@ -370,7 +370,7 @@ void TestMagnifyingGlass::lensShowsDesktopEnlargedOnScreen()
     MagnifyingGlassFrm* lens = overlays->magnifier;
     lens->slotRunImageTool(true);
     QVERIFY(QTest::qWaitForWindowExposed(lens));
-    QVERIFY(!lens->lensState()->screenImage.isNull());
+    QVERIFY(!lens->record()->screenImage.isNull());
 
     // A screen point d right of the pointer shows the desktop d / 2 right of it: 20 px off,
     // the blue stripe 11, where unenlarged the red stripe 12 is; 20 px left, blue stripe 9.
@@ -403,8 +403,8 @@ void TestMagnifyingGlass::lensShowsDesktopEnlargedOnScreen()
     // A right click closes it and drops the picture.
     QVERIFY(clickAt(p, 3));
     QTRY_VERIFY(lens->isHidden());
-    QVERIFY(lens->lensState()->screenImage.isNull());
-    QVERIFY(lens->lensState()->desktop.isNull());
+    QVERIFY(lens->record()->screenImage.isNull());
+    QVERIFY(lens->record()->desktop.isNull());
     QTRY_VERIFY(near(grabScreen().pixel(p), Qt::green));
 }
 
@@ -414,7 +414,7 @@ void TestMagnifyingGlass::twinStaysOutOnOneScreen()
     overlays->magnifier->slotRunImageTool(true);
     QVERIFY(overlays->magnifier->isVisible());
     QVERIFY(overlays->magnifierTwin->isHidden());
-    QVERIFY(overlays->magnifierTwin->lensState()->screenImage.isNull());
+    QVERIFY(overlays->magnifierTwin->record()->screenImage.isNull());
     overlays->magnifier->slotRunImageTool(false);
     QCOMPARE(twinOff.count(), 0);
 }

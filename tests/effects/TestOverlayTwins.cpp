@@ -44,9 +44,9 @@ QList<bool> states(const QSignalSpy& spy)
 const EffectPictureView* pictureOf(LightTypeBase* overlay)
 {
     if (auto* laser = qobject_cast<DigitallaserFrm*>(overlay))
-        return &laser->laserState()->picture;
+        return &laser->record()->picture;
     if (auto* magnifier = qobject_cast<MagnifyingGlassFrm*>(overlay))
-        return &magnifier->lensState()->picture;
+        return &magnifier->record()->picture;
     return nullptr;
 }
 
@@ -54,7 +54,7 @@ const EffectPictureView* pictureOf(LightTypeBase* overlay)
 bool showsMovingPart(LightTypeBase* overlay)
 {
     const EffectPictureView* picture = pictureOf(overlay);
-    return picture ? picture->isShowing() : overlay->overlayState()->cursorInside;
+    return picture ? picture->isShowing() : overlay->overlayRecord()->cursorInside;
 }
 
 bool pointerIsHidden()
@@ -186,8 +186,8 @@ void TestOverlayTwins::twinFollowsOnceAndStops()
     (twinSwitchesOff ? twin : primary).run(false);
     QVERIFY(primary.overlay->isHidden());
     QVERIFY(twin.overlay->isHidden());
-    QCOMPARE(primary.overlay->overlayState()->hidePending, false);
-    QCOMPARE(twin.overlay->overlayState()->hidePending, false);
+    QCOMPARE(primary.overlay->overlayRecord()->hidePending, false);
+    QCOMPARE(twin.overlay->overlayRecord()->hidePending, false);
     QCOMPARE(states(*primaryTold), (QList<bool> { true, false }));
     QCOMPARE(states(*twinTold), QList<bool> { false });
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -239,7 +239,7 @@ void TestOverlayTwins::movingPartIsOnThePointersScreen()
     // Once mapped, the overlay under the pointer keeps the part and the other has none.
     QVERIFY(QTest::qWaitForWindowExposed(primary.overlay));
     QVERIFY(QTest::qWaitForWindowExposed(twin));
-    QTRY_VERIFY(holder->overlayState()->cursorInside);
+    QTRY_VERIFY(holder->overlayRecord()->cursorInside);
     QVERIFY(showsMovingPart(holder));
     QVERIFY(!showsMovingPart(other));
     primary.run(false);
@@ -273,8 +273,8 @@ void TestOverlayTwins::rightClickOnEitherSwitchesBoth()
     QVERIFY(twin->isHidden());
     QVERIFY(!QGuiApplication::overrideCursor());
     if (auto* magnifier = qobject_cast<MagnifyingGlassFrm*>(primary.overlay)) {
-        QVERIFY(magnifier->lensState()->screenImage.isNull());
-        QVERIFY(qobject_cast<MagnifyingGlassFrm*>(twin)->lensState()->screenImage.isNull());
+        QVERIFY(magnifier->record()->screenImage.isNull());
+        QVERIFY(qobject_cast<MagnifyingGlassFrm*>(twin)->record()->screenImage.isNull());
     }
 }
 

@@ -107,10 +107,10 @@ public:
 class GlassWindow : public QWidget
 {
 public:
-    GlassWindow(const QRect& geometry, const QColor& colour)
+    GlassWindow(const QRect& geometry, const QColor& fill)
         : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint
                                | Qt::WindowStaysOnTopHint)
-        , colour(colour)
+        , colour(fill)
     {
         setAttribute(Qt::WA_TranslucentBackground);
         setGeometry(geometry);

@@ -154,7 +154,7 @@ void TestSpotLight::darkness()
     spotSettings().cursor = false;
     const QPoint pointer(600, 500);
     switchOn(pointer);
-    QCOMPARE(qBound(0, static_cast<int>(spot->overlayState()->strength), 255), alpha);
+    QCOMPARE(qBound(0, static_cast<int>(spot->overlayRecord()->strength), 255), alpha);
     // Outside the hole the desktop shows through the black; inside it at full brightness.
     const QList<QPoint> outside { { 10, 10 }, pointer + QPoint(101, 0), pointer - QPoint(0, 102), { 1900, 1070 } };
     const QList<QPoint> inside { pointer, pointer + QPoint(95, 0), pointer - QPoint(0, 95), pointer + QPoint(60, 60) };
@@ -184,7 +184,7 @@ void TestSpotLight::sizeLimits()
     switchOn(QPoint(960, 540));
     for (int grow : steps)
         spot->adjustAperture(grow);
-    QCOMPARE(spot->overlayState()->effectSize, shown);
+    QCOMPARE(spot->overlayRecord()->effectSize, shown);
     QCOMPARE(spotSettings().size, stored);
     // The hole on the screen has that size: clear just inside its rim, dark just outside.
     const QPoint centre(960, 540);

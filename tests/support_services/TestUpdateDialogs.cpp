@@ -7,9 +7,9 @@
 
 #include "ui/OperationTipsFrm.h"
 
-UpdateDialogUser::UpdateDialogUser(Answer answer, std::function<bool()> runningProbe)
-    : answer(answer)
-    , runningProbe(std::move(runningProbe))
+UpdateDialogUser::UpdateDialogUser(Answer chosen, std::function<bool()> probe)
+    : answer(chosen)
+    , runningProbe(std::move(probe))
 {
     poll.setInterval(5);
     connect(&poll, &QTimer::timeout, this, &UpdateDialogUser::look);

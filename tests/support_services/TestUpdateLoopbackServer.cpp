@@ -63,10 +63,10 @@ bool makeSelfSignedCertificate(const QString& directory, QSslCertificate& certif
 class Connection : public QObject
 {
 public:
-    Connection(QTcpSocket* socket, LoopbackHttpServer::Shared* shared)
-        : QObject(socket)
-        , socket(socket)
-        , shared(shared)
+    Connection(QTcpSocket* connected, LoopbackHttpServer::Shared* state)
+        : QObject(connected)
+        , socket(connected)
+        , shared(state)
     {
         connect(socket, &QTcpSocket::readyRead, this, &Connection::onReadyRead);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -137,8 +137,8 @@ private:
 class Server : public QTcpServer
 {
 public:
-    explicit Server(LoopbackHttpServer::Shared* shared)
-        : shared(shared)
+    explicit Server(LoopbackHttpServer::Shared* state)
+        : shared(state)
     {
     }
 

@@ -172,7 +172,7 @@ void TestUpdater::fileNames()
     QFETCH(QString, name);
     const QString made = safeDownloadFileName(QUrl(address));
     QCOMPARE(made, name);
-    QVERIFY(made.toUtf8().size() <= MaxFileNameBytes);
+    QVERIFY(made.toUtf8().size() <= kMaxFileNameBytes);
 }
 
 void TestUpdater::freeFileNames()
