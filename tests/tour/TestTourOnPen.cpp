@@ -170,23 +170,26 @@ void TestTourOnPen::walkThroughTheTour()
 
     // The pen slides up to round(0.1315 x 1080) = 142, its picture's top edge there or a
     // little lower where the picture leaves a margin.
+    // Waited for with qWaitFor, which stops at the first success: the QTRY macros evaluate
+    // a condition once more after it held, and those two further grabs of a page that
+    // repaints every blink failed a pen already seen at rest.
     QList<int> tops;
-    QTRY_VERIFY_WITH_TIMEOUT(
+    QVERIFY(QTest::qWaitFor(
         [&] {
             const int top = penTop(grabScreen());
             if (top >= 0 && (tops.isEmpty() || tops.last() != top))
                 tops << top;
             return tops.size() >= 3 && tops.last() <= 142 + 30;
-        }(),
-        20000);
+        },
+        20000));
     // Seen at rest: the next page waits for its key.
     int rest = -1;
-    QTRY_VERIFY_WITH_TIMEOUT(
+    QVERIFY(QTest::qWaitFor(
         [&] {
             rest = penTop(grabScreen());
             return rest == penTop(grabScreen()) && rest <= 142 + 30;
-        }(),
-        20000);
+        },
+        20000));
     if (tops.last() != rest)
         tops << rest;
     for (int i = 1; i < tops.size(); ++i)
