@@ -111,10 +111,10 @@ bool LensTiles::makeAxis(int size, int zoomed, int middle, Axis& axis)
     return true;
 }
 
-LensTiles::LensTiles(const QImage& desktop, int size, double zoom)
+LensTiles::LensTiles(const QImage& desktop, int lensSize, double lensZoom)
     : desktopKey(desktop.cacheKey())
-    , size(size)
-    , zoom(zoom)
+    , size(lensSize)
+    , zoom(lensZoom)
 {
     if (desktop.isNull() || desktop.format() != QImage::Format_RGB32 || size <= 0)
         return;
@@ -146,9 +146,9 @@ LensTiles::~LensTiles()
     waitForTiles();
 }
 
-bool LensTiles::matches(const QImage& desktop, int size, double zoom) const
+bool LensTiles::matches(const QImage& desktop, int lensSize, double lensZoom) const
 {
-    return desktop.cacheKey() == desktopKey && size == this->size && zoom == this->zoom;
+    return desktop.cacheKey() == desktopKey && lensSize == size && lensZoom == zoom;
 }
 
 QImage LensTiles::crop(const QPoint& corner)

@@ -16,10 +16,10 @@
 
 #include "device/CommandFrames.h"
 #include "tests/app/NestedScreens.h"
-#include "tests/support/EndProcess.h"
-#include "tests/support/TourSeen.h"
-#include "tests/support/TrayHost.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/EndProcess.h"
+#include "tests/testlib/TourSeen.h"
+#include "tests/testlib/TrayHost.h"
+#include "tests/testlib/VirtualPen.h"
 
 namespace {
 

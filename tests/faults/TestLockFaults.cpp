@@ -19,7 +19,7 @@
 
 #include "device/CommandFrames.h"
 #include "platform/SingleInstanceLock.h"
-#include "tests/support/EndProcess.h"
+#include "tests/testlib/EndProcess.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "i18n/UiLanguage.h"
 #include "resources/VornResources.h"
-#include "tests/support/EndProcess.h"
+#include "tests/testlib/EndProcess.h"
 
 Q_DECLARE_METATYPE(UiLanguage)
 
