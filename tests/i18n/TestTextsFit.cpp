@@ -95,10 +95,10 @@ QStringList misfits(QWidget* window)
             room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
             need = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
         } else if (qobject_cast<QRadioButton*>(widget) || qobject_cast<QCheckBox*>(widget)) {
-            auto* button = static_cast<QAbstractButton*>(widget);
-            text = plain(button->text());
-            room = button->rect();
-            need = button->sizeHint();
+            auto* choice = static_cast<QAbstractButton*>(widget);
+            text = plain(choice->text());
+            room = choice->rect();
+            need = choice->sizeHint();
         } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
             QStyleOptionComboBox option;
             option.initFrom(box);
