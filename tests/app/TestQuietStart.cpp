@@ -6,8 +6,8 @@
 #include <QTest>
 
 #include "device/CommandFrames.h"
-#include "tests/support/EndProcess.h"
-#include "tests/support/VirtualPen.h"
+#include "tests/testlib/EndProcess.h"
+#include "tests/testlib/VirtualPen.h"
 
 namespace {
 
