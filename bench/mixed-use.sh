@@ -9,5 +9,5 @@ build=$(cd "${1:-$root/build}" && pwd)
 minutes=${2:-2}
 work=$(mktemp -d /tmp/vorn-mixed-use.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-"$root/tests/support/with-display.sh" --home "$work/home" --compositor --screen 1920x1080x24 -- \
+"$root/tests/testlib/with-display.sh" --home "$work/home" --compositor --screen 1920x1080x24 -- \
   "$root/bench/mixed-use-measure.sh" "$build" "$minutes"

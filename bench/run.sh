@@ -90,7 +90,7 @@ benchmark_figures "lens update:" "$work/lens.csv" "^lens_first <= 30"
 
 echo
 echo "== 6. Spotlight and laser dot painting on a 3840 x 2160 X screen"
-"$root/tests/support/with-display.sh" --home "$work/spotlaser" --screen 3840x2160x24 -- \
+"$root/tests/testlib/with-display.sh" --home "$work/spotlaser" --screen 3840x2160x24 -- \
   "$build/bench/bin/vorn_bench_spotlaser" --benchmark_min_time="$lens_time" \
   --benchmark_out="$work/spotlaser.csv" --benchmark_out_format=csv 2>"$work/spotlaser.err" \
   || { cat "$work/spotlaser.err" >&2; exit 1; }
