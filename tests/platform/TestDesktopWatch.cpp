@@ -13,7 +13,7 @@
 
 #include "platform/CompositorWatch.h"
 #include "platform/KeyGrab.h"
-#include "tests/support/EndProcess.h"
+#include "tests/testlib/EndProcess.h"
 
 namespace {
 
