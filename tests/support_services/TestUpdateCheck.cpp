@@ -297,13 +297,13 @@ void TestUpdateCheck::eventsGoOnDuringRequest()
     // turns: the answer can only arrive while the library waits if events (the pen's
     // among them) are handled meanwhile. Otherwise the library gives up after its time
     // limit and the user is told the version is the newest.
-    QTcpServer service;
-    QVERIFY(service.listen(QHostAddress::LocalHost));
-    qputenv("VORNAPP_UPDATE_URL", QStringLiteral("http://127.0.0.1:%1/update").arg(service.serverPort()).toUtf8());
+    QTcpServer slowService;
+    QVERIFY(slowService.listen(QHostAddress::LocalHost));
+    qputenv("VORNAPP_UPDATE_URL", QStringLiteral("http://127.0.0.1:%1/update").arg(slowService.serverPort()).toUtf8());
     bool dialogUp = true;
-    connect(&service, &QTcpServer::newConnection, &service, [&] {
+    connect(&slowService, &QTcpServer::newConnection, &slowService, [&] {
         dialogUp = QApplication::activeModalWidget() != nullptr;
-        QTcpSocket* client = service.nextPendingConnection();
+        QTcpSocket* client = slowService.nextPendingConnection();
         const QByteArray body = newer("1.0.7.0");
         client->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size())
                       + "\r\nConnection: close\r\n\r\n" + body);
