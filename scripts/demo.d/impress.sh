@@ -268,6 +268,19 @@ page_key_to() { [ "$1" -gt "$slide" ] && echo pagedown || echo pageup; }
 # Where nothing is drawn, the layer shows the slide under it.
 slide_under_layer_now() { [ "$(slide_in "$1")" = "$slide" ]; }
 
+# Escape on the keyboard closes the layer and goes no further: the show stays on its slide.
+step_impress_escape() {
+  layer_size=$impress_screen
+  xdotool mousemove 200 720
+  pen press mark --hold 1500 >/dev/null &&
+    check_wait 5 "holding the mark key opens the annotation layer" layer_shown &&
+    xdotool key Escape &&
+    check_wait 5 "Escape closes it" layer_gone &&
+    check_wait 5 "the show goes on, on slide $slide" slide_shown "$slide" &&
+    check "the slide show has the focus" slideshow_focused &&
+    page_to "$((slide == 1 ? 2 : 1))" "$(page_key_to $((slide == 1 ? 2 : 1)))"
+}
+
 step_impress_end() {
   check "the show is still running" eval 'slideshow_window >/dev/null' &&
     check "the app is still running" app_running

@@ -6,7 +6,7 @@ step_names=(start pairing code-matching online battery update mode manual timer 
   laser spotlight aperture magnifier double-click blank annotation timer-end alarm exit
   two-screens laser-2 spotlight-2 magnifier-2 blank-2 annotation-2)
 # Impress on openbox, with a compositing manager and then without one.
-impress_steps=(pages laser spotlight magnifier blank annotation end)
+impress_steps=(pages laser spotlight magnifier blank annotation escape end)
 for desktop in impress impress-nocomp; do
   step_names+=("$desktop")
   for s in "${impress_steps[@]}"; do step_names+=("$desktop-$s"); done
@@ -114,6 +114,7 @@ impress_desktop() {
   run_step "$name-magnifier" "$title: magnifier" step_impress_magnifier
   run_step "$name-blank" "$title: blank screen" step_impress_blank
   run_step "$name-annotation" "$title: annotation" step_impress_annotation
+  run_step "$name-escape" "$title: Escape closes the annotation layer" step_impress_escape
   run_step "$name-end" "$title: the show and the app still run" step_impress_end
   cleanup
 }
