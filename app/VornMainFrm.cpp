@@ -349,12 +349,7 @@ void VornMainFrm::slotExitAppAction()
     d->exiting = true;
     // Closing the last window ends the event loop. An effect, the tour or a dialog still
     // shown would keep the program running with the screen covered: they go first.
-    // A timer of the window's own: the static analyser takes QTimer::singleShot's slot
-    // object for a leak.
-    auto* last = new QTimer(this);
-    last->setSingleShot(true);
-    connect(last, &QTimer::timeout, this, &VornMainFrm::closeAfterExit);
-    last->start(kExitDelayMs);
+    QTimer::singleShot(kExitDelayMs, this, &VornMainFrm::closeAfterExit);
 }
 
 void VornMainFrm::closeAfterExit()

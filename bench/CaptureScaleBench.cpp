@@ -20,7 +20,7 @@
 #include <cstring>
 
 #include "effects/ScreenCapture.h"
-#include "tests/app/NestedScreens.h"
+#include "tests/testlib/NestedScreens.h"
 
 namespace {
 

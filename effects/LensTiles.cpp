@@ -9,6 +9,8 @@
 #include <QThreadPool>
 #include <QWaitCondition>
 
+#include <cstddef>
+
 #include <algorithm>
 
 #include "effects/ScreenCapture.h"
@@ -79,7 +81,7 @@ struct LensTileStore
                     const auto* from = reinterpret_cast<const QRgb*>(plane.constScanLine(line));
                     auto* to = reinterpret_cast<QRgb*>(out.scanLine(line * ny + py)) + px;
                     for (int i = 0; i < block.width(); ++i)
-                        to[i * nx] = from[i];
+                        to[std::ptrdiff_t(i) * nx] = from[i];
                 }
             }
         }
@@ -151,6 +153,9 @@ bool LensTiles::matches(const QImage& desktop, int lensSize, double lensZoom) co
     return desktop.cacheKey() == desktopKey && lensSize == size && lensZoom == zoom;
 }
 
+// The steps under the store's one lock (find, request, the ring, eviction) share the grid
+// and the lock; they stay together until the lens's owner splits them.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 QImage LensTiles::crop(const QPoint& corner)
 {
     if (!store)

@@ -92,7 +92,7 @@ int openPath(const QString& base, const QStringList& names, QString* path, Place
 
 QString homeFolder()
 {
-    const QString home = qEnvironmentVariable("HOME");
+    QString home = qEnvironmentVariable("HOME");
     if (!home.isEmpty())
         return home;
     const passwd* entry = ::getpwuid(::geteuid());

@@ -10,7 +10,7 @@ KeyPageSpec eraseKeySpec()
 {
     using Click = EraseClickAction;
     using Long = EraseLongPressAction;
-    const KeyPageSpec spec {
+    KeyPageSpec spec {
         eraseClickActionTexts(),
         eraseLongPressActionTexts(),
         int(Click::Custom),

@@ -10,7 +10,7 @@ KeyPageSpec markKeySpec()
 {
     using Click = MarkClickAction;
     using Long = MarkLongPressAction;
-    const KeyPageSpec spec {
+    KeyPageSpec spec {
         markClickActionTexts(),
         markLongPressActionTexts(),
         int(Click::Custom),

@@ -79,12 +79,3 @@ int DispatcherHarness::framesWritten(const QByteArray& frame)
 {
     return VirtualPen::frames().count(QString::fromLatin1(frame.toHex(' ').toUpper()));
 }
-
-int runWithApplication(int argc, char** argv, QObject* (*makeTest)())
-{
-    prepareToolkit();
-    VirtualPen::plugReceiverOrDie();
-    VornApp app(argc, argv);
-    std::unique_ptr<QObject> test(makeTest());
-    return QTest::qExec(test.get(), argc, argv);
-}

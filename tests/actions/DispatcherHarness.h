@@ -7,6 +7,7 @@
 #include "tests/actions/InjectionLog.h"
 #include "tests/actions/ManualTimerSource.h"
 #include "tests/actions/StepClock.h"
+#include "tests/testlib/AppTestMain.h" // the tests of the dispatcher run with it
 
 class ParsCustomButton;
 class QObject;
@@ -39,7 +40,3 @@ public:
     std::unique_ptr<TimerManaged> timers;
     InjectionLog log;
 };
-
-// The test's main: plugs the virtual pen's receiver, builds the application as the entry
-// function does, then runs the test object.
-int runWithApplication(int argc, char** argv, QObject* (*makeTest)());

@@ -20,6 +20,7 @@
 #include "tests/actions/ManualTimerSource.h"
 #include "tests/actions/StepClock.h"
 #include "tests/platform/ServerInputWatcher.h"
+#include "tests/testlib/AppTestMain.h"
 #include "tests/testlib/VirtualPen.h"
 
 namespace {
@@ -180,11 +181,7 @@ void TestActionsOnServer::customKeysReachTheServer()
 
 int main(int argc, char** argv)
 {
-    prepareToolkit();
-    VirtualPen::plugReceiverOrDie();
-    VornApp app(argc, argv);
-    TestActionsOnServer test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithApplication(argc, argv, [] { return static_cast<QObject*>(new TestActionsOnServer); });
 }
 
 #include "TestActionsOnServer.moc"

@@ -15,8 +15,8 @@
 #include <X11/Xutil.h>
 
 #include "device/CommandFrames.h"
-#include "tests/app/NestedScreens.h"
 #include "tests/testlib/EndProcess.h"
+#include "tests/testlib/NestedScreens.h"
 #include "tests/testlib/TourSeen.h"
 #include "tests/testlib/TrayHost.h"
 #include "tests/testlib/VirtualPen.h"
@@ -305,12 +305,7 @@ void TestSecondStart::shownOnThePointersScreen()
 int main(int argc, char** argv)
 {
     NestedScreens screens;
-    QString error;
-    const QString log = qEnvironmentVariable("VORN_TEST_HOME") + QStringLiteral("/xephyr.log");
-    if (!screens.start({ QStringLiteral("800x600+0+0"), QStringLiteral("640x480+800+0") }, log, &error)) {
-        qCritical("no nested desktop: %s", qPrintable(error));
-        return 1;
-    }
+    screens.startOrDie();
     QApplication app(argc, argv);
     TestSecondStart test;
     return QTest::qExec(&test, argc, argv);

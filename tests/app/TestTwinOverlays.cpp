@@ -15,7 +15,7 @@
 #include "effects/DigitallaserExtendFrm.h"
 #include "effects/MagnifyingGlassExtendFrm.h"
 #include "effects/SpotlightExtendFrm.h"
-#include "tests/app/NestedScreens.h"
+#include "tests/testlib/NestedScreens.h"
 
 namespace {
 
@@ -143,10 +143,7 @@ void TestTwinOverlays::echoEndsAfterOneExchange()
 int main(int argc, char** argv)
 {
     NestedScreens desktop;
-    QString error;
-    const QString log = QDir::current().filePath(QStringLiteral("xephyr.log"));
-    if (!desktop.start({ QStringLiteral("800x600+0+0"), QStringLiteral("640x480+800+0") }, log, &error))
-        qFatal("%s", qPrintable(error));
+    desktop.startOrDie();
 
     addApplicationPluginPath();
     prepareToolkit();

@@ -19,7 +19,7 @@
 #include "effects/LightTypeBasePrivate.h"
 #include "resources/VornResources.h"
 #include "settings/ReadConfig.h"
-#include "tests/app/NestedScreens.h"
+#include "tests/testlib/NestedScreens.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -373,10 +373,7 @@ int main(int argc, char** argv)
 {
     NestedScreens desktop;
     if (kTwoScreens) {
-        QString error;
-        const QString log = QDir::current().filePath(QStringLiteral("xephyr.log"));
-        if (!desktop.start({ QStringLiteral("800x600+0+0"), QStringLiteral("640x480+800+0") }, log, &error))
-            qFatal("%s", qPrintable(error));
+        desktop.startOrDie();
     }
     QApplication app(argc, argv);
     TestDigitallaser test;

@@ -28,8 +28,8 @@
 #include "effects/LaserColour.h"
 #include "effects/PickerAngle.h"
 #include "settings/ConfigTypes.h"
-#include "tests/app/NestedScreens.h"
 #include "tests/effects/DesktopInput.h"
+#include "tests/testlib/NestedScreens.h"
 #include "tests/testlib/TourSeen.h"
 #include "tests/testlib/TrayHost.h"
 #include "tests/testlib/VirtualPen.h"
@@ -709,10 +709,7 @@ int main(int argc, char** argv)
 {
     NestedScreens nested;
     if (kTwoScreens) {
-        QString error;
-        const QString log = QDir::current().filePath(QStringLiteral("xephyr.log"));
-        if (!nested.start({ QStringLiteral("800x600+0+0"), QStringLiteral("640x480+800+0") }, log, &error))
-            qFatal("%s", qPrintable(error));
+        nested.startOrDie();
     }
     QApplication app(argc, argv);
     TestEffectsOnApp test;

@@ -20,10 +20,10 @@
 #include "effects/MagnifyingGlassFrm.h"
 #include "effects/MagnifyingGlassFrmPrivate.h"
 #include "settings/ReadConfig.h"
-#include "tests/app/NestedScreens.h"
 #include "tests/effects/DesktopInput.h"
 #include "tests/effects/EventCounter.h"
 #include "tests/effects/OverlaySet.h"
+#include "tests/testlib/NestedScreens.h"
 
 namespace {
 
@@ -333,10 +333,7 @@ void TestOverlayTwins::annotationCarriesThePointerOver()
 int main(int argc, char** argv)
 {
     NestedScreens desktop;
-    QString error;
-    const QString log = QDir::current().filePath(QStringLiteral("xephyr.log"));
-    if (!desktop.start({ QStringLiteral("800x600+0+0"), QStringLiteral("640x480+800+0") }, log, &error))
-        qFatal("%s", qPrintable(error));
+    desktop.startOrDie();
 
     int result = 0;
     {

@@ -16,7 +16,7 @@
 #include <QWidget>
 
 #include "effects/ScreenCapture.h"
-#include "tests/app/NestedScreens.h"
+#include "tests/testlib/NestedScreens.h"
 
 Q_DECLARE_METATYPE(QList<MonitorRecord>)
 
@@ -669,10 +669,7 @@ int main(int argc, char** argv)
 {
     NestedScreens desktop;
     if (kTwoScreens) {
-        QString error;
-        const QString log = QDir::current().filePath(QStringLiteral("xephyr.log"));
-        if (!desktop.start({ QStringLiteral("1280x800+0+0"), QStringLiteral("1024x768+1280+0") }, log, &error))
-            qFatal("%s", qPrintable(error));
+        desktop.startOrDie({ QStringLiteral("1280x800+0+0"), QStringLiteral("1024x768+1280+0") });
     }
     QApplication app(argc, argv);
     TestScreenCapture test;

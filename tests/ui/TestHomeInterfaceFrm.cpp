@@ -14,6 +14,7 @@
 #include "platform/AutostartEntry.h"
 #include "settings/ReadConfig.h"
 #include "support/UpdateCheckLibrary.h"
+#include "tests/testlib/AppTestMain.h"
 #include "tests/testlib/VirtualPen.h"
 #include "tests/ui/KeyPageFixture.h"
 #include "tests/ui/SettingsPageFixture.h"
@@ -495,12 +496,8 @@ void TestHomeInterfaceFrm::screenshots()
 
 int main(int argc, char** argv)
 {
-    addApplicationPluginPath();
-    prepareToolkit();
-    VirtualPen::plugReceiverOrDie();
-    VornApp app(argc, argv);
-    TestHomeInterfaceFrm test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithApplication(argc, argv, [] { return static_cast<QObject*>(new TestHomeInterfaceFrm); },
+                              addApplicationPluginPath);
 }
 
 #include "TestHomeInterfaceFrm.moc"

@@ -10,6 +10,7 @@
 #include "app/VornMainFrm.h"
 #include "app/VornMainFrmPrivate.h"
 #include "settings/ReadConfig.h"
+#include "tests/testlib/AppTestMain.h"
 #include "tests/testlib/VirtualPen.h"
 #include "tests/ui/KeyPageFixture.h"
 #include "tests/ui/SettingsPageFixture.h"
@@ -159,19 +160,16 @@ void TestKeyMappingOnPen::capturedKeysReachPen()
 
 int main(int argc, char** argv)
 {
-    addApplicationPluginPath();
-    prepareToolkit();
-    // Not a first start: no tour over the window.
-    QSettings().setValue(QStringLiteral("TUTORIALS/Count"), 1);
-    const QString hook = QStringLiteral("libKeyBoardHook.so");
-    if (!keyboardHookOnly().isValid()
-        || !QFile::link(QDir(qEnvironmentVariable("VORN_BIN_DIR")).filePath(hook), keyboardHookOnly().filePath(hook)))
-        qFatal("no directory for the keyboard hook");
-    WinHook::setLibraryDirectory(keyboardHookOnly().path());
-    VirtualPen::plugReceiverOrDie();
-    VornApp app(argc, argv);
-    TestKeyMappingOnPen test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithApplication(argc, argv, [] { return static_cast<QObject*>(new TestKeyMappingOnPen); }, [] {
+        addApplicationPluginPath();
+        // Not a first start: no tour over the window.
+        QSettings().setValue(QStringLiteral("TUTORIALS/Count"), 1);
+        const QString hook = QStringLiteral("libKeyBoardHook.so");
+        if (!keyboardHookOnly().isValid()
+            || !QFile::link(QDir(qEnvironmentVariable("VORN_BIN_DIR")).filePath(hook), keyboardHookOnly().filePath(hook)))
+            qFatal("no directory for the keyboard hook");
+        WinHook::setLibraryDirectory(keyboardHookOnly().path());
+    });
 }
 
 #include "TestKeyMappingOnPen.moc"

@@ -27,6 +27,7 @@
 #include "app/VornMainFrm.h"
 #include "app/VornMainFrmPrivate.h"
 #include "effects/OverlayShown.h"
+#include "tests/testlib/AppTestMain.h"
 #include "tests/testlib/MessageRecorder.h"
 #include "tests/testlib/TourSeen.h"
 #include "tests/testlib/TrayHost.h"
@@ -293,13 +294,10 @@ int main(int argc, char** argv)
     if (argc > 1 && qstrcmp(argv[1], kStartupChild) == 0)
         return runStartupChild(argc, argv);
 
-    addApplicationPluginPath();
-    prepareToolkit();
-    VirtualPen::plugReceiverOrDie();
-    markTourSeen();
-    VornApp app(argc, argv);
-    TestNoTrayHost test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithApplication(argc, argv, [] { return static_cast<QObject*>(new TestNoTrayHost); }, [] {
+        addApplicationPluginPath();
+        markTourSeen();
+    });
 }
 
 #include "TestNoTrayHost.moc"

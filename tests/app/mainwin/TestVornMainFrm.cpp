@@ -31,6 +31,7 @@
 #include "pairing/MatchingFrm.h"
 #include "settings/ReadConfig.h"
 #include "support/SystemUtilities.h"
+#include "tests/testlib/AppTestMain.h"
 #include "tests/testlib/VirtualPen.h"
 #include "ui/BatteryFrm.h"
 #include "ui/HomeInterfaceFrm.h"
@@ -848,13 +849,8 @@ void TestVornMainFrm::trayQuitRunsTheExitProcedure()
 
 int main(int argc, char** argv)
 {
-    addApplicationPluginPath();
-    prepareToolkit();
-    VirtualPen::plugReceiverOrDie();
-
-    VornApp app(argc, argv);
-    TestVornMainFrm test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithApplication(argc, argv, [] { return static_cast<QObject*>(new TestVornMainFrm); },
+                              addApplicationPluginPath);
 }
 
 #include "TestVornMainFrm.moc"

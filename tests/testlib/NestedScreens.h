@@ -20,6 +20,11 @@ public:
     // output goes to logPath.
     bool start(const QStringList& screens, const QString& logPath, QString* error);
 
+    // The tests' two screens, 800 x 600 and 640 x 480 to its right, unless others are
+    // given; the log is xephyr.log in the working directory (the test's home). Without a
+    // nested desktop the test program ends.
+    void startOrDie(const QStringList& screens = { QStringLiteral("800x600+0+0"), QStringLiteral("640x480+800+0") });
+
 private:
     pid_t pid = -1;
 };

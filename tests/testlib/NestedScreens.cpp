@@ -1,6 +1,7 @@
-#include "tests/app/NestedScreens.h"
+#include "tests/testlib/NestedScreens.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -81,4 +82,11 @@ bool NestedScreens::start(const QStringList& screens, const QString& logPath, QS
     }
     qputenv("DISPLAY", ":" + QByteArray::number(display));
     return true;
+}
+
+void NestedScreens::startOrDie(const QStringList& screens)
+{
+    QString error;
+    if (!start(screens, QDir::current().filePath(QStringLiteral("xephyr.log")), &error))
+        qFatal("no nested desktop: %s", qPrintable(error));
 }
