@@ -22,6 +22,7 @@
 #include "app/VornMainFrmPrivate.h"
 #include "device/CommandFrames.h"
 #include "settings/ReadConfig.h"
+#include "tests/testlib/SettingsFileText.h"
 #include "tests/testlib/VirtualPen.h"
 #include "ui/HomeInterfaceFrm.h"
 
@@ -60,21 +61,9 @@ QString confPath()
 }
 
 // The store's file, group by group, as the next start will read it.
-QMap<QString, QMap<QString, QString>> readConf()
+SettingsGroups readConf()
 {
-    QMap<QString, QMap<QString, QString>> groups;
-    QFile file(confPath());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return groups;
-    QString group;
-    for (const QByteArray& raw : file.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')))
-            groups[group = line.mid(1, line.size() - 2)];
-        else if (line.contains(QLatin1Char('=')))
-            groups[group][line.section(QLatin1Char('='), 0, 0)] = line.section(QLatin1Char('='), 1);
-    }
-    return groups;
+    return readSettingsGroups(confPath());
 }
 
 void writeScript(const QString& path, const QByteArray& body)

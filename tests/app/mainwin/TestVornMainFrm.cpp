@@ -32,6 +32,7 @@
 #include "settings/ReadConfig.h"
 #include "support/SystemUtilities.h"
 #include "tests/testlib/AppTestMain.h"
+#include "tests/testlib/SettingsFileText.h"
 #include "tests/testlib/VirtualPen.h"
 #include "ui/BatteryFrm.h"
 #include "ui/HomeInterfaceFrm.h"
@@ -70,23 +71,9 @@ QString confPath()
 
 // The store's file as text, group by group; read directly rather than through QSettings,
 // whose per-process cache would hide whether the file was written.
-QMap<QString, QMap<QString, QString>> readConf()
+SettingsGroups readConf()
 {
-    QMap<QString, QMap<QString, QString>> groups;
-    QFile file(confPath());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return groups;
-    QString group;
-    for (const QByteArray& raw : file.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            group = line.mid(1, line.size() - 2);
-            groups[group];
-        } else if (line.contains(QLatin1Char('='))) {
-            groups[group][line.section(QLatin1Char('='), 0, 0)] = line.section(QLatin1Char('='), 1);
-        }
-    }
-    return groups;
+    return readSettingsGroups(confPath());
 }
 
 const QStringList kSavedGroups { "RUNNING", "ANTI_LOST", "MARK_KEY", "ERAS_KEY", "DIGITAL_LASER",
