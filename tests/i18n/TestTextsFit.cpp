@@ -274,6 +274,7 @@ void TestTextsFit::confirmDialog()
           tr("当前版本为V%1，发现最新版本V%2，建议您立即更新。").arg(QStringLiteral("1.0.6.0"), QStringLiteral("10.20.30.40")),
           tr("更新"), tr("取消") },
         { "update-newest", tr("温馨提示"), tr("当前版本已是最新版本"), tr("确定"), tr("取消") },
+        { "update-refused", tr("温馨提示"), tr("更新地址无效，无法下载新版本。"), tr("确定"), tr("取消") },
     };
     for (const auto& prompt : prompts) {
         OperationTipsFrm dialog;

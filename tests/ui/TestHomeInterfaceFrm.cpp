@@ -434,16 +434,16 @@ void TestHomeInterfaceFrm::upgradingWhileTheCheckRuns()
     QString notice;
     // The request runs while events go on: the dialog comes up some turns later.
     QTimer poll;
+    // The dialog exists, hidden, before the request: only the one shown is answered.
     connect(&poll, &QTimer::timeout, this, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* left = top->findChild<QPushButton*>(QStringLiteral("OperationTipsLeftButton"));
-            if (!top->isVisible() || !left)
-                continue;
-            poll.stop();
-            upgradingInDialog = home->isUpgrading();
-            notice = top->findChild<QLabel*>(QStringLiteral("OperationTipsTooltipLabel"))->text();
-            QTest::mouseClick(left, Qt::LeftButton);
-        }
+        QWidget* dialog = QApplication::activeModalWidget();
+        auto* left = dialog ? dialog->findChild<QPushButton*>(QStringLiteral("OperationTipsLeftButton")) : nullptr;
+        if (!left || !left->isVisible())
+            return;
+        poll.stop();
+        upgradingInDialog = home->isUpgrading();
+        notice = dialog->findChild<QLabel*>(QStringLiteral("OperationTipsTooltipLabel"))->text();
+        QTest::mouseClick(left, Qt::LeftButton);
     });
     poll.start(5);
     QTest::mouseClick(right.upgrade, Qt::LeftButton);
