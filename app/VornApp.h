@@ -12,8 +12,8 @@ public:
     VornApp(int& argc, char** argv);
     ~VornApp() override;
 
-    // The registry record; only the accessors of app/Registry.h use it.
-    VornAppPrivate* registry() const { return d; }
+    // The registry record (app/Registry.h); tests and diagnostics read it.
+    VornAppPrivate* record() const { return d; }
 
     // Runs member (a signature such as "onReady()") on target now when start-up is
     // ready, otherwise once ready() is emitted.

@@ -216,7 +216,7 @@ void TestVornApp::accessorsAreStable_data()
 void TestVornApp::accessorsAreStable()
 {
     QFETCH(int, row);
-    const VornAppPrivate* r = static_cast<VornApp*>(qApp)->registry();
+    const VornAppPrivate* r = static_cast<VornApp*>(qApp)->record();
     struct Entry
     {
         std::function<QObject*()> accessor;
@@ -482,7 +482,7 @@ void TestVornApp::invokeWhenReady()
     QFETCH(int, callsAfterEvents);
     QFETCH(int, callsAfterReadySignal);
     auto* app = static_cast<VornApp*>(qApp);
-    VornAppPrivate* record = app->registry();
+    VornAppPrivate* record = app->record();
     Probe probe;
     const int opened = VirtualPen::frames().count(hostOnlineLine());
 
