@@ -41,7 +41,8 @@ if [ "${1:-}" = "--outer" ]; then
       useradd --system --user-group --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin vornwl
     chown -R vornwl:vornwl "$home"
     drop=(setpriv --reuid=vornwl --regid=vornwl --init-groups --reset-env --
-          env PATH="$PATH" LANG="${LANG:-C.UTF-8}" "${inner[@]}")
+          env PATH="$PATH" LANG="${LANG:-C.UTF-8}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}"
+          "${inner[@]}")
     case "$(readlink -f "$home")" in
       /tmp/*) exec "${drop[@]}" ;;
     esac
