@@ -64,14 +64,17 @@ pictures() {
     render "pen_${body}_side.svg" "${body}_side.png"
     render "pen_${body}_side.svg" "${body}_side_1.png" '#lit-keys{display:inline}'
   done
-  render screen_laser.svg DigitallaserBack.png
-  render screen_spotlight.svg SpotLightBack.png
-  render screen_magnifier.svg MagnifyingGlassBack.png
-  render screen_mark.svg MarkBack.png
-  render screen_erase.svg EraseBack.png
+  # The example screens show a slide with words: each also in English, for the English
+  # interface (pictureInUiLanguage finds a picture's _en twin).
+  local english='.zh{display:none}.en{display:inline}' screen
+  for screen in "screen_laser:DigitallaserBack" "screen_spotlight:SpotLightBack" \
+    "screen_magnifier:MagnifyingGlassBack" "screen_mark:MarkBack" "screen_erase:EraseBack"; do
+    render "${screen%%:*}.svg" "${screen#*:}.png"
+    render "${screen%%:*}.svg" "${screen#*:}_en.png" "$english"
+  done
   render insert_usb.svg insertUsb73410.png
   render encore.svg Encore.png
-  render encore.svg Encore_en.png '#zh{display:none}#en{display:inline}'
+  render encore.svg Encore_en.png '.zh{display:none}.en{display:inline}'
   render close.svg close_73420_21.png
 }
 
@@ -125,7 +128,7 @@ logo() {
   need convert imagemagick
   mkdir -p "$out"
   logoMovie VornLogo.gif
-  logoMovie VornLogo_en.gif '#zh{display:none}#en{display:inline}'
+  logoMovie VornLogo_en.gif '.zh{display:none}.en{display:inline}'
 }
 
 case "$what" in

@@ -235,6 +235,11 @@ void TestResources::picture_data()
     QTest::newRow("magnifier example") << ":/TutorialsImags/MagnifyingGlassBack.png" << QSize(1000, 632);
     QTest::newRow("marking example") << ":/TutorialsImags/MarkBack.png" << QSize(600, 418);
     QTest::newRow("erasing example") << ":/TutorialsImags/EraseBack.png" << QSize(600, 418);
+    QTest::newRow("laser example, English") << ":/TutorialsImags/DigitallaserBack_en.png" << QSize(1000, 632);
+    QTest::newRow("spotlight example, English") << ":/TutorialsImags/SpotLightBack_en.png" << QSize(1000, 632);
+    QTest::newRow("magnifier example, English") << ":/TutorialsImags/MagnifyingGlassBack_en.png" << QSize(1000, 632);
+    QTest::newRow("marking example, English") << ":/TutorialsImags/MarkBack_en.png" << QSize(600, 418);
+    QTest::newRow("erasing example, English") << ":/TutorialsImags/EraseBack_en.png" << QSize(600, 418);
     QTest::newRow("receiver going in") << ":/TutorialsImags/insertUsb73410.png" << QSize(560, 364);
     QTest::newRow("replay button") << ":/TutorialsImags/Encore.png" << QSize(142, 38);
     QTest::newRow("replay button, English") << ":/TutorialsImags/Encore_en.png" << QSize(142, 38);
