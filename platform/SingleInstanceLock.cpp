@@ -2,8 +2,6 @@
 
 #include "platform/PrivateFolder.h"
 
-#include <QFile>
-
 #include <cerrno>
 #include <cstring>
 
@@ -37,10 +35,10 @@ struct SingleInstanceLockPrivate
 SingleInstanceLock::Result SingleInstanceLockPrivate::lockFile()
 {
     using Result = SingleInstanceLock::Result;
+    const char* const notOurs = QT_TRANSLATE_NOOP("PrivateFolder", "锁文件 %1 不是本用户的普通文件");
     // A file that goes between opening and locking is nobody's lock: open it again.
     for (int attempt = 0; attempt < 10; ++attempt) {
         file = ::openat(folder.fd(), kLockFile, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        const char* const notOurs = QT_TRANSLATE_NOOP("PrivateFolder", "锁文件 %1 不是本用户的普通文件");
         if (file < 0) {
             error = errno == ELOOP    ? fileProblem(QT_TRANSLATE_NOOP("PrivateFolder", "锁文件 %1 是一个链接"))
                     : errno == EISDIR ? fileProblem(notOurs)
