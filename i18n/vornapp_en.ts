@@ -288,8 +288,8 @@ your Bluetooth list and connect to VORN-73420W.</translation>
 <context>
     <name>MatchingUSBActionFrm</name>
     <message>
-        <source>&lt;p style='line-height:24px'&gt;1.接收器插入USB口&lt;br/&gt;2.打开翻页笔开关&lt;br/&gt;3.点击对码按钮&lt;br/&gt;4.点击上翻页/下翻页键，&lt;br/&gt;&amp;nbsp;如果框内弹出PgUp/PgDn&lt;br/&gt;&amp;nbsp;则表示配对成功&lt;/p&gt;</source>
-        <translation>&lt;p style='line-height:24px'&gt;1. Plug in the receiver&lt;br/&gt;2. Switch the pen on&lt;br/&gt;3. Click Pair&lt;br/&gt;4. Press Page Up or Down:&lt;br/&gt;&amp;nbsp;PgUp or PgDn in the box&lt;br/&gt;&amp;nbsp;means the pen is paired&lt;/p&gt;</translation>
+        <source>&lt;p style=&apos;line-height:24px&apos;&gt;1.接收器插入USB口&lt;br/&gt;2.打开翻页笔开关&lt;br/&gt;3.点击对码按钮&lt;br/&gt;4.点击上翻页/下翻页键，&lt;br/&gt;&amp;nbsp;如果框内弹出PgUp/PgDn&lt;br/&gt;&amp;nbsp;则表示配对成功&lt;/p&gt;</source>
+        <translation>&lt;p style=&apos;line-height:24px&apos;&gt;1. Plug in the receiver&lt;br/&gt;2. Switch the pen on&lt;br/&gt;3. Click Pair&lt;br/&gt;4. Press Page Up or Down:&lt;br/&gt;&amp;nbsp;PgUp or PgDn in the box&lt;br/&gt;&amp;nbsp;means the pen is paired&lt;/p&gt;</translation>
     </message>
     <message>
         <source>对码</source>
@@ -360,11 +360,11 @@ and switch the pen on</translation>
     </message>
     <message>
         <source>找不到用户的主文件夹</source>
-        <translation>the user's home folder is not known</translation>
+        <translation>the user&apos;s home folder is not known</translation>
     </message>
     <message>
         <source>锁文件 %1 不是本用户的普通文件</source>
-        <translation>the lock file %1 is not a plain file of the user's</translation>
+        <translation>the lock file %1 is not a plain file of the user&apos;s</translation>
     </message>
     <message>
         <source>锁文件 %1 是一个链接</source>
@@ -460,7 +460,7 @@ and stop annotating</translation>
     </message>
     <message>
         <source>功能导览结束</source>
-        <translation>That's the tour</translation>
+        <translation>That&apos;s the tour</translation>
     </message>
     <message>
         <source>感谢您选用沃恩%1</source>
@@ -479,7 +479,7 @@ and stop annotating</translation>
 接收器插入电脑的
 USB端口并打开翻
 页笔开关</source>
-        <translation>Plug the pen's USB
+        <translation>Plug the pen&apos;s USB
 receiver into your
 computer and
 switch the pen on</translation>
