@@ -2,13 +2,14 @@
 // the virtual pen of a running application, until the X server delivers the Page Down
 // key that the application injects. The server's delivery is watched as XInput2 raw key
 // events on an X connection of this program's own, so the figure includes the
-// transport's polling, the decoder, the dispatcher in the application's main thread, the
-// X11 injector and the server.
+// transport's reading thread, the decoder, the dispatcher in the application's main
+// thread, the X11 injector and the server. The pen says when it queued the report (its
+// status, on the system's monotonic clock), which times the application's part alone.
 //   bench/wholepath-latency.sh [build-dir] [presses]    (starts the application)
 //   vorn_bench_wholepath [--presses N] [--warmup N] [--seed N]   (with DISPLAY and
 //                        VORNPEN_SOCKET of an application run by `vornpen run`)
 // Presses go one at a time: the next only after the previous key's release has reached
-// the server and a random pause of up to one polling interval.
+// the server and a random pause of up to 5 ms.
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
@@ -30,7 +31,7 @@
 
 namespace {
 
-constexpr int PollIntervalUs = 5000;
+constexpr int MaxPauseUs = 5000;
 constexpr int ArrivalTimeoutMs = 2000;
 
 using Clock = std::chrono::steady_clock;
@@ -150,6 +151,23 @@ private:
     KeyCode m_pageDown = 0;
 };
 
+// When the pen queued its last report, from its status line "last report NS".
+bool lastReportQueued(const std::string& socket, Clock::time_point* queued, std::string* error)
+{
+    vornpen::PenReply reply;
+    if (!vornpen::requestPen(socket, "status", ArrivalTimeoutMs, &reply, error) || reply.status != "ok")
+        return false;
+    const std::string prefix = "last report ";
+    for (const std::string& line : reply.lines) {
+        if (line.compare(0, prefix.size(), prefix) == 0) {
+            *queued = Clock::time_point(std::chrono::nanoseconds(std::strtoll(line.c_str() + prefix.size(), nullptr, 10)));
+            return true;
+        }
+    }
+    *error = "the pen's status has no \"last report\" line";
+    return false;
+}
+
 std::string penSocket()
 {
     if (const char* socket = std::getenv("VORNPEN_SOCKET"))
@@ -176,28 +194,46 @@ int main(int argc, char** argv)
     }
     const std::string socket = penSocket();
 
-    std::vector<int64_t> accepted, pressed, released, held;
+    std::vector<int64_t> accepted, pressed, released, held, queuedToPressed;
     std::mt19937 random(options.seed);
-    std::uniform_int_distribution<int> pauseUs(0, PollIntervalUs - 1);
+    std::uniform_int_distribution<int> pauseUs(0, MaxPauseUs - 1);
     const int total = options.warmup + options.presses;
     for (int i = 0; i < total; ++i) {
         std::this_thread::sleep_for(std::chrono::microseconds(pauseUs(random)));
         server.drain();
+        // The press goes from a thread of its own, so that the key is stamped when the
+        // server delivers it, not after the pen's reply.
         vornpen::PenReply reply;
-        const Clock::time_point start = Clock::now();
-        if (!vornpen::requestPen(socket, "press pagedown", ArrivalTimeoutMs, &reply, &error) || reply.status != "ok") {
-            std::fprintf(stderr, "vorn_bench_wholepath: the pen refused the press: %s%s\n", error.c_str(),
+        std::string requestError;
+        bool taken = false;
+        Clock::time_point start, done;
+        std::thread press([&] {
+            start = Clock::now();
+            taken = vornpen::requestPen(socket, "press pagedown", ArrivalTimeoutMs, &reply, &requestError)
+                    && reply.status == "ok";
+            done = Clock::now();
+        });
+        Clock::time_point down, up;
+        const bool arrived =
+            server.waitPageDown(true, ArrivalTimeoutMs, &down) && server.waitPageDown(false, ArrivalTimeoutMs, &up);
+        press.join();
+        if (!taken) {
+            std::fprintf(stderr, "vorn_bench_wholepath: the pen refused the press: %s%s\n", requestError.c_str(),
                          reply.text.c_str());
             return 1;
         }
-        const Clock::time_point done = Clock::now();
-        Clock::time_point down, up;
-        if (!server.waitPageDown(true, ArrivalTimeoutMs, &down) || !server.waitPageDown(false, ArrivalTimeoutMs, &up)) {
+        if (!arrived) {
             std::fprintf(stderr, "vorn_bench_wholepath: press %d: Page Down did not reach the X server within 2 s\n", i);
+            return 1;
+        }
+        Clock::time_point queued;
+        if (!lastReportQueued(socket, &queued, &error)) {
+            std::fprintf(stderr, "vorn_bench_wholepath: %s\n", error.c_str());
             return 1;
         }
         if (i < options.warmup)
             continue;
+        queuedToPressed.push_back(nanosecondsSince(queued, down));
         accepted.push_back(nanosecondsSince(start, done));
         pressed.push_back(nanosecondsSince(start, down));
         released.push_back(nanosecondsSince(start, up));
@@ -206,12 +242,14 @@ int main(int argc, char** argv)
 
     const std::vector<LatencyRow> rows = {
         { "pen takes the press", summarize(accepted) },
+        { "report queued -> key-down", summarize(queuedToPressed) },
         { "pen -> key-down at X server", summarize(pressed) },
         { "pen -> key-up at X server", summarize(released) },
         { "key-down -> key-up", summarize(held) },
     };
     std::printf("Whole path: %d page-down presses (after %d warm-up), from the moment each is given to the "
-                "virtual pen;\n\"pen takes the press\" is the control socket's round trip, inside the first time\n",
+                "virtual pen;\n\"pen takes the press\" is the control socket's round trip, inside the later times but for\n"
+                "\"report queued -> key-down\", which starts when the pen has queued the report\n",
                 options.presses, options.warmup);
     std::fputs(latencyTable(rows).c_str(), stdout);
     return 0;

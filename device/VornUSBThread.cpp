@@ -1,10 +1,15 @@
 #include "device/VornUSBThread.h"
 
-#include <algorithm>
-#include <condition_variable>
+#include <cerrno>
 #include <map>
 #include <mutex>
 #include <set>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <QDebug>
 #include <QFile>
@@ -26,8 +31,14 @@ const QString kReceiverKey = QStringLiteral("2.4G");
 const QString kBluetoothKey = QStringLiteral("VORN_73420W");
 
 constexpr int kReadSize = 65; // report number plus 64 data bytes
-constexpr int kPollMs = 5;
 constexpr int kSwitchPauseMs = 500;
+// Reopenings in a row after read failures with no report and no device-change
+// notification between them: a device that opens but cannot be read is left alone then.
+constexpr int kMaxQuickReopenings = 3;
+// Reports published that the creating thread has not yet taken in. Beyond this the
+// reader lets the node's own buffer fill, as a poll every few milliseconds would, rather
+// than queue without limit for a thread that cannot keep up.
+constexpr int kMaxInFlight = 1024;
 
 QString wideText(const wchar_t* text)
 {
@@ -55,34 +66,58 @@ const hid_device_info* firstCollection(const hid_device_info* list, Test passes)
 class VornUSBThreadPrivate
 {
 public:
-    explicit VornUSBThreadPrivate(VornUSBThread* thread, WaitClock* waitClock)
-        : clock(waitClock), owner(thread)
+    VornUSBThreadPrivate(VornUSBThread* thread, WaitClock* waitClock)
+        : clock(waitClock), wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), owner(thread)
     {
+        if (wakeFd < 0)
+            qWarning("VornUSBThread: no wake-up descriptor (%s): the pen is looked at every 5 ms",
+                     qPrintable(qt_error_string(errno)));
+    }
+    ~VornUSBThreadPrivate()
+    {
+        if (wakeFd >= 0)
+            ::close(wakeFd);
     }
 
     std::mutex mutex;
-    std::condition_variable wakeup;
     int linkKind = VornUSBThread::LinkReceiver;
     std::map<QString, QString> devices;
-    hid_device* handle = nullptr;
+    hid_device* handle = nullptr; // hidapi's handle of the open node: every write goes here
+    // The open node's own descriptor, non-blocking, which the reading thread sleeps on and
+    // reads (-1 when closed). hidapi can neither wait for input nor be woken from a wait
+    // without holding the handle that writers need, so reads take their own descriptor.
+    int readFd = -1;
+    // Changed by every open and close: the reading thread trusts what it woke for only
+    // while the link it went to sleep on is still the one open (a descriptor closed under
+    // its poll can have been reused meanwhile).
+    unsigned link = 0;
+    int quickReopenings = 0;
+    int inFlight = 0;
     WaitClock* clock;
-    unsigned wakeups = 0; // changed under mutex by every wake-up of the reading loop
+    const int wakeFd; // eventfd: written by every change the reading thread must see
     VornUSBThread* owner;
 
     void scanReceiver();
     void scanBluetooth();
+    void scan()
+    {
+        scanReceiver();
+        scanBluetooth();
+    }
+    void openPreferred();
     bool openPath(const QString& path);
-    void closeHandle();
+    void closeLink();
     void writeHandle(const QByteArray& frame);
     void sendHostOnline() { writeHandle(CommandFrames::hostOnline()); }
     void sendLeaveBluetooth() { writeHandle(CommandFrames::leaveBluetooth()); }
-    void wakeReader(std::unique_lock<std::mutex>& lock);
-    void waitForWakeup(std::unique_lock<std::mutex>& lock, int ms);
+    void wakeReader();
+    void clearWakeup();
+    bool readWaiting(short events, std::vector<QByteArray>* reports);
 };
 
+// mutex held
 void VornUSBThreadPrivate::scanReceiver()
 {
-    std::lock_guard<std::mutex> lock(mutex);
     devices.clear();
     hid_device_info* list = hid_enumerate(kReceiverVendorId, kReceiverProductId);
     const hid_device_info* receiver = firstCollection(list, [](const hid_device_info& entry) {
@@ -93,9 +128,9 @@ void VornUSBThreadPrivate::scanReceiver()
     hid_free_enumeration(list);
 }
 
+// mutex held
 void VornUSBThreadPrivate::scanBluetooth()
 {
-    std::lock_guard<std::mutex> lock(mutex);
     hid_device_info* list = hid_enumerate(kBluetoothVendorId, kBluetoothProductId);
     const hid_device_info* pen = firstCollection(list, [](const hid_device_info& entry) {
         return entry.bus_type == HID_API_BUS_BLUETOOTH;
@@ -105,23 +140,64 @@ void VornUSBThreadPrivate::scanBluetooth()
     hid_free_enumeration(list);
 }
 
-// mutex held
-bool VornUSBThreadPrivate::openPath(const QString& path)
+// mutex held: from the last scan, opens the preferred device, or switches to it.
+void VornUSBThreadPrivate::openPreferred()
 {
-    if (!path.isEmpty())
-        handle = hid_open_path(QFile::encodeName(path).constData());
+    const auto receiver = devices.find(kReceiverKey);
     if (handle) {
-        hid_set_nonblocking(handle, 1);
-        sendHostOnline();
+        if (linkKind == VornUSBThread::LinkBluetooth && receiver != devices.end()) {
+            sendLeaveBluetooth();
+            closeLink();
+            // The pen needs the pause to let go of the Bluetooth link; readers and writers
+            // wait with it.
+            clock->sleep(kSwitchPauseMs);
+            openPath(receiver->second);
+        }
+        return;
     }
-    return handle != nullptr;
+    QString path;
+    if (receiver != devices.end()) {
+        linkKind = VornUSBThread::LinkReceiver;
+        path = receiver->second;
+    } else {
+        const auto pen = devices.find(kBluetoothKey);
+        if (pen != devices.end()) {
+            path = pen->second;
+            linkKind = VornUSBThread::LinkBluetooth;
+        }
+    }
+    openPath(path);
 }
 
 // mutex held
-void VornUSBThreadPrivate::closeHandle()
+bool VornUSBThreadPrivate::openPath(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QByteArray node = QFile::encodeName(path);
+    handle = hid_open_path(node.constData());
+    if (!handle)
+        return false;
+    readFd = ::open(node.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (readFd < 0) {
+        hid_close(handle);
+        handle = nullptr;
+        linkKind = VornUSBThread::LinkReceiver;
+        return false;
+    }
+    ++link;
+    sendHostOnline();
+    return true;
+}
+
+// mutex held
+void VornUSBThreadPrivate::closeLink()
 {
     hid_close(handle);
     handle = nullptr;
+    ::close(readFd);
+    readFd = -1;
+    ++link;
     linkKind = VornUSBThread::LinkReceiver;
 }
 
@@ -131,18 +207,45 @@ void VornUSBThreadPrivate::writeHandle(const QByteArray& frame)
     hid_write(handle, reinterpret_cast<const unsigned char*>(frame.constData()), size_t(frame.size()));
 }
 
-void VornUSBThreadPrivate::wakeReader(std::unique_lock<std::mutex>& lock)
+// mutex held, so that the reading thread, which clears the wake-up under it before it
+// looks at the state, sees every change that comes with one.
+void VornUSBThreadPrivate::wakeReader()
 {
-    ++wakeups;
-    lock.unlock();
-    clock->wake(wakeup);
+    if (wakeFd < 0)
+        return;
+    const uint64_t one = 1;
+    while (::write(wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
+    }
 }
 
-void VornUSBThreadPrivate::waitForWakeup(std::unique_lock<std::mutex>& lock, int ms)
+// mutex held
+void VornUSBThreadPrivate::clearWakeup()
 {
-    const unsigned seen = wakeups;
-    clock->wait(lock, wakeup, ms, [this, seen] { return wakeups != seen || owner->isInterruptionRequested(); });
+    uint64_t count;
+    if (wakeFd >= 0)
+        while (::read(wakeFd, &count, sizeof count) < 0 && errno == EINTR) {
+        }
 }
+
+// mutex held: reads every report waiting on the open node. False when the node failed
+// (unplugged, link dropped); the reports read before that are kept.
+bool VornUSBThreadPrivate::readWaiting(short events, std::vector<QByteArray>* reports)
+{
+    char buffer[kReadSize];
+    for (;;) {
+        const ssize_t n = ::read(readFd, buffer, sizeof buffer);
+        if (n > 0) {
+            reports->emplace_back(buffer, int(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        // Nothing more waiting. A node that is gone fails its reads (0: its descriptor
+        // reached the end), or at least hangs up.
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && !(events & (POLLERR | POLLHUP | POLLNVAL));
+    }
+}
+
 
 VornUSBThread::VornUSBThread(QObject* parent, WaitClock* clock)
     : QThread(parent), d(new VornUSBThreadPrivate(this, clock ? clock : WaitClock::system()))
@@ -155,75 +258,82 @@ VornUSBThread::~VornUSBThread()
 {
     requestInterruption();
     {
-        std::unique_lock<std::mutex> lock(d->mutex);
-        d->wakeReader(lock);
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->wakeReader();
     }
     wait();
     {
         // Pairs with the loop's last unlock (QThread::wait is invisible to race checkers).
         std::lock_guard<std::mutex> lock(d->mutex);
         if (d->handle)
-            d->closeHandle();
+            d->closeLink();
     }
     delete d;
 }
 
+// Sleeps in the kernel until the open node has input or fails, or another thread changes
+// the link; then reads everything waiting and publishes it outside the lock, so writers
+// wait for a read at most, never for the sleep. After a failure it looks for the
+// preferred device itself: the device-change notification may have come and gone while
+// the failed handle still looked open.
 void VornUSBThread::run()
 {
-    unsigned char buffer[kReadSize];
+    std::vector<QByteArray> reports;
+    std::unique_lock<std::mutex> lock(d->mutex);
     while (!isInterruptionRequested()) {
-        std::unique_lock<std::mutex> lock(d->mutex);
-        if (!d->handle) {
-            d->waitForWakeup(lock, -1);
-            continue;
+        const int fd = d->inFlight < kMaxInFlight ? d->readFd : -1;
+        const unsigned link = d->link;
+        lock.unlock();
+        const short events = d->clock->waitForInput(fd, d->wakeFd);
+        lock.lock();
+        d->clearWakeup();
+        if (fd < 0 || link != d->link || isInterruptionRequested())
+            continue; // closed, or the link changed: look again
+        const bool failed = !d->readWaiting(events, &reports);
+        const int count = int(reports.size());
+        if (count > 0) {
+            d->quickReopenings = 0;
+            d->inFlight += count;
         }
-        std::fill(std::begin(buffer), std::end(buffer), 0);
-        const int n = hid_read(d->handle, buffer, kReadSize);
-        if (n > 0) {
-            emit sigReceiveUSBData(QByteArray(reinterpret_cast<const char*>(buffer), n));
-        } else if (n < 0) {
-            d->closeHandle();
+        if (failed)
+            d->closeLink();
+        lock.unlock();
+        for (const QByteArray& report : reports)
+            emit sigReceiveUSBData(report);
+        reports.clear();
+        if (count > 0) // queued behind the reports' own calls into that thread
+            QMetaObject::invokeMethod(this, "reportsTaken", Qt::QueuedConnection, Q_ARG(int, count));
+        if (failed)
             emit sigReceiveUSBData(CommandFrames::linkLost());
+        lock.lock();
+        if (failed && !d->handle && d->quickReopenings < kMaxQuickReopenings && !isInterruptionRequested()) {
+            d->scan();
+            d->openPreferred();
+            if (d->handle)
+                ++d->quickReopenings;
         }
-        d->waitForWakeup(lock, kPollMs);
     }
     // Under the lock the destructor takes after joining: everything this thread did is
     // ordered before the state and the clock go away.
-    std::lock_guard<std::mutex> lock(d->mutex);
     d->clock->threadFinished();
 }
 
 void VornUSBThread::refreshDevice()
 {
-    d->scanReceiver();
-    d->scanBluetooth();
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->quickReopenings = 0;
+    d->scan();
+    d->openPreferred();
+    d->wakeReader();
+}
 
-    std::unique_lock<std::mutex> lock(d->mutex);
-    const auto receiver = d->devices.find(kReceiverKey);
-    if (d->handle) {
-        if (d->linkKind == LinkBluetooth && receiver != d->devices.end()) {
-            d->sendLeaveBluetooth();
-            d->closeHandle();
-            // The pen needs the pause to let go of the Bluetooth link; readers and writers
-            // wait with it.
-            d->clock->sleep(kSwitchPauseMs);
-            d->openPath(receiver->second);
-        }
-    } else if (!d->devices.empty()) {
-        QString path;
-        if (receiver != d->devices.end()) {
-            d->linkKind = LinkReceiver;
-            path = receiver->second;
-        } else {
-            const auto pen = d->devices.find(kBluetoothKey);
-            if (pen != d->devices.end()) {
-                path = pen->second;
-                d->linkKind = LinkBluetooth;
-            }
-        }
-        d->openPath(path);
-    }
-    d->wakeReader(lock);
+void VornUSBThread::reportsTaken(int count)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    const bool wasFull = d->inFlight >= kMaxInFlight;
+    d->inFlight -= count;
+    if (wasFull && d->inFlight < kMaxInFlight)
+        d->wakeReader();
 }
 
 void VornUSBThread::slotDbt_DevNodes()

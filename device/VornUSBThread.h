@@ -8,7 +8,8 @@ class WaitClock;
 class VornUSBThreadPrivate;
 
 // The one connection to the pen: finds its HID collection behind the USB receiver or as a
-// Bluetooth LE device, polls it on a thread of its own and publishes every input report.
+// Bluetooth LE device, reads it on a thread of its own, which sleeps until a report comes,
+// and publishes every input report.
 // Only one device is open at a time; the receiver is preferred. The object lives in the
 // creating thread: refreshDevice, slotDbt_DevNodes and writeData run in their callers'
 // threads, only run() on the reading thread.
@@ -35,13 +36,18 @@ public slots:
 
 signals:
     // One input report as read, or the link-lost frame when the open device fails.
-    // Emitted on the reading thread.
+    // Emitted on the reading thread, never with the transport's lock held. While 1024
+    // reports are still queued for the creating thread's event loop, the reading thread
+    // leaves the rest in the node's own buffer.
     void sigReceiveUSBData(QByteArray data);
 
 protected:
     void run() override;
 
 private:
+    // Queued to the creating thread behind count published reports: they have been taken in.
+    Q_INVOKABLE void reportsTaken(int count);
+
     friend class VornUSBThreadPrivate;
     VornUSBThreadPrivate* d;
 };

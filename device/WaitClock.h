@@ -30,6 +30,12 @@ public:
     // Blocks the calling thread for ms milliseconds.
     virtual void sleep(int ms) = 0;
 
+    // Sleeps in the kernel, holding no lock, until wakeFd is readable or, when fd >= 0, fd
+    // has input or is hung up; returns fd's poll events. Readiness is level-triggered:
+    // the caller clears wakeFd and reads fd. The real clock polls; a clock that holds its
+    // threads holds this one too.
+    virtual short waitForInput(int fd, int wakeFd);
+
     // The real clock, used when a constructor is given none.
     static WaitClock* system();
 };

@@ -140,3 +140,21 @@ void ManualClock::sleep(int ms)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_sleeps.append(ms);
 }
+
+short ManualClock::waitForInput(int fd, int wakeFd)
+{
+    auto waiter = std::make_shared<Waiter>();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_waiters.push_back(waiter);
+        m_changed.notify_all();
+    }
+    const short events = WaitClock::waitForInput(fd, wakeFd);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    waiter->signalled = true;
+    m_changed.notify_all();
+    m_changed.wait(lock, [this, &waiter] { return runnable(*waiter); });
+    m_waiters.remove(waiter);
+    m_changed.notify_all();
+    return events;
+}

@@ -41,6 +41,10 @@ public:
               const std::function<bool()>& woken) override;
     void wake(std::condition_variable& wakeup) override;
     void sleep(int ms) override;
+    // The kernel's wait, counted as asleep: settle() cannot see input arrive on a
+    // descriptor, so wait for what the thread makes of it (a report, a frame) before
+    // settling. Once awake it is held like any other wake-up.
+    short waitForInput(int fd, int wakeFd) override;
 
 private:
     struct Waiter

@@ -173,10 +173,13 @@ void TestReportFlood::pacedToThePensBufferNoneLost()
     Link link;
     unsigned char report[7] = {0xBA, 0xA4, 0xF2, 0, 0, 0, 0};
     constexpr int kBuffer = 64;
+    // The transport has the node open twice: hidapi's handle, which it writes to, and
+    // the descriptor it reads.
+    constexpr int kOpens = 2;
     for (int n = 0; n < g_paced;) {
         for (int i = 0; i < kBuffer && n < g_paced; ++i) {
             numberReport(report, quint32(n++));
-            QCOMPARE(deliver(report, sizeof report), 1);
+            QCOMPARE(deliver(report, sizeof report), kOpens);
         }
         QTRY_COMPARE_WITH_TIMEOUT(link.readCount.load(), n, 20000);
     }

@@ -39,7 +39,7 @@ void clearFrames();
 bool waitForFrames(int count, int timeoutMs = 5000);
 
 // "receiver plugged /dev/hidraw2 open 1", "bluetooth unplugged", "target receiver",
-// "ack on", "frames 3".
+// "ack on", "frames 3", "last report 123456789" (CLOCK_MONOTONIC ns, 0 before any).
 QStringList status();
 
 // Path of the pen node ("/dev/hidrawN") of a plugged device, or empty.

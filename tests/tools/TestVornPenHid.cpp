@@ -8,8 +8,12 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <poll.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -67,6 +71,32 @@ QList<Entry> enumerate(unsigned short vid, unsigned short pid)
     return out;
 }
 
+// A descriptor of the node's own, as a program that polls the node opens it.
+struct Descriptor {
+    explicit Descriptor(const QString& path, int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+        : fd(::open(path.toLatin1().constData(), flags)), error(errno)
+    {
+    }
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    QByteArray read(size_t length = 65) const
+    {
+        QByteArray buffer(int(length), '\0');
+        const ssize_t n = ::read(fd, buffer.data(), length);
+        return n < 0 ? QByteArray(errno == EAGAIN ? "nothing" : "error") : n == 0 ? QByteArray("end") : buffer.left(int(n));
+    }
+    short poll(int timeoutMs = 0) const
+    {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, timeoutMs) > 0 ? p.revents : 0;
+    }
+    const int fd;
+    const int error;
+};
+
 } // namespace
 
 class TestVornPenHid : public QObject
@@ -88,6 +118,9 @@ private slots:
     void queueKeepsAtMost64Reports();
     void reportsGoToNewestOpenPenNode();
     void unplugFailsOpenHandles();
+    void nodeDescriptorReadsAsHidraw();
+    void nodeDescriptorSleepsUntilReportOrUnplug();
+    void nodeDescriptorOnlyForPluggedNodes();
     void replugGivesNewPath();
     void plugStateIsChecked();
     void acknowledgements_data();
@@ -328,6 +361,74 @@ void TestVornPenHid::unplugFailsOpenHandles()
     QVERIFY(wide(hid_error(h.get())).contains("disconnected"));
     QVERIFY(VirtualPen::frames().isEmpty());
     QVERIFY(!VirtualPen::send(kLaserDown));
+}
+
+// One report per read, cut to the buffer; readable while reports wait; a report reaches
+// the descriptor and hidapi's handles alike; 64 wait at most, as in hidraw's buffer.
+void TestVornPenHid::nodeDescriptorReadsAsHidraw()
+{
+    QVERIFY(VirtualPen::command("plug receiver"));
+    Descriptor node(VirtualPen::penNodePath("receiver"));
+    QVERIFY2(node.fd >= 0, strerror(node.error));
+    Handle h = openPen("receiver");
+    QCOMPARE(node.poll(), short(0));
+    QCOMPARE(node.read(), QByteArray("nothing"));
+
+    QVERIFY(VirtualPen::send(kLaserDown));
+    QVERIFY(VirtualPen::command("press pageup"));
+    QCOMPARE(node.poll(), short(POLLIN));
+    QCOMPARE(node.read(3), kLaserDown.left(3));
+    QCOMPARE(node.read(), QByteArray::fromHex("BAA4F700000000"));
+    QCOMPARE(node.read(), QByteArray("nothing"));
+    QCOMPARE(readReport(h.get()), kLaserDown);
+
+    for (int i = 0; i < 70; ++i)
+        QVERIFY(VirtualPen::command(QString("battery %1").arg(i)));
+    for (int i = 0; i < 64; ++i)
+        QCOMPARE(quint8(node.read().at(5)), quint8(i));
+    QCOMPARE(node.read(), QByteArray("nothing"));
+}
+
+// A blocking read and a poll without limit sleep until a report comes; unplugging hangs
+// the descriptor up: what waited is still read, then the end.
+void TestVornPenHid::nodeDescriptorSleepsUntilReportOrUnplug()
+{
+    QVERIFY(VirtualPen::command("plug bluetooth"));
+    Descriptor blocking(VirtualPen::penNodePath("bluetooth"), O_RDONLY);
+    Descriptor polled(VirtualPen::penNodePath("bluetooth"));
+    QByteArray got;
+    std::thread reader([&] { got = blocking.read(); });
+    QVERIFY(VirtualPen::command("battery 87"));
+    reader.join();
+    QCOMPARE(got, QByteArray::fromHex("BAA4B1000057 00"));
+
+    QCOMPARE(polled.read(), QByteArray::fromHex("BAA4B1000057 00"));
+    short events = 0;
+    std::thread poller([&] { events = polled.poll(-1); });
+    QVERIFY(VirtualPen::command("press click"));
+    poller.join();
+    QCOMPARE(events, short(POLLIN));
+
+    QVERIFY(VirtualPen::command("unplug bluetooth"));
+    QVERIFY(polled.poll() & POLLHUP);
+    QCOMPARE(polled.read(), QByteArray::fromHex("BAA4F500000000"));
+    QCOMPARE(polled.read(), QByteArray("end"));
+    QVERIFY(!VirtualPen::send(kLaserDown));
+}
+
+void TestVornPenHid::nodeDescriptorOnlyForPluggedNodes()
+{
+    QVERIFY(VirtualPen::command("plug receiver"));
+    const QString gone = VirtualPen::penNodePath("receiver");
+    QVERIFY(VirtualPen::command("unplug receiver"));
+    for (const QString& path : {gone, QString("/dev/hidraw999"), QString("/dev/hidraw")}) {
+        Descriptor node(path);
+        QCOMPARE(node.fd, -1);
+        QCOMPARE(node.error, ENOENT);
+    }
+    Descriptor other("/dev/null"); // every other path is the system's
+    QVERIFY(other.fd >= 0);
+    QCOMPARE(other.read(), QByteArray("end"));
 }
 
 void TestVornPenHid::replugGivesNewPath()

@@ -3,9 +3,15 @@
 #include "tools/vornpen/PenUdev.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
 
 namespace vornpen {
 
@@ -67,6 +73,48 @@ bool isAcknowledged(const unsigned char* data, size_t length)
     return length >= 3 && data[0] == 0xBA && data[1] == 0xA4 && (data[2] == 0xB8 || data[2] == 0xB9);
 }
 
+constexpr const char* kNodePrefix = "/dev/hidraw";
+
+// The node number of "/dev/hidrawN", or -1.
+long nodeNumber(const char* path)
+{
+    const size_t prefix = std::strlen(kNodePrefix);
+    if (!path || std::strncmp(path, kNodePrefix, prefix) != 0 || !path[prefix])
+        return -1;
+    long n = 0;
+    for (const char* c = path + prefix; *c; ++c) {
+        if (*c < '0' || *c > '9' || n > 1000000)
+            return -1;
+        n = n * 10 + (*c - '0');
+    }
+    return n;
+}
+
+enum class PacketResult { Taken, Full, ReaderGone };
+
+// One report into a reader's pipe. A pipe whose reader is gone raises SIGPIPE: it is
+// held back and taken, so the host program never sees it.
+PacketResult writePacket(int fd, const Report& report)
+{
+    sigset_t pipeSignal, old;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &old);
+    ssize_t n;
+    do
+        n = ::write(fd, report.data(), report.size());
+    while (n < 0 && errno == EINTR);
+    const int error = errno;
+    if (n < 0 && error == EPIPE && !sigismember(&old, SIGPIPE)) {
+        const timespec now{0, 0};
+        sigtimedwait(&pipeSignal, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (n >= 0)
+        return PacketResult::Taken;
+    return error == EAGAIN ? PacketResult::Full : PacketResult::ReaderGone;
+}
+
 } // namespace
 
 void freeDeviceInfo(hid_device_info* list)
@@ -124,6 +172,9 @@ bool PenModel::unplug(Device device, std::string* why)
     for (auto it = nodes.begin(); it != nodes.end();) {
         if ((*it)->device == device) {
             (*it)->plugged = false; // open handles keep the node, but only to fail
+            for (int fd : (*it)->readers)
+                ::close(fd); // the program's descriptors hang up
+            (*it)->readers.clear();
             paths.push_back((*it)->path);
             it = nodes.erase(it);
         } else {
@@ -199,6 +250,57 @@ hid_device* PenModel::openFirst(unsigned short vendorId, unsigned short productI
         }
     }
     return open(path.c_str());
+}
+
+bool PenModel::openNode(const char* path, int flags, int* fd)
+{
+    const long number = nodeNumber(path);
+    if (number < 0)
+        return false;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (number >= nextNodeNumber)
+        return false; // never one of the pen's: the system's own, if it has one
+    *fd = -1;
+    for (const auto& node : nodes) {
+        if (node->path != path)
+            continue;
+        // A packet pipe: one report per write and per read, a longer report cut to the
+        // reader's buffer, and one slot per report, so that a full pipe holds exactly
+        // what hidraw's buffer holds.
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC | O_DIRECT | O_NONBLOCK) != 0)
+            return true;
+        const long page = sysconf(_SC_PAGESIZE);
+        // F_SETFL sets every status flag at once: O_DIRECT must stay.
+        if (fcntl(ends[1], F_SETPIPE_SZ, int(kQueueLimit * size_t(page))) < 0
+            || (!(flags & O_NONBLOCK) && fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) & ~O_NONBLOCK) < 0)
+            || (!(flags & O_CLOEXEC) && fcntl(ends[0], F_SETFD, 0) < 0)) {
+            const int error = errno;
+            ::close(ends[0]);
+            ::close(ends[1]);
+            errno = error;
+            return true;
+        }
+        node->readers.push_back(ends[1]);
+        node->lastOpened = ++openSequence;
+        *fd = ends[0];
+        return true;
+    }
+    errno = ENOENT; // unplugged
+    return true;
+}
+
+void PenModel::queueReadersLocked(Node& node, const Report& report, int* got)
+{
+    for (auto it = node.readers.begin(); it != node.readers.end();) {
+        if (writePacket(*it, report) == PacketResult::ReaderGone) {
+            ::close(*it);
+            it = node.readers.erase(it);
+            continue;
+        }
+        ++*got; // a full pipe drops it, as a full hidraw buffer does
+        ++it;
+    }
 }
 
 bool PenModel::validLocked(hid_device* dev) const
@@ -307,9 +409,13 @@ int PenModel::write(hid_device* dev, const unsigned char* data, size_t length)
     frames.push_back({nextFrameSerial++, dev->node->device, ms, Report(data, data + length)});
     if (frames.size() > kFrameLogLimit)
         frames.pop_front();
-    if (ack && isAcknowledged(data, length))
+    if (ack && isAcknowledged(data, length)) {
+        const Report reply = ackReport(data[2]);
         for (hid_device* h : dev->node->handles)
-            queueLocked(h, ackReport(data[2]));
+            queueLocked(h, reply);
+        int got = 0;
+        queueReadersLocked(*dev->node, reply, &got);
+    }
     dev->error.clear();
     changed.notify_all();
     return int(length);
@@ -354,9 +460,21 @@ int PenModel::unsupported(hid_device* dev, const char* what)
 
 Node* PenModel::targetNodeLocked()
 {
+    // Forget the descriptors the program has closed, so they do not count as open.
+    for (const auto& node : nodes) {
+        for (auto it = node->readers.begin(); it != node->readers.end();) {
+            pollfd p{*it, POLLOUT, 0};
+            if (poll(&p, 1, 0) > 0 && (p.revents & POLLERR)) {
+                ::close(*it);
+                it = node->readers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     Node* target = nullptr;
     for (const auto& node : nodes)
-        if (node->spec->penNode && !node->handles.empty()
+        if (node->spec->penNode && (!node->handles.empty() || !node->readers.empty())
             && (!target || node->lastOpened > target->lastOpened))
             target = node.get();
     return target;
@@ -368,10 +486,13 @@ int PenModel::deliver(const Report& report)
     Node* target = targetNodeLocked();
     if (!target)
         return 0;
+    lastReport = std::chrono::steady_clock::now(); // before a reader can see it
     for (hid_device* h : target->handles)
         queueLocked(h, report);
+    int got = int(target->handles.size());
+    queueReadersLocked(*target, report, &got);
     changed.notify_all();
-    return int(target->handles.size());
+    return got;
 }
 
 void PenModel::setAck(bool on)
@@ -436,6 +557,9 @@ std::vector<std::string> PenModel::statusLines()
     lines.push_back(std::string("target ") + (target ? deviceName(target->device) : "none"));
     lines.push_back(std::string("ack ") + (ack ? "on" : "off"));
     lines.push_back("frames " + std::to_string(frames.size()));
+    // On the system's monotonic clock, so that another program can time the report.
+    lines.push_back("last report " + std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         lastReport.time_since_epoch()).count()));
     return lines;
 }
 

@@ -26,6 +26,9 @@ struct Node {
     bool plugged = true;
     uint64_t lastOpened = 0; // open sequence number of its newest handle, 0 = never
     std::vector<hid_device*> handles;
+    // The pen's ends of the node's descriptors the program opened itself (open(2)): each
+    // a packet pipe with room for as many reports as hidraw keeps.
+    std::vector<int> readers;
 };
 
 struct Frame {
@@ -50,6 +53,12 @@ public:
     hid_device_info* enumerate(unsigned short vendorId, unsigned short productId);
     hid_device* open(const char* path);
     hid_device* openFirst(unsigned short vendorId, unsigned short productId, const wchar_t* serial);
+    // open(2) of a node path, as the kernel's hidraw node answers it: a descriptor that
+    // reads one report per read(2), polls readable while reports wait, and hangs up when
+    // the node is unplugged (its reads then reach the end). Returns false for a path that
+    // is none of the pen's, which the real open() gets; else *fd is the descriptor, or -1
+    // with errno set.
+    bool openNode(const char* path, int flags, int* fd);
     void close(hid_device* dev);
     int setNonblocking(hid_device* dev, int nonblock);
     // timeoutMs: -1 waits for a report, 0 returns at once, > 0 waits at most that long.
@@ -61,8 +70,9 @@ public:
     int deviceString(hid_device* dev, int which, wchar_t* out, size_t maxlen);
     int unsupported(hid_device* dev, const char* what);
 
-    // Queues an input report on every handle of the pen node the program opened last.
-    // Returns how many handles got it; 0 when none is open (the report is dropped).
+    // Queues an input report on every handle and descriptor of the pen node the program
+    // opened last. Returns how many there are (a full one drops the report, as hidraw
+    // does); 0 when none is open (the report is dropped).
     int deliver(const Report& report);
 
     void setAck(bool on);
@@ -81,6 +91,7 @@ private:
     std::string frameLineLocked(const Frame& f, bool verbose) const;
     void queueLocked(hid_device* dev, const Report& report);
     bool validLocked(hid_device* dev) const;
+    void queueReadersLocked(Node& node, const Report& report, int* got);
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -92,6 +103,7 @@ private:
     std::deque<Frame> frames;
     uint64_t nextFrameSerial = 1;
     std::chrono::steady_clock::time_point start;
+    std::chrono::steady_clock::time_point lastReport; // when the newest report was queued
 };
 
 } // namespace vornpen
