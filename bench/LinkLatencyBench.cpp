@@ -30,9 +30,9 @@ namespace {
 
 using DeliverFunction = int (*)(const unsigned char* data, size_t length);
 
-constexpr int MaxPauseUs = 5000;
-constexpr int ArrivalTimeoutMs = 2000;
-constexpr int UsbFrameUs = 1000; // a full-speed interrupt endpoint sends at most once a frame
+constexpr int kMaxPauseUs = 5000;
+constexpr int kArrivalTimeoutMs = 2000;
+constexpr int kUsbFrameUs = 1000; // a full-speed interrupt endpoint sends at most once a frame
 
 struct Options
 {
@@ -123,7 +123,7 @@ int main(int argc, char** argv)
     std::vector<BurstResult> bursts;
     std::thread injector([&] {
         std::mt19937 random(options.seed);
-        std::uniform_int_distribution<int> pauseUs(0, MaxPauseUs - 1);
+        std::uniform_int_distribution<int> pauseUs(0, kMaxPauseUs - 1);
         for (int i = 0; i < total; ++i) {
             std::this_thread::sleep_for(std::chrono::microseconds(pauseUs(random)));
             const QByteArray report = LatencyProbe::report(i);
@@ -132,28 +132,28 @@ int main(int argc, char** argv)
                 failure = "the transport has no device open (run with vornpen run --receiver)";
                 break;
             }
-            if (!probe.waitDelivered(i, ArrivalTimeoutMs)) {
+            if (!probe.waitDelivered(i, kArrivalTimeoutMs)) {
                 failure = "a report did not reach the main thread within 2 s";
                 break;
             }
         }
-        for (const int pauseUs : {UsbFrameUs, 0}) {
+        for (const int spacingUs : {kUsbFrameUs, 0}) {
             if (failure || options.burst == 0)
                 break;
             BurstResult result;
-            result.pace = pauseUs ? "one per 1 ms (USB frame)" : "as fast as the pen takes them";
+            result.pace = spacingUs ? "one per 1 ms (USB frame)" : "as fast as the pen takes them";
             burstRead = 0;
             const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < options.burst; ++i) {
-                if (pauseUs)
-                    std::this_thread::sleep_until(start + std::chrono::microseconds(i * pauseUs));
+                if (spacingUs)
+                    std::this_thread::sleep_until(start + std::chrono::microseconds(i * spacingUs));
                 const QByteArray report = burstReport(i);
                 if (deliver(reinterpret_cast<const unsigned char*>(report.constData()), size_t(report.size())) > 0)
                     ++result.sent;
             }
             result.sendingMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             // Whatever the node still holds is read at once; what is not read by then was lost.
-            for (int waited = 0; burstRead.load() < result.sent && waited < ArrivalTimeoutMs; ++waited)
+            for (int waited = 0; burstRead.load() < result.sent && waited < kArrivalTimeoutMs; ++waited)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             result.read = burstRead.load();
             bursts.push_back(result);

@@ -31,8 +31,8 @@
 
 namespace {
 
-constexpr int MaxPauseUs = 5000;
-constexpr int ArrivalTimeoutMs = 2000;
+constexpr int kMaxPauseUs = 5000;
+constexpr int kArrivalTimeoutMs = 2000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -155,7 +155,7 @@ private:
 bool lastReportQueued(const std::string& socket, Clock::time_point* queued, std::string* error)
 {
     vornpen::PenReply reply;
-    if (!vornpen::requestPen(socket, "status", ArrivalTimeoutMs, &reply, error) || reply.status != "ok")
+    if (!vornpen::requestPen(socket, "status", kArrivalTimeoutMs, &reply, error) || reply.status != "ok")
         return false;
     const std::string prefix = "last report ";
     for (const std::string& line : reply.lines) {
@@ -196,7 +196,7 @@ int main(int argc, char** argv)
 
     std::vector<int64_t> accepted, pressed, released, held, queuedToPressed;
     std::mt19937 random(options.seed);
-    std::uniform_int_distribution<int> pauseUs(0, MaxPauseUs - 1);
+    std::uniform_int_distribution<int> pauseUs(0, kMaxPauseUs - 1);
     const int total = options.warmup + options.presses;
     for (int i = 0; i < total; ++i) {
         std::this_thread::sleep_for(std::chrono::microseconds(pauseUs(random)));
@@ -209,13 +209,13 @@ int main(int argc, char** argv)
         Clock::time_point start, done;
         std::thread press([&] {
             start = Clock::now();
-            taken = vornpen::requestPen(socket, "press pagedown", ArrivalTimeoutMs, &reply, &requestError)
+            taken = vornpen::requestPen(socket, "press pagedown", kArrivalTimeoutMs, &reply, &requestError)
                     && reply.status == "ok";
             done = Clock::now();
         });
         Clock::time_point down, up;
         const bool arrived =
-            server.waitPageDown(true, ArrivalTimeoutMs, &down) && server.waitPageDown(false, ArrivalTimeoutMs, &up);
+            server.waitPageDown(true, kArrivalTimeoutMs, &down) && server.waitPageDown(false, kArrivalTimeoutMs, &up);
         press.join();
         if (!taken) {
             std::fprintf(stderr, "vorn_bench_wholepath: the pen refused the press: %s%s\n", requestError.c_str(),
