@@ -15,7 +15,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -176,6 +178,16 @@ int main(int argc, char** argv)
     };
     std::printf("Device-link latency: %d reports (after %d warm-up)\n", options.reports, options.warmup);
     std::fputs(latencyTable(rows).c_str(), stdout);
+    // The figures bench/run.sh collects into its table, with their targets.
+    if (const char* path = std::getenv("VORN_BENCH_FIGURES")) {
+        std::ofstream figures(path, std::ios::app);
+        const LatencySummary whole = rows.back().summary;
+        figures << "link: pen -> main-thread slot, p50\t" << whole.p50Us / 1000 << "\tms\t\n";
+        figures << "link: pen -> main-thread slot, p99\t" << whole.p99Us / 1000 << "\tms\t\n";
+        for (const BurstResult& b : bursts)
+            figures << "link: burst of " << options.burst << ", " << b.pace << ": reports lost\t" << b.sent - b.read
+                    << "\treports\t" << (&b == &bursts.front() ? "== 0" : "") << '\n';
+    }
     if (!bursts.empty()) {
         std::printf("\nBursts of %d reports, counted on the reading thread\n", options.burst);
         std::printf("%-32s %8s %8s %8s %12s\n", "pace", "sent", "read", "lost", "sending ms");

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -252,5 +253,12 @@ int main(int argc, char** argv)
                 "\"report queued -> key-down\", which starts when the pen has queued the report\n",
                 options.presses, options.warmup);
     std::fputs(latencyTable(rows).c_str(), stdout);
+    // The figures bench/run.sh collects into its table, with their targets.
+    if (const char* path = std::getenv("VORN_BENCH_FIGURES")) {
+        std::ofstream figures(path, std::ios::app);
+        const LatencySummary app = rows.at(1).summary;
+        figures << "whole path: report queued -> key-down at X server, p50\t" << app.p50Us / 1000 << "\tms\t\n";
+        figures << "whole path: report queued -> key-down at X server, p99\t" << app.p99Us / 1000 << "\tms\t<= 1\n";
+    }
     return 0;
 }

@@ -62,3 +62,10 @@ BEGIN {
 read -r process reading wakes <<<"$(head -n1 <<<"$figures")"
 busiest=$(tail -n +2 <<<"$figures" | sort -k2,2gr | head -n 4 | awk '{printf "%s%s %s", (NR > 1 ? ", " : ""), $1, $2}')
 printf '%-10s %16s %16s %18s   %s\n' "$devices" "$process" "$reading" "$wakes" "${busiest:--}"
+# The figures bench/run.sh collects into its table, with their targets.
+if [ -n "${VORN_BENCH_FIGURES:-}" ]; then
+  printf 'idle, %s: process CPU\t%s\tms/s\t\n' "$devices" "$process" >>"$VORN_BENCH_FIGURES"
+  if [ "$devices" = receiver ]; then
+    printf 'idle, pen open: reading thread wake-ups over %s s\t%s\t/s\t== 0\n' "$seconds" "$wakes" >>"$VORN_BENCH_FIGURES"
+  fi
+fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks, prints each one's own table and at the end one table of
 # every figure with its target:
-#   1. latency of a report from the virtual pen to a main-thread slot (10 000 reports)
+#   1. latency of a report from the virtual pen to a main-thread slot (10 000 reports), and
+#      bursts of 1 000 reports counted on the reading thread
 #   2. decoder throughput on its own thread (reports per second)
 #   3. CPU time of the idle application with the receiver open and with no device
 #   4. CPU time, frames drawn and memory of the application with the spotlight and the
@@ -9,6 +10,7 @@
 #   5. one update of the magnifier's lens, computed afresh and cut from its tiles
 #   6. the spotlight's and the laser dot's painting on a 3840 x 2160 X screen
 #   7. memory over minutes of mixed use
+#   8. the whole way from a pen button to the key at the X server
 #   bench/run.sh [--quick] [--long] [build-dir]     (default build-dir: build; configure it Release)
 # --quick: fewer reports, shorter windows; for checking that everything runs, not for figures.
 # --long: the mixed use for 20 minutes (else 2).
@@ -26,8 +28,8 @@ while [ $# -gt 0 ]; do
 done
 build=$(cd "${1:-$root/build}" && pwd)
 
-reports=10000 repetitions=5 idle=10 circling=10 minutes=2 lens_time=1
-[ "$quick" = 1 ] && reports=500 repetitions=1 idle=2 circling=2 minutes=1 lens_time=0.1
+reports=10000 repetitions=5 idle=30 circling=10 minutes=2 lens_time=1 presses=2000
+[ "$quick" = 1 ] && reports=500 repetitions=1 idle=2 circling=2 minutes=1 lens_time=0.1 presses=200
 [ "$long" = 1 ] && minutes=20
 
 type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
@@ -36,7 +38,7 @@ printf 'Machine: %s; load average %s; build type %s\n' "$machine" "$(cut -d' ' -
 [ "$type" = Release ] || echo "(figures are only comparable from a Release build)"
 
 cmake --build "$build" --target vornapp vornpen vornpen_hid vorn_bench_latency vorn_bench_decoder \
-  vorn_bench_spotcircle vorn_bench_lens vorn_bench_spotlaser >/dev/null
+  vorn_bench_spotcircle vorn_bench_lens vorn_bench_spotlaser vorn_bench_wholepath >/dev/null
 
 work=$(mktemp -d /tmp/vorn-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -99,6 +101,10 @@ benchmark_figures "painting:" "$work/spotlaser.csv"
 echo
 echo "== 7. Mixed use, $minutes minutes at 1920 x 1080"
 "$root/bench/mixed-use.sh" "$build" "$minutes"
+
+echo
+echo "== 8. Whole path, pen button to the X server ($presses presses)"
+"$root/bench/wholepath-latency.sh" "$build" "$presses"
 
 echo
 echo "== Every figure and its target ($machine)"
