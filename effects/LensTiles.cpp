@@ -47,7 +47,7 @@ struct LensTileStore
     int tileHeight = 0;
 
     QMutex mutex;       // guards everything below
-    QWaitCondition settled; // woken when nothing is pending any more
+    QWaitCondition settled; // woken whenever a tile is no longer pending
     QHash<quint64, Tile> tiles;
     QHash<quint64, bool> pending;
     qint64 bytes = 0;
@@ -56,8 +56,7 @@ struct LensTileStore
     void settle(quint64 key)
     {
         pending.remove(key);
-        if (pending.isEmpty())
-            settled.wakeAll();
+        settled.wakeAll();
     }
 
     int columns() const { return (desktop.width() + tileWidth - 1) / tileWidth; }
@@ -202,13 +201,43 @@ QImage LensTiles::crop(const QPoint& corner)
                 },
                 priority);
         };
-        for (int r = r0; r <= r1; ++r) {
+        // The tiles this lens needs: a few missing ones (a lens moving onto them) are made
+        // here at once, which costs less than the lens afresh; many (the first lens, a new
+        // size) are asked for and the lens is computed afresh meanwhile.
+        QVector<QPoint> missing;
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                if (!store->tiles.contains(tileKey(c, r)))
+                    missing.append(QPoint(c, r));
+        if (missing.size() > kMadeAtOnce) {
+            ready = false;
+            for (const QPoint& t : qAsConst(missing))
+                ask(t.x(), t.y(), 1);
+        } else {
+            for (const QPoint& t : qAsConst(missing)) {
+                const quint64 key = tileKey(t.x(), t.y());
+                if (store->pending.contains(key))
+                    continue; // a worker is making it: waited for below
+                store->pending.insert(key, true);
+                lock.unlock();
+                const QImage pixels = store->make(t.x(), t.y());
+                lock.relock();
+                store->settle(key);
+                if (!pixels.isNull()) {
+                    store->tiles.insert(key, { pixels, 0 });
+                    store->bytes += pixels.sizeInBytes();
+                }
+            }
+            for (const QPoint& t : qAsConst(missing))
+                while (store->pending.contains(tileKey(t.x(), t.y())))
+                    store->settled.wait(&store->mutex);
+        }
+        for (int r = r0; ready && r <= r1; ++r) {
             for (int c = c0; c <= c1; ++c) {
                 auto found = store->tiles.find(tileKey(c, r));
                 if (found == store->tiles.end()) {
-                    ready = false;
-                    ask(c, r, 1);
-                    continue;
+                    ready = false; // could not be made
+                    break;
                 }
                 found->lastUse = uses;
                 grid[(r - r0) * across + (c - c0)] = found->pixels;

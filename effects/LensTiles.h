@@ -26,6 +26,8 @@ public:
     // middle would need more of them than kBudget allows (the largest lens at zoom 3
     // has 6 x 6, some 110 MB for a circle of radius 300).
     static constexpr int kMaxPhasePairs = 16;
+    // A lens that needs at most this many tiles not made yet makes them itself.
+    static constexpr int kMadeAtOnce = 4;
     // Tiles beyond this many bytes are dropped, the least recently used first.
     static constexpr qint64 kBudget = qint64(64) << 20;
 
@@ -40,8 +42,8 @@ public:
 
     // The size x size middle of the enlarged piece whose top-left corner lies at `corner`
     // of the desktop picture (the piece inside it): the pixels scaleImagePart() gives for
-    // it. A null image while a tile it needs is still being made; asking starts it, and
-    // the tiles around it.
+    // it. Up to kMadeAtOnce tiles it lacks are made on the calling thread; with more, a
+    // null image, and asking starts them on the workers, as it does the tiles around it.
     QImage crop(const QPoint& corner);
     // Blocks until every tile asked for so far is made (for tests and benchmarks).
     void waitForTiles();
