@@ -1,11 +1,15 @@
 #include "effects/DrawCalloutLineFrm.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QBitmap>
+#include <QScreen>
 
 #include "effects/DrawCalloutLineFrmPrivate.h"
 #include "effects/LightTypeBasePrivate.h"
+#include "platform/CompositorWatch.h"
 
 DrawCalloutLineFrm::DrawCalloutLineFrm(QWidget* parent)
     : LightTypeBase(parent)
@@ -26,6 +30,7 @@ void DrawCalloutLineFrm::slotRunImageTool(bool on)
         d->canvas = QPixmap(size());
         d->canvas.fill(Qt::transparent);
         base->hidePending = false;
+        shapeToStrokes(!CompositorWatch::instance()->isRunning());
         showOverlay();
     } else if (on && d->multiScreen) {
         // Switching on again brings a pointer that wandered back to the primary screen.
@@ -57,9 +62,19 @@ void DrawCalloutLineFrm::mouseMoveEvent(QMouseEvent* event)
     const QPoint point = event->localPos().toPoint();
     if (!d->canvas.isNull()) {
         QPainter painter(&d->canvas);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        // A shaped layer's pixels show as they are, unblended: a soft rim would be dark.
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform, !d->shaped);
         painter.setPen(d->pen);
         painter.drawLine(d->lastPoint, point);
+    }
+    if (d->shaped && !d->canvas.isNull()) {
+        // The shape grows by exactly the pixels the segment painted.
+        const int margin = d->pen.width() + 1;
+        const QRect area = QRect(d->lastPoint, point).normalized().adjusted(-margin, -margin, margin, margin)
+                               .intersected(d->canvas.rect());
+        const QImage painted = d->canvas.copy(area).toImage();
+        d->drawn += QRegion(QBitmap::fromImage(painted.createAlphaMask())).translated(area.topLeft());
+        setMask(d->drawn);
     }
     d->lastPoint = point;
     update();
@@ -80,8 +95,16 @@ void DrawCalloutLineFrm::paintEvent(QPaintEvent* event)
     {
         QPainter painter(this);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        if (d->shaped) {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(QRect(0, 0, 1, 1), d->cornerColour);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
         painter.drawPixmap(0, 0, d->canvas);
     }
+    // Held once the window is on the screen (a grab of an unmapped window fails).
+    if (d->shaped && mouseGrabber() != this)
+        grabMouse();
     LightTypeBase::paintEvent(event);
 }
 
@@ -94,7 +117,30 @@ void DrawCalloutLineFrm::showEvent(QShowEvent* event)
 void DrawCalloutLineFrm::hideEvent(QHideEvent* event)
 {
     d->escapeGrab.setActive(false);
+    shapeToStrokes(false);
     LightTypeBase::hideEvent(event);
+}
+
+void DrawCalloutLineFrm::shapeToStrokes(bool on)
+{
+    if (d->shaped && mouseGrabber() == this)
+        releaseMouse();
+    d->shaped = on;
+    // A shaped layer shows only what it paints opaque: it needs no backdrop.
+    base->opaque = on;
+    if (!on) {
+        d->drawn = QRegion();
+        clearMask();
+        return;
+    }
+    d->drawn = QRegion(0, 0, 1, 1);
+    QScreen* screen = QGuiApplication::screenAt(geometry().center());
+    const QImage corner = screen ? screen->grabWindow(0, geometry().x() - screen->geometry().x(),
+                                                      geometry().y() - screen->geometry().y(), 1, 1)
+                                       .toImage()
+                                 : QImage();
+    d->cornerColour = corner.isNull() ? QColor(Qt::black) : QColor(corner.pixel(0, 0));
+    setMask(d->drawn);
 }
 
 void DrawCalloutLineFrm::fitToTargetScreen()

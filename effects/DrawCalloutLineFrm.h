@@ -34,6 +34,8 @@ protected:
 
 private:
     void fitToTargetScreen();
+    // Cuts the window down to its strokes (on) or shows it whole (off).
+    void shapeToStrokes(bool on);
     // Moves a pointer that lies on the primary screen onto the layer's screen.
     void carryPointerOntoLayer();
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QPen>
 #include <QPixmap>
 #include <QPoint>
+#include <QRegion>
 
 #include "platform/KeyGrab.h"
 
@@ -16,6 +18,14 @@ struct DrawCalloutLineFrmPrivate
     QPen pen { QBrush(Qt::red), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin };
     bool drawing = false;      // a mouse button is held over the layer
     bool multiScreen = false;  // the layer was last placed on the second screen
+    // Without a compositing manager the layer is cut down to its strokes (its window's
+    // shape): the live desktop shows all round them, slides changing under it included.
+    // It then holds the pointer, as the shape lets the mouse through everywhere else.
+    bool shaped = false;
+    // The shape: what the strokes cover, and the one pixel at the layer's top-left corner
+    // a shape needs to be one at all (it shows that pixel of the desktop as at switch-on).
+    QRegion drawn;
+    QColor cornerColour;
     // The virtual-key code that closes the layer. While the layer shows, that key closes
     // only the layer: a presentation that got it too would end its slide show.
     static constexpr int escapeKey = 27;

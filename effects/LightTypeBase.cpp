@@ -75,6 +75,7 @@ bool LightTypeBase::maySwitchOn() const
 void LightTypeBase::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    base->backdrop = QPixmap();
     // Once the paint that hid the overlay is over: its backing store, as large as the
     // screen (8 MB at 1920 x 1080, 33 MB at 3840 x 2160), goes while it is hidden (the
     // first paint after showing makes it again at the window's size); the effect's
@@ -111,7 +112,6 @@ void LightTypeBase::finishSwitch()
     if (!base->hidePending)
         return;
     base->hidePending = false;
-    base->backdrop = QPixmap();
     hide();
 }
 
@@ -129,7 +129,6 @@ bool LightTypeBase::paintCatchingFill(const QColor& fill)
     if (!base->hidePending)
         return true;
     base->hidePending = false;
-    base->backdrop = QPixmap();
     hide();
     return false;
 }

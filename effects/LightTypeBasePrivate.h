@@ -24,6 +24,7 @@ struct LightTypeBasePrivate
     // clear: the desktop as it was at switch-on (captureDesktop(), border included) is
     // then painted under the effect. Empty while hidden, or when the desktop blends.
     QPixmap backdrop;
-    // The overlay paints every pixel opaque itself (the blank screen): it needs no backdrop.
+    // The overlay shows only pixels it paints opaque (the blank screen, an annotation layer
+    // cut down to its strokes): it needs no backdrop.
     bool opaque = false;
 };

@@ -53,6 +53,7 @@ constexpr int kStripe = 10;
 const QColor kLight(230, 230, 230);
 const QColor kPrimaryDark(30, 60, 200);
 const QColor kSecondDark(40, 170, 60);
+const QColor kOtherSlide(240, 200, 40);
 
 QColor stripeColour(int screen, int localX)
 {
@@ -70,11 +71,17 @@ public:
     }
 
     QList<int> keys;
+    // Another slide: the window is all one colour while it is set.
+    bool otherSlide = false;
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
+        if (otherSlide) {
+            painter.fillRect(rect(), kOtherSlide);
+            return;
+        }
         for (int x = 0; x < width(); x += kStripe)
             painter.fillRect(x, 0, kStripe, height(), stripeColour(screen, x));
     }
@@ -689,6 +696,22 @@ void TestEffectsOnApp::presentationKeepsFocusAndKeys()
     // Under the annotation layer the page keys page; any other effect is put away by one.
     pageDown(effect == -2);
     if (effect == -2) {
+        // And the slide they turn to shows through it: the desktop under the layer is the
+        // live one, not a picture of it.
+        presentation()->otherSlide = true;
+        presentation()->update();
+        const auto slideShown = [this](bool other) {
+            const Shot shot = Shot::take();
+            for (const QPoint& q : spreadPoints())
+                if (screenOf(q) == 0 && !near(shot.at(q), other ? kOtherSlide : shot.desktopAt(q)))
+                    return false;
+            return true;
+        };
+        QTRY_VERIFY(slideShown(true));
+        Shot::take().save(QStringLiteral("effect-annotation-other-slide.png"));
+        presentation()->otherSlide = false;
+        presentation()->update();
+        QTRY_VERIFY(slideShown(false));
         // Escape closes the layer and only the layer: the presentation, which would end
         // its slide show on it, never gets it (a page key after it comes in order).
         QVERIFY(overlayShown());
