@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "EventLog.h"
+#include "ManualClock.h"
 #include "device/CommandFrames.h"
 #include "device/VornUSBThread.h"
 #include "tests/testlib/MessageRecorder.h"
@@ -24,10 +25,11 @@ QStringList penFrames()
     return out;
 }
 
-// The transport on real time, its reports logged straight from the reading thread.
+// The transport, its reports logged straight from the reading thread; on real time
+// unless given a clock.
 struct Transport
 {
-    Transport()
+    explicit Transport(WaitClock* clock = nullptr) : thread(nullptr, clock)
     {
         QObject::connect(&thread, &VornUSBThread::sigReceiveUSBData,
                          [this](const QByteArray& data) { reports.add(EventLog::hex(data)); });
@@ -56,6 +58,8 @@ private slots:
     void unplugLosesTheLinkOnceUntilReplugged_data();
     void unplugLosesTheLinkOnceUntilReplugged();
     void reportsArriveAsReadInOrder();
+    void lostDeviceEndsOnTheBestPresent_data();
+    void lostDeviceEndsOnTheBestPresent();
     void failedWriteIsLoggedAndKeepsTheDevice();
 };
 
@@ -207,6 +211,72 @@ void TestVornUSBThread::reportsArriveAsReadInOrder()
     }
     QVERIFY(transport.reports.waitForCount(sent.size()));
     QCOMPARE(transport.reports.entries(), expected);
+}
+
+void TestVornUSBThread::lostDeviceEndsOnTheBestPresent_data()
+{
+    // Steps: "hold" keeps the reading thread from acting on what it wakes for, "release"
+    // lets it go; "unplug X", "plug X"; "notify" is the device-change notification;
+    // "failure" waits until the reading thread has reported the lost link and settled.
+    QTest::addColumn<QStringList>("plugged");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("ends");
+    QTest::newRow("receiver goes, Bluetooth present: read failure first")
+        << QStringList{"receiver", "bluetooth"} << QStringList{"unplug receiver", "failure", "notify"} << "bluetooth";
+    QTest::newRow("receiver goes, Bluetooth present: notification first")
+        << QStringList{"receiver", "bluetooth"}
+        << QStringList{"hold", "unplug receiver", "notify", "release", "failure"} << "bluetooth";
+    QTest::newRow("receiver out and in at once: read failure between")
+        << QStringList{"receiver"} << QStringList{"unplug receiver", "failure", "plug receiver", "notify"}
+        << "receiver";
+    QTest::newRow("receiver out and in at once: notification first")
+        << QStringList{"receiver"}
+        << QStringList{"hold", "unplug receiver", "plug receiver", "notify", "release", "failure"} << "receiver";
+    QTest::newRow("receiver out and in at once, Bluetooth present: notification first")
+        << QStringList{"receiver", "bluetooth"}
+        << QStringList{"hold", "unplug receiver", "plug receiver", "notify", "release", "failure"} << "receiver";
+}
+
+// Whichever comes first, the read failure or the device-change notification, the link
+// is lost once and the transport ends on the preferred device present: opened once,
+// greeted once, written to and read from.
+void TestVornUSBThread::lostDeviceEndsOnTheBestPresent()
+{
+    QFETCH(QStringList, plugged);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, ends);
+    for (const QString& device : plugged)
+        QVERIFY(plug(device));
+    ManualClock clock;
+    Transport transport(&clock);
+    transport.thread.refreshDevice();
+    QVERIFY(clock.settle());
+    QCOMPARE(penFrames(), QStringList{"receiver " + HostOnline});
+    VirtualPen::clearFrames();
+
+    for (const QString& step : steps) {
+        if (step == "hold") {
+            clock.holdWakeups();
+        } else if (step == "release") {
+            clock.releaseWakeups();
+        } else if (step == "notify") {
+            transport.thread.slotDbt_DevNodes();
+        } else if (step == "failure") {
+            QVERIFY(transport.reports.waitForCount(1));
+            QVERIFY(clock.settle());
+        } else {
+            QVERIFY2(VirtualPen::command(step), qPrintable(step));
+        }
+    }
+    QVERIFY(clock.settle());
+    QCOMPARE(transport.reports.entries(), QStringList{LinkLost});
+    QCOMPARE(penFrames(), QStringList{ends + ' ' + HostOnline});
+    QVERIFY(VirtualPen::status().contains(ends + " plugged " + VirtualPen::penNodePath(ends) + " open 1"));
+    transport.thread.writeData(CommandFrames::vibrate());
+    QCOMPARE(penFrames().last(), ends + ' ' + EventLog::hex(CommandFrames::vibrate()));
+    QVERIFY(VirtualPen::send(EventLog::bytes("BA A4 F7 00 00 00 00")));
+    QVERIFY(transport.reports.waitForCount(2));
+    QCOMPARE(transport.reports.entries(), (QStringList{LinkLost, "BA A4 F7 00 00 00 00"}));
 }
 
 // A write the library refuses is logged once with its error text; the device stays open.
