@@ -696,12 +696,27 @@ step_annotation() {
 
 # ---- alarm and exit ---------------------------------------------------------------------
 
-sound_playing() { pactl list sink-inputs 2>/dev/null | grep -q 'Corked: no'; }
+# The corked state ("yes" or "no") of each of the program's streams on the sound server, one
+# a line; fails when the server cannot be asked. pactl's report is read untranslated: on the
+# demo's desktop language it would say neither "Corked" nor "no".
+app_stream_states() {
+  LC_ALL=C LANGUAGE='' pactl list sink-inputs 2>/dev/null | awk -v ours="application.process.binary = \"${app_bin##*/}\"" '
+    /^Sink Input #/ { if (mine) print corked; mine = 0; corked = "" }
+    /^\tCorked: / { corked = $2 }
+    index($0, ours) { mine = 1 }
+    END { if (mine) print corked }'
+}
+sound_playing() { app_stream_states | grep -qx no; }
+sound_silent() {
+  local states
+  states=$(app_stream_states) || return 1
+  ! grep -qx no <<<"$states"
+}
 step_alarm() {
   local sound=0
   command -v pactl >/dev/null && [ -S "$XDG_RUNTIME_DIR/pulse/native" ] && sound=1
   ensure_online && show_main_window && remember "$win_geom" || return 1
-  if [ $sound = 1 ]; then check "no sound while the pen is on line" eval '! sound_playing' || return 1; fi
+  if [ $sound = 1 ]; then check "no sound while the pen is on line" sound_silent || return 1; fi
   pen offline 2 &&
     check_wait 5 "the main window goes back to the pairing page" screen_changed "$win_geom" &&
     picture offline "$win_geom" || return 1
