@@ -7,6 +7,7 @@
 #include "app/VornAppPrivate.h"
 #include "app/VornMainFrm.h"
 #include "i18n/UiLanguage.h"
+#include "platform/InputInjector.h"
 #include "settings/ReadConfig.h"
 
 VornApp::VornApp(int& argc, char** argv)
@@ -18,6 +19,7 @@ VornApp::VornApp(int& argc, char** argv)
     if (!applyUiLanguage(language))
         qWarning("the English translation is missing from the resources: the texts stay Chinese");
     qputenv(kUiLanguageVariable, uiLanguageCode(currentUiLanguage()).toLatin1());
+    InputInjector::startSessionBackend();
     // Registered before it is filled: what start-up creates may already reach the objects
     // created before it.
     auto* record = new VornAppPrivate;

@@ -2,8 +2,8 @@
 # Checks a udev rules file the way udev reads it, for systems whose udevadm cannot
 # (udevadm verify came with systemd 254): every line a comma-separated list of
 # KEY[{attr}] OP "value" with keys and operators udev knows, each rule matching on
-# something. With --uaccess it also checks what the pen's rule must do: every rule
-# matches hidraw nodes and tags them uaccess, sysfs ids are lower-case, HID device
+# something. With --uaccess it also checks what the pen's rules must do: every rule
+# matches hidraw nodes (or the uinput node) and tags them uaccess, sysfs ids are lower-case, HID device
 # names upper-case, and the file sorts before 73-seat-late.rules, which acts on the tag.
 #   check-udev-rules.sh [--uaccess] FILE...
 #   check-udev-rules.sh --self-test     the checker on a table of good and bad rules
@@ -41,7 +41,7 @@ check_line() {
     else
       [[ $match_only == *" $key "* ]] && { echo "$key cannot be assigned ($op); match with =="; return; }
     fi
-    [[ $key == KERNEL && $op == "==" && $value == hidraw* ]] && hidraw=1
+    [[ $key == KERNEL && $op == "==" && ($value == hidraw* || $value == uinput) ]] && hidraw=1
     [[ $key == TAG && ($op == "+=" || $op == "=") && $value == uaccess ]] && tagged=1
     if [[ $uaccess == 1 && $key == ATTRS && ($attr == idVendor || $attr == idProduct) && $value =~ [A-F] ]]; then
       echo "ATTRS{$attr}==\"$value\": sysfs writes ids in lower case"; return
@@ -51,7 +51,7 @@ check_line() {
     fi
   done
   if [[ $uaccess == 1 && $matches == 0 ]]; then echo "matches nothing: the rule would act on every device"; return; fi
-  if [[ $uaccess == 1 && $hidraw == 0 ]]; then echo "does not match KERNEL==\"hidraw*\""; return; fi
+  if [[ $uaccess == 1 && $hidraw == 0 ]]; then echo "does not match KERNEL==\"hidraw*\" or \"uinput\""; return; fi
   if [[ $uaccess == 1 && $tagged == 0 ]]; then echo "does not add TAG+=\"uaccess\""; return; fi
 }
 
@@ -83,6 +83,8 @@ self_test() {
     '-|KERNEL=="hidraw*", ATTRS{idVendor}=="2312", ATTRS{idProduct}=="863d", TAG+="uaccess"'
     '-|KERNEL=="hidraw*", SUBSYSTEM=="hidraw", KERNELS=="0005:245E:8632.*", TAG+="uaccess"'
     '-|KERNEL=="hidraw*" ATTRS{idVendor}=="2312" TAG+="uaccess"'
+    '-|KERNEL=="uinput", SUBSYSTEM=="misc", OPTIONS+="static_node=uinput", TAG+="uaccess"'
+    'hidraw|KERNEL=="uinput*", SUBSYSTEM=="misc", TAG+="uaccess"'
     'assigned|KERNEL=="hidraw*", ATTRS{idVendor}="2312", TAG+="uaccess"'
     'cannot read|KERNEL=="hidraw*", ATTRS{idVendor}==2312, TAG+="uaccess"'
     'cannot read|KERNEL=="hidraw*", TAG+="uaccess'

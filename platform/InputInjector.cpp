@@ -1,6 +1,10 @@
 #include "platform/InputInjector.h"
 
+#include "platform/DesktopSession.h"
+#include "platform/UinputInjector.h"
 #include "platform/X11InputInjector.h"
+
+#include <QDebug>
 
 #include <atomic>
 #include <cstdlib>
@@ -9,14 +13,26 @@ namespace {
 
 std::atomic<InputInjector*> installed { nullptr };
 
-X11InputInjector* defaultInjector()
+// Never deleted: worker threads may still inject while the process exits. At exit it
+// only releases its keys (and gives borrowed keycodes back) and drops later events.
+template <typename Backend>
+Backend* keptForLife(Backend* backend)
 {
-    // Never deleted: worker threads may still inject while the process exits. At exit
-    // it only gives its borrowed keycodes back, releases its keys and drops later events.
-    static X11InputInjector* const injector = [] {
-        auto* created = new X11InputInjector;
-        std::atexit([] { defaultInjector()->close(); });
-        return created;
+    static Backend* const kept = backend;
+    std::atexit([] { kept->close(); });
+    return kept;
+}
+
+UinputInjector* uinputInjector = nullptr;
+
+InputInjector* defaultInjector()
+{
+    static InputInjector* const injector = []() -> InputInjector* {
+        const DesktopSession::Kind session = DesktopSession::current();
+        qInfo("%s", qPrintable(DesktopSession::describe(session)));
+        if (session == DesktopSession::Kind::Wayland)
+            return uinputInjector = keptForLife(new UinputInjector);
+        return keptForLife(new X11InputInjector);
     }();
     return injector;
 }
@@ -30,6 +46,13 @@ InputInjector& InputInjector::instance()
     if (InputInjector* injector = installed.load())
         return *injector;
     return *defaultInjector();
+}
+
+void InputInjector::startSessionBackend()
+{
+    defaultInjector();
+    if (uinputInjector)
+        uinputInjector->isAvailable();
 }
 
 void InputInjector::setInstance(InputInjector* injector)

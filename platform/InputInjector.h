@@ -29,8 +29,12 @@ public:
         keyEvent(virtualKey, false);
     }
 
-    // The process-wide injector: the X11 backend unless a test installed another.
+    // The process-wide injector: the backend of the desktop session (uinput on native
+    // Wayland, XTest otherwise) unless a test installed another.
     static InputInjector& instance();
+    // Picks the session's backend and logs the choice, once. A uinput device is created
+    // here, at start, so that the compositor has taken it on before the first key.
+    static void startSessionBackend();
     // Installs injector (not owned) in place of the default; nullptr restores it.
     static void setInstance(InputInjector* injector);
 };

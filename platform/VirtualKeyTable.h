@@ -2,7 +2,8 @@
 
 // The one translation between the pen's virtual-key codes (the Windows codes the
 // settings and key lists are written in) and X keysyms. The injector reads it forwards
-// (code -> keysym), the keyboard hook backwards (keysym -> code). Plain C++ with no
+// (code -> keysym), the keyboard hook backwards (keysym -> code); the uinput injector
+// reads the evdev key code (linux/input-event-codes.h) of each entry. Plain C++ with no
 // toolkit, so the hook's shared library can link it.
 //
 // Keysyms are X's values (an X KeySym is an unsigned long); 0 is X's NoSymbol.
@@ -15,6 +16,8 @@ struct Entry
     // For the generic modifier codes (16 Shift, 17 Ctrl, 18 Alt): the right-hand key,
     // which also counts as that code being down. 0 for every other code.
     unsigned long otherSide;
+    // The evdev key (KEY_*) of the key on a US layout; generic modifiers give the left one.
+    unsigned short evdevCode;
 };
 
 // The whole table in ascending code order.
@@ -24,6 +27,9 @@ const Entry* end();
 // The keysym injected for a code; 0 for a code that has no key here (0, negative,
 // unlisted). The generic modifier codes inject the left-hand key.
 unsigned long keysymFor(int virtualKey);
+
+// The evdev key code injected for a code; 0 for a code that has no key here.
+unsigned short evdevCodeFor(int virtualKey);
 
 // The code of a keysym; 0 for a keysym that has none. Modifiers give their side's own
 // code (Shift_L 160, never the generic 16), the way a keyboard reports them; upper-case

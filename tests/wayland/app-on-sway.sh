@@ -2,7 +2,7 @@
 # The real program on a Wayland desktop (headless sway, run by with-sway.sh): it starts
 # natively on the toolkit's Wayland platform with the virtual pen's receiver, shows its
 # window and the guided tour as windows of the compositor, draws them, follows the pen on
-# line, and ends cleanly on SIGTERM.
+# line, and ends cleanly on SIGTERM. Keys go through uinput there, chosen and logged at start.
 #   app-on-sway.sh BIN_DIR
 set -uo pipefail
 bin="$1"
@@ -16,6 +16,10 @@ app=$!
 for _ in $(seq 100); do [ "$(windows)" -ge 1 ] && break; sleep 0.2; done
 [ "$(windows)" -ge 1 ] || fail "no window of the program on the compositor"
 sleep 1
+# The session is told apart at start: native Wayland picks uinput, and a device that cannot
+# be opened (this kernel has none) is reported once, with the fix.
+grep -q "Wayland session: keys and clicks through uinput" "$HOME/app.log" || fail "no log line of the uinput backend"
+[ "$(grep -c "cannot open /dev/uinput" "$HOME/app.log")" = 1 ] || fail "the missing uinput device is not reported exactly once"
 grim "$HOME/before.png" || fail "grim took no screenshot"
 # The desktop is plain white: the program's windows are drawn when many pixels are not.
 colours=$(convert "$HOME/before.png" -format '%k' info:)

@@ -1,0 +1,34 @@
+#include "platform/DesktopSession.h"
+
+#include <QGuiApplication>
+
+namespace DesktopSession {
+
+Kind detect(const QString& platformName, const QByteArray& waylandDisplay)
+{
+    if (platformName.startsWith(QLatin1String("wayland")))
+        return waylandDisplay.isEmpty() ? Kind::Other : Kind::Wayland;
+    if (platformName == QLatin1String("xcb"))
+        return waylandDisplay.isEmpty() ? Kind::X11 : Kind::XWayland;
+    return Kind::Other;
+}
+
+Kind current() { return detect(QGuiApplication::platformName(), qgetenv("WAYLAND_DISPLAY")); }
+
+QString describe(Kind kind)
+{
+    switch (kind) {
+    case Kind::X11: return QStringLiteral("X11 session: keys and clicks through XTest");
+    case Kind::XWayland:
+        return QStringLiteral("Wayland session, running under XWayland: keys and clicks through XTest "
+                              "reach only X clients, not native Wayland windows");
+    case Kind::Wayland:
+        return QStringLiteral("Wayland session: keys and clicks through uinput; "
+                              "the global hotkeys and the X11 key hook do not work here");
+    case Kind::Other: break;
+    }
+    return QStringLiteral("no desktop session (platform %1): keys and clicks are not sent")
+        .arg(QGuiApplication::platformName());
+}
+
+} // namespace DesktopSession
