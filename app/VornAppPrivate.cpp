@@ -41,11 +41,13 @@ void applyApplicationFont()
     QApplication::setFont(QFont(families.first(), -1, -1, false));
 }
 
-void sizeOverlay(LightTypeBase* overlay, const QSize& screen)
+// On the primary screen, wherever that lies; the twins move to their screen when shown.
+void sizeOverlay(LightTypeBase* overlay, const QRect& screen)
 {
     overlay->primaryWidth = screen.width();
     overlay->primaryHeight = screen.height();
-    overlay->setFixedSize(screen);
+    overlay->setFixedSize(screen.size());
+    overlay->move(screen.topLeft());
 }
 
 } // namespace
@@ -77,7 +79,7 @@ void VornAppPrivate::initialize(VornApp* application)
     applyApplicationFont();
 
     const QScreen* primary = QGuiApplication::primaryScreen();
-    const QSize screen = primary ? primary->geometry().size() : QSize();
+    const QRect screen = primary ? primary->geometry() : QRect();
     if (primary) {
         sizeOverlay(magnifyingGlassFrm, screen);
         magnifyingGlassFrm->resizeView();
@@ -91,7 +93,7 @@ void VornAppPrivate::initialize(VornApp* application)
         digitallaserExtendFrm->resizeView();
         sizeOverlay(drawCalloutLineFrm, screen);
         sizeOverlay(blankScreenFrm, screen);
-        functionNavigationFrm->setScreenSize(screen);
+        functionNavigationFrm->setScreenSize(screen.size());
     }
 
     // The start-up connections, in this order: where one signal has two receivers, the

@@ -40,10 +40,9 @@ void DigitallaserFrm::slotRunImageTool(bool on)
     if (on && maySwitchOn()) {
         hideSystemCursor();
         loadSettings();
-        // The primary overlay's coordinates are global coordinates.
         const QPoint pointer = QCursor::pos();
         if (!onSecondScreen(pointer))
-            showDotAt(pointer);
+            showDotAt(toOverlay(pointer));
         showOverlay();
         emit sigRunImageTool(true);
     } else if (!on && maySwitchOff()) {

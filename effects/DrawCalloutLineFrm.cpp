@@ -157,11 +157,12 @@ void DrawCalloutLineFrm::carryPointerOntoLayer()
     base->cursorPos = QCursor::pos();
     if (onSecondScreen(base->cursorPos))
         return;
-    // Shifted by the primary screen's width, and kept on the layer's screen when the two
-    // screens differ in size.
+    // The same place relative to the layer's screen as to the primary, kept on the layer's
+    // screen when the two screens differ in size.
     const QRect layer = targetScreenGeometry();
-    const QPoint carried(qBound(layer.left(), base->cursorPos.x() + primaryWidth, layer.right()),
-                         qBound(layer.top(), base->cursorPos.y(), layer.bottom()));
+    const QPoint shifted = base->cursorPos - primaryGeometry().topLeft() + layer.topLeft();
+    const QPoint carried(qBound(layer.left(), shifted.x(), layer.right()),
+                         qBound(layer.top(), shifted.y(), layer.bottom()));
     base->cursorPos = carried;
     QCursor::setPos(carried);
 }

@@ -10,7 +10,9 @@ class QPoint;
 // The magnifier's lens, apart from its windows so that it can be measured and checked
 // on its own.
 
-// The enlarged, circular lens of diameter `size` for a pointer at global position `global`:
+// The enlarged, circular lens of diameter `size` for a pointer at `global`, relative to the
+// capture's desktopOrigin() (the global position itself unless a screen lies at negative
+// coordinates):
 // the size x size square of the desktop picture centred on the pointer (the picture has
 // the capture's 400-pixel border, so the square lies inside it for every on-screen point),
 // enlarged bicubically by `zoom`, its middle size x size cut out, filled into a circle with

@@ -141,8 +141,8 @@ bool LightTypeBase::hasBackdrop() const
 QBrush LightTypeBase::backdropBrush() const
 {
     QBrush brush(base->backdrop);
-    // The capture holds global (x, y) at (x + captureMargin, y + captureMargin).
-    const QPoint origin = geometry().topLeft() + QPoint(captureMargin, captureMargin);
+    // The capture holds global (x, y) at (x, y) - desktopOrigin() + (captureMargin, captureMargin).
+    const QPoint origin = geometry().topLeft() - desktopOrigin() + QPoint(captureMargin, captureMargin);
     brush.setTransform(QTransform::fromTranslate(-origin.x(), -origin.y()));
     return brush;
 }
@@ -150,12 +150,24 @@ QBrush LightTypeBase::backdropBrush() const
 bool LightTypeBase::onSecondScreen(const QPoint& global) const
 {
     // Until the application sets the size, every point counts as on the primary screen.
-    return primaryWidth >= 0 && global.x() >= primaryWidth;
+    if (primaryWidth < 0)
+        return false;
+    // The screen under the point decides, wherever the screens lie; a point off every
+    // screen counts as beyond the primary's right edge or not.
+    if (const QScreen* under = QGuiApplication::screenAt(global))
+        return under != QGuiApplication::primaryScreen();
+    return global.x() >= primaryGeometry().left() + primaryWidth;
 }
 
 QPoint LightTypeBase::toOverlay(const QPoint& global) const
 {
-    return onSecondScreen(global) ? QPoint(global.x() - primaryWidth, global.y()) : global;
+    return global - (onSecondScreen(global) ? targetScreenGeometry() : primaryGeometry()).topLeft();
+}
+
+QRect LightTypeBase::primaryGeometry()
+{
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return primary ? primary->geometry() : QRect();
 }
 
 bool LightTypeBase::hasSecondScreen()

@@ -68,10 +68,12 @@ protected:
     bool hasBackdrop() const;
     QBrush backdropBrush() const;
 
-    // Screens: the primary screen spans x 0 to primaryWidth - 1, the second lies right of it.
+    // Screens: whether the point lies on a screen other than the primary, found by the
+    // screens' geometries (a second screen may lie left of or above the primary).
     bool onSecondScreen(const QPoint& global) const;
     // A global point in the coordinates of the overlay of the screen it lies on.
     QPoint toOverlay(const QPoint& global) const;
+    static QRect primaryGeometry();
     static bool hasSecondScreen();
     // Screen 1 when the desktop has two or more screens, else screen 0.
     static QRect targetScreenGeometry();

@@ -45,7 +45,7 @@ void MagnifyingGlassFrm::slotRunImageTool(bool on)
         setScreenImage(captureDesktop());
         const QPoint pointer = QCursor::pos();
         if (!onSecondScreen(pointer))
-            updateLens(pointer);
+            updateLens(toOverlay(pointer));
         showOverlay(magnifier->screenImage);
         emit sigRunImageTool(true, magnifier->screenImage);
     } else if (!on && maySwitchOff()) {
@@ -123,6 +123,6 @@ void MagnifyingGlassFrm::setScreenImage(const QPixmap& image)
 
 QPixmap MagnifyingGlassFrm::lensImage(const QPoint& global) const
 {
-    return QPixmap::fromImage(magnifier->lenses.picture(magnifier->desktop, global, base->effectSize,
+    return QPixmap::fromImage(magnifier->lenses.picture(magnifier->desktop, global - desktopOrigin(), base->effectSize,
                                                         base->strength, base->showCursor));
 }

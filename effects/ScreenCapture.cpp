@@ -32,23 +32,36 @@ QList<MonitorRecord> enumerateMonitors()
     return records;
 }
 
-QSize desktopExtent(const QList<MonitorRecord>& monitors)
+QRect desktopRect(const QList<MonitorRecord>& monitors)
 {
     if (monitors.isEmpty())
-        return QSize(0, 0);
-    int maxWidth = 0;
-    int maxHeight = 0;
+        return QRect();
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
     for (const MonitorRecord& m : monitors) {
-        maxWidth = std::max(maxWidth, m.width);
-        maxHeight = std::max(maxHeight, m.height);
+        left = std::min(left, m.left);
+        top = std::min(top, m.top);
+        right = std::max(right, m.left + m.width);
+        bottom = std::max(bottom, m.top + m.height);
     }
-    const MonitorRecord& last = monitors.last();
-    return QSize(std::max(last.left + last.width, maxWidth), std::max(last.top + last.height, maxHeight));
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+QSize desktopExtent(const QList<MonitorRecord>& monitors)
+{
+    return monitors.isEmpty() ? QSize(0, 0) : desktopRect(monitors).size();
 }
 
 QSize desktopExtent()
 {
     return desktopExtent(enumerateMonitors());
+}
+
+QPoint desktopOrigin()
+{
+    return desktopRect(enumerateMonitors()).topLeft();
 }
 
 QImage composeDesktop(const QSize& extent, const QList<ScreenGrab>& screens)
@@ -70,8 +83,9 @@ QPixmap captureDesktop()
 {
     const QList<MonitorRecord> monitors = enumerateMonitors();
     QList<ScreenGrab> screens;
+    const QPoint origin = desktopRect(monitors).topLeft();
     for (const MonitorRecord& m : monitors)
-        screens.append({ QPoint(m.left, m.top), m.monitor->grabWindow(0) });
+        screens.append({ QPoint(m.left, m.top) - origin, m.monitor->grabWindow(0) });
     QPixmap desktop = QPixmap::fromImage(composeDesktop(desktopExtent(monitors), screens));
     // The grabs (33 MB for a 3840 x 2160 screen) are freed in the middle of the heap:
     // given back now rather than kept for as long as the lens is shown.

@@ -11,8 +11,8 @@ class QScreen;
 class QSize;
 
 // Monitor geometry and the still picture of the desktop the magnifier enlarges. All of it
-// runs in the GUI thread. Coordinates are the toolkit's global desktop coordinates, origin
-// at the primary screen's top-left corner.
+// runs in the GUI thread. Coordinates are the toolkit's global desktop coordinates; screens
+// may lie at negative coordinates.
 
 // One monitor as the desktop lists it.
 struct MonitorRecord
@@ -34,14 +34,17 @@ constexpr int captureMargin = 400;
 // One record per screen, in the toolkit's order (the primary first).
 QList<MonitorRecord> enumerateMonitors();
 
-// The desktop rectangle from the origin to (W, H) that the capture covers: the last listed
-// monitor's right and bottom edges, but at least the largest monitor's width and height.
-// No monitor gives 0 x 0.
+// The desktop rectangle the capture covers: every monitor and the origin, so that its
+// top-left corner is (0, 0) unless a monitor lies at negative coordinates. No monitor
+// gives an empty rectangle; desktopExtent() is its size W x H (0 x 0 for no monitor).
+QRect desktopRect(const QList<MonitorRecord>& monitors);
 QSize desktopExtent(const QList<MonitorRecord>& monitors);
 QSize desktopExtent();
+// The top-left corner of desktopRect() of the monitors as they are now.
+QPoint desktopOrigin();
 
 // The desktop as it is now, (W + 800) x (H + 800) and opaque: global (x, y) at
-// (x + 400, y + 400), white everywhere no monitor shows inside (0, 0, W, H).
+// (x, y) - desktopOrigin() + (400, 400), white everywhere no monitor shows inside.
 QPixmap captureDesktop();
 
 // One screen's picture and where its top-left corner lies on the desktop.

@@ -68,10 +68,7 @@ void SpotLightFrm::leaveEvent(QEvent* event)
 
 QPoint SpotLightFrm::spotCentre() const
 {
-    QPoint at = spot->pointer;
-    if (spot->offsetByPrimary)
-        at.rx() -= primaryWidth;
-    return at;
+    return spot->pointer - (spot->offsetByPrimary ? targetScreenGeometry() : primaryGeometry()).topLeft();
 }
 
 QRect SpotLightFrm::spotArea(const QPoint& centre) const

@@ -1,6 +1,7 @@
 // The effects end to end: the application itself on the virtual pen, on a composited
 // desktop of one screen, or (VORN_EFFECTS_TWO_SCREENS=1) of two screens side by side (a
-// nested server with its own compositing manager), and under a window manager with and
+// nested server with its own compositing manager; with VORN_EFFECTS_SECOND_LEFT=1 the
+// second screen lies left of the primary, which then does not start at x = 0), and under a window manager with and
 // without a compositing manager. The pen's laser hold and release, its aperture and double
 // click, the blank key and the mark key's long press, each checked on the pixels the
 // audience sees over a striped desktop whose colour at every point is known; the desktop's
@@ -37,10 +38,24 @@
 #ifndef VORN_EFFECTS_TWO_SCREENS
 #define VORN_EFFECTS_TWO_SCREENS 0
 #endif
+#ifndef VORN_EFFECTS_SECOND_LEFT
+#define VORN_EFFECTS_SECOND_LEFT 0
+#endif
 
 namespace {
 
-constexpr bool kTwoScreens = VORN_EFFECTS_TWO_SCREENS;
+constexpr bool kSecondLeft = VORN_EFFECTS_SECOND_LEFT;
+constexpr bool kTwoScreens = VORN_EFFECTS_TWO_SCREENS || kSecondLeft;
+// The nested desktop: the first screen the server lists is the primary.
+const QRect kNestedPrimary(0, 0, 800, 600);
+const QRect kNestedSecond(800, 0, 640, 480);
+const QRect kLeftPrimary(640, 0, 800, 600);
+const QRect kLeftSecond(0, 0, 640, 480);
+
+QString screenArgument(const QRect& r)
+{
+    return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.left()).arg(r.top());
+}
 
 // The first start's look of each effect (the settings' defaults).
 constexpr int kSpotRadius = 410 / 2;
@@ -369,6 +384,9 @@ void TestEffectsOnApp::initTestCase()
 {
     if (kTwoScreens) {
         QCOMPARE(screens().size(), 2);
+        QCOMPARE(QGuiApplication::primaryScreen(), screens().at(0));
+        QCOMPARE(screens().at(0)->geometry(), kSecondLeft ? kLeftPrimary : kNestedPrimary);
+        QCOMPARE(screens().at(1)->geometry(), kSecondLeft ? kLeftSecond : kNestedSecond);
         // The nested server has no compositing manager of its own.
         compositor.setProcessChannelMode(QProcess::ForwardedChannels);
         compositor.start(QStringLiteral("xcompmgr"), QStringList());
@@ -731,9 +749,10 @@ void TestEffectsOnApp::presentationKeepsFocusAndKeys()
 int main(int argc, char** argv)
 {
     NestedScreens nested;
-    if (kTwoScreens) {
-        nested.startOrDie();
-    }
+    if (kSecondLeft)
+        nested.startOrDie({ screenArgument(kLeftPrimary), screenArgument(kLeftSecond) });
+    else if (kTwoScreens)
+        nested.startOrDie({ screenArgument(kNestedPrimary), screenArgument(kNestedSecond) });
     QApplication app(argc, argv);
     TestEffectsOnApp test;
     return QTest::qExec(&test, argc, argv);

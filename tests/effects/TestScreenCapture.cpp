@@ -289,36 +289,42 @@ void TestScreenCapture::monitorsAreTheScreens()
 void TestScreenCapture::desktopExtentOfMonitors_data()
 {
     QTest::addColumn<QList<MonitorRecord>>("records");
+    QTest::addColumn<QPoint>("origin");
     QTest::addColumn<QSize>("extent");
 
-    QTest::newRow("no monitor") << QList<MonitorRecord>() << QSize(0, 0);
-    QTest::newRow("one 1920x1080") << monitors({ { 0, 0, 1920, 1080 } }) << QSize(1920, 1080);
+    QTest::newRow("no monitor") << QList<MonitorRecord>() << QPoint(0, 0) << QSize(0, 0);
+    QTest::newRow("one 1920x1080") << monitors({ { 0, 0, 1920, 1080 } }) << QPoint(0, 0) << QSize(1920, 1080);
     QTest::newRow("1280x1024 right of 1920x1080")
-        << monitors({ { 0, 0, 1920, 1080 }, { 1920, 0, 1280, 1024 } }) << QSize(3200, 1080);
-    QTest::newRow("nested desktop") << monitors({ kNestedPrimary, kNestedSecond }) << QSize(2304, 800);
+        << monitors({ { 0, 0, 1920, 1080 }, { 1920, 0, 1280, 1024 } }) << QPoint(0, 0) << QSize(3200, 1080);
+    QTest::newRow("nested desktop") << monitors({ kNestedPrimary, kNestedSecond }) << QPoint(0, 0)
+                                    << QSize(2304, 800);
     QTest::newRow("taller second") << monitors({ { 0, 0, 1280, 800 }, { 1280, 0, 1024, 1200 } })
-                                   << QSize(2304, 1200);
+                                   << QPoint(0, 0) << QSize(2304, 1200);
     QTest::newRow("second below") << monitors({ { 0, 0, 1920, 1080 }, { 0, 1080, 1280, 1024 } })
-                                  << QSize(1920, 2104);
-    // Left of the primary: the last monitor ends at x = 0, the primary sets the extent.
+                                  << QPoint(0, 0) << QSize(1920, 2104);
+    // Screens left of or above the primary move the capture's origin with them.
     QTest::newRow("second at negative x") << monitors({ { 0, 0, 1920, 1080 }, { -1280, 0, 1280, 1024 } })
-                                          << QSize(1920, 1080);
+                                          << QPoint(-1280, 0) << QSize(3200, 1080);
     QTest::newRow("second above") << monitors({ { 0, 0, 1920, 1080 }, { 0, -1024, 1280, 1024 } })
-                                  << QSize(1920, 1080);
-    // Only the last monitor's edges count: a monitor in between that reaches further is
-    // outside the extent.
+                                  << QPoint(0, -1024) << QSize(1920, 2104);
+    // Every monitor counts, in whatever order they are listed.
     QTest::newRow("last is not the right-most")
-        << monitors({ { 0, 0, 1920, 1080 }, { 1920, 0, 1280, 1024 }, { 0, 1080, 800, 600 } })
-        << QSize(1920, 1680);
+        << monitors({ { 0, 0, 1920, 1080 }, { 1920, 0, 1280, 1024 }, { 0, 1080, 800, 600 } }) << QPoint(0, 0)
+        << QSize(3200, 1680);
     QTest::newRow("primary listed last")
-        << monitors({ { 1920, 0, 1280, 1024 }, { 0, 0, 1920, 1080 } }) << QSize(1920, 1080);
+        << monitors({ { 1920, 0, 1280, 1024 }, { 0, 0, 1920, 1080 } }) << QPoint(0, 0) << QSize(3200, 1080);
+    QTest::newRow("primary right of the second")
+        << monitors({ { 1024, 0, 1280, 800 }, { 0, 0, 1024, 768 } }) << QPoint(0, 0) << QSize(2304, 800);
 }
 
 void TestScreenCapture::desktopExtentOfMonitors()
 {
     QFETCH(QList<MonitorRecord>, records);
+    QFETCH(QPoint, origin);
     QFETCH(QSize, extent);
     QCOMPARE(desktopExtent(records), extent);
+    if (!records.isEmpty())
+        QCOMPARE(desktopRect(records), QRect(origin, extent));
 }
 
 void TestScreenCapture::composeDesktop_data()

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <csignal>
@@ -38,8 +39,15 @@ bool NestedScreens::start(const QStringList& screens, const QString& logPath, QS
     }
     QList<QByteArray> args { "Xephyr", "-displayfd", QByteArray::number(ready[1]), "+xinerama",
                              "-extension", "RANDR", "-nolisten", "tcp", "-noreset" };
-    for (const QString& screen : screens)
+    // The +X+Y of a screen only places its host window; -origin places the screen itself
+    // on the nested desktop (the first listed is the primary, wherever it lies).
+    static const QRegularExpression offset(QStringLiteral("^\\d+x\\d+\\+(\\d+)\\+(\\d+)$"));
+    for (const QString& screen : screens) {
+        const QRegularExpressionMatch at = offset.match(screen);
+        if (at.hasMatch())
+            args << "-origin" << (at.captured(1) + QLatin1Char(',') + at.captured(2)).toLatin1();
         args << "-screen" << screen.toLatin1();
+    }
     std::vector<char*> argv;
     for (QByteArray& a : args)
         argv.push_back(a.data());

@@ -5,7 +5,7 @@
 
 #include <sys/types.h>
 
-// A desktop of two screens side by side for one test: a nested X server (Xephyr with
+// A desktop of several screens for one test: a nested X server (Xephyr with
 // Xinerama) on the test's own display. start() points DISPLAY at it; it must run before
 // the application object exists. The server stops with the object.
 class NestedScreens
@@ -16,8 +16,9 @@ public:
     NestedScreens(const NestedScreens&) = delete;
     NestedScreens& operator=(const NestedScreens&) = delete;
 
-    // screens: Xephyr's -screen arguments, for example "800x600+0+0". The server's
-    // output goes to logPath.
+    // screens: Xephyr's -screen arguments, for example "800x600+0+0", the primary first;
+    // the +X+Y offset is where the screen lies on the nested desktop. The server's output
+    // goes to logPath.
     bool start(const QStringList& screens, const QString& logPath, QString* error);
 
     // The tests' two screens, 800 x 600 and 640 x 480 to its right, unless others are
