@@ -41,13 +41,11 @@ void applyApplicationFont()
     QApplication::setFont(QFont(families.first(), -1, -1, false));
 }
 
-// On the primary screen, wherever that lies; the twins move to their screen when shown.
-void sizeOverlay(LightTypeBase* overlay, const QRect& screen)
+void sizeOverlay(LightTypeBase* overlay, const QSize& screen)
 {
     overlay->primaryWidth = screen.width();
     overlay->primaryHeight = screen.height();
-    overlay->setFixedSize(screen.size());
-    overlay->move(screen.topLeft());
+    overlay->setFixedSize(screen);
 }
 
 } // namespace
@@ -79,7 +77,7 @@ void VornAppPrivate::initialize(VornApp* application)
     applyApplicationFont();
 
     const QScreen* primary = QGuiApplication::primaryScreen();
-    const QRect screen = primary ? primary->geometry() : QRect();
+    const QSize screen = primary ? primary->geometry().size() : QSize();
     if (primary) {
         sizeOverlay(magnifyingGlassFrm, screen);
         magnifyingGlassFrm->resizeView();
@@ -93,7 +91,7 @@ void VornAppPrivate::initialize(VornApp* application)
         digitallaserExtendFrm->resizeView();
         sizeOverlay(drawCalloutLineFrm, screen);
         sizeOverlay(blankScreenFrm, screen);
-        functionNavigationFrm->setScreenSize(screen.size());
+        functionNavigationFrm->setScreenSize(screen);
     }
 
     // The start-up connections, in this order: where one signal has two receivers, the

@@ -40,6 +40,7 @@ void DigitallaserFrm::slotRunImageTool(bool on)
     if (on && maySwitchOn()) {
         hideSystemCursor();
         loadSettings();
+        placeOnPrimary();
         const QPoint pointer = QCursor::pos();
         if (!onSecondScreen(pointer))
             showDotAt(toOverlay(pointer));

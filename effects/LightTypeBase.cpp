@@ -192,6 +192,13 @@ bool LightTypeBase::placeOn(const QRect& screen)
     return true;
 }
 
+void LightTypeBase::placeOnPrimary()
+{
+    // The size the application gave, at the primary's corner.
+    if (primaryWidth >= 0)
+        placeOn(QRect(primaryGeometry().topLeft(), QSize(primaryWidth, primaryHeight)));
+}
+
 int LightTypeBase::nextAperture(int grow, int minimum) const
 {
     const int step = grow != 0 ? kApertureStep : -kApertureStep;

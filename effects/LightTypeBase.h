@@ -80,6 +80,8 @@ protected:
     // Moves the overlay to the screen rectangle and fixes its size there; returns whether
     // anything changed.
     bool placeOn(const QRect& screen);
+    // The primary overlays' placeOn(): on the primary screen wherever it lies.
+    void placeOnPrimary();
 
     // The effect size one aperture step further: non-zero grows, zero shrinks.
     int nextAperture(int grow, int minimum) const;

@@ -41,6 +41,7 @@ void MagnifyingGlassFrm::slotRunImageTool(bool on)
     if (on && maySwitchOn()) {
         hideSystemCursor();
         loadSettings();
+        placeOnPrimary();
         // Taken while the overlay is still hidden, so the lens never shows itself.
         setScreenImage(captureDesktop());
         const QPoint pointer = QCursor::pos();

@@ -33,6 +33,7 @@ void SpotLightFrm::slotRunImageTool(bool on)
     if (on && maySwitchOn()) {
         hideSystemCursor();
         loadSettings();
+        placeOnPrimary();
         spot->pointer = QCursor::pos();
         base->cursorInside = !onSecondScreen(spot->pointer);
         spot->offsetByPrimary = false;
