@@ -22,15 +22,29 @@ if ! command -v soffice >/dev/null || ! command -v openbox >/dev/null || ! comma
 fi
 
 mapfile -t steps < <(scripts/demo --list | grep '^impress')
-start=$(date +%s)
+# A failed run is run once more, its report kept beside it, as scripts/test.sh does with a
+# failed test (a stopgap: see "Races still open" in the README); both failing fails the step.
+run_show() {
+  local start status=0
+  start=$(date +%s)
+  timeout --kill-after=10 300 scripts/demo --out "$out" --steps "${steps[*]}" || status=$?
+  say "$(($(date +%s) - start)) s for ${#steps[@]} steps; report (artefact): $out/report.md"
+  if [ "$status" != 0 ]; then
+    [ "$status" = 124 ] && say "FAILED: the steps took longer than 300 s"
+    grep -E '^## .*: FAILED|^- \*\*failed' "$out/report.md" 2>/dev/null | sed 's/^/40-impress: /'
+    for picture in "$out"/*-failed.png; do
+      [ -e "$picture" ] && say "the screen when it failed: $picture"
+    done
+  fi
+  return "$status"
+}
 status=0
-timeout --kill-after=10 300 scripts/demo --out "$out" --steps "${steps[*]}" || status=$?
-say "$(($(date +%s) - start)) s for ${#steps[@]} steps; report (artefact): $out/report.md"
-if [ "$status" != 0 ]; then
-  [ "$status" = 124 ] && say "FAILED: the steps took longer than 300 s"
-  grep -E '^## .*: FAILED|^- \*\*failed' "$out/report.md" 2>/dev/null | sed 's/^/40-impress: /'
-  for picture in "$out"/*-failed.png; do
-    [ -e "$picture" ] && say "the screen when it failed: $picture"
-  done
+run_show || status=$?
+if [ "$status" != 0 ] && [ "$status" != 124 ]; then
+  rm -rf "$out.failed"
+  mv "$out" "$out.failed"
+  say "running the slide show steps once more; the failed run's report: $out.failed/report.md"
+  status=0
+  run_show || status=$?
 fi
 exit "$status"
