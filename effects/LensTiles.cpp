@@ -12,7 +12,6 @@
 #include <cstddef>
 
 #include <algorithm>
-#include <utility>
 
 #include "effects/ScreenCapture.h"
 #include "platform/BicubicScaler.h"
@@ -146,17 +145,6 @@ LensTiles::~LensTiles()
     // Tiles being made finish into a store nobody reads; those not started do nothing.
     // Waiting here frees the desktop picture and the tiles before the caller moves on.
     waitForTiles();
-    // Freed here, on the caller's thread, even while a worker still holds the store for a
-    // moment after its last tile settled: freed on the worker, later, they would miss the
-    // caller's handing back of freed memory and stay resident in the worker's heap.
-    QHash<quint64, LensTileStore::Tile> tiles;
-    QImage desktop;
-    {
-        QMutexLocker lock(&store->mutex);
-        tiles.swap(store->tiles);
-        std::swap(desktop, store->desktop);
-        store->bytes = 0;
-    }
 }
 
 bool LensTiles::matches(const QImage& desktop, int lensSize, double lensZoom) const
@@ -203,17 +191,13 @@ QImage LensTiles::crop(const QPoint& corner)
                             return;
                         }
                     }
-                    QImage pixels = shared->make(c, r);
+                    const QImage pixels = shared->make(c, r);
                     QMutexLocker done(&shared->mutex);
-                    if (!shared->cancelled && !pixels.isNull()) {
-                        shared->bytes += pixels.sizeInBytes();
-                        shared->tiles.insert(key, { std::move(pixels), 0 });
-                    }
-                    // A tile a lens put away no longer wants is freed before its owner
-                    // hears that nothing is pending, so that the memory it gives back
-                    // after that includes it.
-                    pixels = QImage();
                     shared->settle(key);
+                    if (!shared->cancelled && !pixels.isNull()) {
+                        shared->tiles.insert(key, { pixels, 0 });
+                        shared->bytes += pixels.sizeInBytes();
+                    }
                 },
                 priority);
         };
