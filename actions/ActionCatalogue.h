@@ -8,8 +8,7 @@
 // the mark key's click and 0 on the erase key's click).
 
 // Mark key, single click ("MARK_KEY"/"Single_Click").
-enum class MarkClickAction
-{
+enum class MarkClickAction {
     Hyperlink = 0,
     MouseLeft = 1,
     Tab = 2,
@@ -19,8 +18,7 @@ enum class MarkClickAction
 };
 
 // Mark key, long press ("MARK_KEY"/"Long_Press").
-enum class MarkLongPressAction
-{
+enum class MarkLongPressAction {
     FullscreenMark = 0,
     WindowSwitch = 1,
     CloseWindow = 2,
@@ -30,8 +28,7 @@ enum class MarkLongPressAction
 };
 
 // Erase key, single click ("ERAS_KEY"/"Single_Click").
-enum class EraseClickAction
-{
+enum class EraseClickAction {
     Erase = 0,
     MouseRight = 1,
     Enter = 2,
@@ -40,8 +37,7 @@ enum class EraseClickAction
 };
 
 // Erase key, long press ("ERAS_KEY"/"Long_Press").
-enum class EraseLongPressAction
-{
+enum class EraseLongPressAction {
     WindowSwitch = 0,
     FullscreenMark = 1,
     CloseWindow = 2,

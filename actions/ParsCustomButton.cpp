@@ -50,10 +50,7 @@ const LightConfig* lightConfig(int lightType)
     }
 }
 
-bool isLightShown()
-{
-    return isDigitallaserShown() || isSpotLightShown() || isMagnifyingGlassShown();
-}
+bool isLightShown() { return isDigitallaserShown() || isSpotLightShown() || isMagnifyingGlassShown(); }
 
 int nextLightType(int lightType)
 {
@@ -82,15 +79,9 @@ ParsCustomButton::ParsCustomButton()
     d->clock = &systemMonotonicClock();
 }
 
-ParsCustomButton::~ParsCustomButton()
-{
-    delete d;
-}
+ParsCustomButton::~ParsCustomButton() { delete d; }
 
-void ParsCustomButton::setWindowHooks(DispatcherWindowHooks hooks)
-{
-    d->windows = std::move(hooks);
-}
+void ParsCustomButton::setWindowHooks(DispatcherWindowHooks hooks) { d->windows = std::move(hooks); }
 
 void ParsCustomButtonPrivate::showCurrentLight(bool on)
 {
@@ -153,8 +144,7 @@ void ParsCustomButton::slotCustomButton(int key, int state)
             markKey ? d->runMarkLongPress() : d->runEraseLongPress();
             keyState = State::LongPress;
             return;
-        default:
-            break;
+        default: break;
         }
     }
     (markKey ? d->markState : d->eraseState) = state;
@@ -200,10 +190,7 @@ void ParsCustomButton::slotLightKeyRelease()
         d->showCurrentLight(false);
 }
 
-void ParsCustomButton::slotBlankScreen()
-{
-    blankScreenFrm()->slotRunImageTool(!isBlankScreenShown());
-}
+void ParsCustomButton::slotBlankScreen() { blankScreenFrm()->slotRunImageTool(!isBlankScreenShown()); }
 
 void ParsCustomButton::slotKeyBoardCode_33_34(int vKey)
 {
@@ -237,8 +224,7 @@ void ParsCustomButton::slotApertureAdjustment(int direction)
         magnifyingGlassFrm()->adjustAperture(direction);
         magnifyingGlassExtendFrm()->adjustAperture(direction);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

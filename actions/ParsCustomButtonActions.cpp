@@ -20,25 +20,13 @@ namespace {
 
 constexpr int kKeyListHoldMs = 400;
 
-InputInjector& injector()
-{
-    return InputInjector::instance();
-}
+InputInjector& injector() { return InputInjector::instance(); }
 
-void keyDown(int vk)
-{
-    injector().keyEvent(vk, true);
-}
+void keyDown(int vk) { injector().keyEvent(vk, true); }
 
-void keyUp(int vk)
-{
-    injector().keyEvent(vk, false);
-}
+void keyUp(int vk) { injector().keyEvent(vk, false); }
 
-void tap(int vk)
-{
-    injector().tapKey(vk);
-}
+void tap(int vk) { injector().tapKey(vk); }
 
 void click(InputInjector::MouseButton button)
 {
@@ -85,16 +73,10 @@ void pptMark(ParsCustomButtonPrivate* d)
     d->sendAnnotationOn();
 }
 
-void closeWindow()
-{
-    pressChord(VirtualKey::Alt, VirtualKey::F4);
-}
+void closeWindow() { pressChord(VirtualKey::Alt, VirtualKey::F4); }
 
 // Back to the presentation program's arrow (Ctrl+A) after the pen of pptMark.
-void endPptMark()
-{
-    pressChord(VirtualKey::Control, VirtualKey::A);
-}
+void endPptMark() { pressChord(VirtualKey::Control, VirtualKey::A); }
 
 } // namespace
 
@@ -177,8 +159,7 @@ void ParsCustomButtonPrivate::endMarkLongPress()
         markState = PenKey::Released;
         endPptMark();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -199,8 +180,7 @@ void ParsCustomButtonPrivate::endEraseLongPress()
         eraseState = PenKey::Released;
         endPptMark();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -216,7 +196,4 @@ void ParsCustomButtonPrivate::injectKeyList(const QString& text)
         keyUp(*code);
 }
 
-void ParsCustomButtonPrivate::sendAnnotationOn()
-{
-    transportFrameWriter()(CommandFrames::annotationOn());
-}
+void ParsCustomButtonPrivate::sendAnnotationOn() { transportFrameWriter()(CommandFrames::annotationOn()); }

@@ -21,10 +21,7 @@ constexpr int kHyperlinkDelayMs = 3000;
 constexpr int kFiveMinutesSeconds = 300;
 constexpr int kMinuteSeconds = 60;
 
-void keyEvent(int vk, bool down)
-{
-    InputInjector::instance().keyEvent(vk, down);
-}
+void keyEvent(int vk, bool down) { InputInjector::instance().keyEvent(vk, down); }
 
 // The repeated keys go down and up at every tick. A key the X server sees held starts
 // its own auto-repeat after the keyboard's delay: a Tab left down would keep stepping the
@@ -139,17 +136,23 @@ TimerManaged::TimerManaged(RepeatingTimerSource& timers, FrameWriter writeFrame)
     d->toggleWindowTimer->setTickHandler([] { tapKey(VirtualKey::Tab); });
     d->hyperlinkTimer->setTickHandler([p] { p->hyperlinkTimeout(); });
     // Timers are stopped on their own thread, as its event loop ends.
-    connect(d->thread, &QThread::finished, d->thread, [p] {
-        for (RepeatingTimer* timer : p->timers())
-            timer->stop();
-    }, Qt::DirectConnection);
+    connect(
+        d->thread, &QThread::finished, d->thread,
+        [p] {
+            for (RepeatingTimer* timer : p->timers())
+                timer->stop();
+        },
+        Qt::DirectConnection);
     // And no tick may come once the application's event loop is over: the ticks reach the
     // pen through the application's objects, which go before this thread does.
     if (QCoreApplication* application = QCoreApplication::instance()) {
-        connect(application, &QCoreApplication::aboutToQuit, this, [p] {
-            for (RepeatingTimer* timer : p->timers())
-                timer->stop();
-        }, Qt::BlockingQueuedConnection);
+        connect(
+            application, &QCoreApplication::aboutToQuit, this,
+            [p] {
+                for (RepeatingTimer* timer : p->timers())
+                    timer->stop();
+            },
+            Qt::BlockingQueuedConnection);
     }
 
     moveToThread(d->thread);

@@ -39,11 +39,11 @@ signals:
 public slots:
     // A start starts a timer that is not running (a running one is neither restarted nor
     // extended); a stop acts only on a running timer.
-    void slotRunMarkTimer(bool start);        // stop: one Page Up key-up
-    void slotRunEraseTimer(bool start);       // stop: one Page Down key-up
+    void slotRunMarkTimer(bool start);         // stop: one Page Up key-up
+    void slotRunEraseTimer(bool start);        // stop: one Page Down key-up
     void slotRunToggleWindowTimer(bool start); // stop: Alt goes up, choosing the window reached
     void slotRunHyperlinkTimer(bool start);
-    void slotRuntimer(bool start, int msec);   // msec carries minutes; 0 starts nothing
+    void slotRuntimer(bool start, int msec); // msec carries minutes; 0 starts nothing
 
 private:
     TimerManagedPrivate* d;

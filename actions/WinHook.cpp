@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kLastHotkeyDigit = VirtualKey::Digit1 + 3; // Ctrl+Shift+1 to 4
-constexpr int kSystemKeyBit = 4; // 0x104, the key-down with Alt held, folds onto 0x100
+constexpr int kSystemKeyBit = 4;                         // 0x104, the key-down with Alt held, folds onto 0x100
 
 using SetKeyBoardCallBack = void (*)(KeyBoardHookProc);
 using SetDeviceCallBack = void (*)(DeviceHookProc);
@@ -34,17 +34,13 @@ struct HookLibrary
 };
 
 const HookLibrary kKeyBoardLibrary {
-    "libKeyBoardHook.so", "load error KeyBoard!",
-    "KeyBoardCallBack", "load KeyBoardCallBack error!",
-    "HookKeyBoard", "load HookKeyBoard error!",
-    "UnHookKeyBoard", "load UnHookKeyBoardFunc error!",
+    "libKeyBoardHook.so", "load error KeyBoard!",     "KeyBoardCallBack", "load KeyBoardCallBack error!",
+    "HookKeyBoard",       "load HookKeyBoard error!", "UnHookKeyBoard",   "load UnHookKeyBoardFunc error!",
 };
 
 const HookLibrary kDeviceLibrary {
-    "libHookDevice.so", "load error HookDevice!",
-    "DeviceCallBack", "load DeviceCallBack error!",
-    "HookDevice", "load HookDeviceFunc error!",
-    "UnHookDevice", "load UnHookDeviceFunc error!",
+    "libHookDevice.so", "load error HookDevice!",     "DeviceCallBack", "load DeviceCallBack error!",
+    "HookDevice",       "load HookDeviceFunc error!", "UnHookDevice",   "load UnHookDeviceFunc error!",
 };
 
 // The callbacks run on the libraries' threads and may still come while the process
@@ -198,9 +194,8 @@ bool WinHook::hookKeyBoard(bool& on)
 
 bool WinHook::hookDevice(bool& on)
 {
-    return d->switchHook(kDeviceLibrary, on, [](QFunctionPointer setter) {
-        reinterpret_cast<SetDeviceCallBack>(setter)(onDeviceHook);
-    });
+    return d->switchHook(kDeviceLibrary, on,
+                         [](QFunctionPointer setter) { reinterpret_cast<SetDeviceCallBack>(setter)(onDeviceHook); });
 }
 
 void WinHook::setDpiAwareness()
@@ -209,12 +204,6 @@ void WinHook::setDpiAwareness()
     // no per-process awareness to declare.
 }
 
-void WinHook::setLibraryDirectory(const QString& directory)
-{
-    hookDirectory().set(directory);
-}
+void WinHook::setLibraryDirectory(const QString& directory) { hookDirectory().set(directory); }
 
-QString WinHook::libraryDirectory()
-{
-    return hookDirectory().directory();
-}
+QString WinHook::libraryDirectory() { return hookDirectory().directory(); }

@@ -45,8 +45,9 @@ int refuseToStart(int argc, char** argv, const SingleInstanceLock& lock)
     applyUiLanguage(chooseUiLanguage(languageFlagValue(app.arguments()), ReadConfig::instance()->language(),
                                      QLocale::system().uiLanguages()));
     // Asked for only now: told in the language just chosen.
-    const QString text = QCoreApplication::translate("InstanceStart", "沃恩数码翻页笔无法启动：%1。\n"
-                                                                      "请确认该文件夹属于您本人且只有您可以访问，然后重新启动。")
+    const QString text = QCoreApplication::translate("InstanceStart",
+                                                     "沃恩数码翻页笔无法启动：%1。\n"
+                                                     "请确认该文件夹属于您本人且只有您可以访问，然后重新启动。")
                              .arg(lock.error());
     qCritical("%s", qPrintable(text));
     QMessageBox::critical(nullptr, QCoreApplication::translate("VornMainFrm", "沃恩数码翻页笔"), text);

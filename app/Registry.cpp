@@ -11,16 +11,10 @@ namespace {
 // gone: the record they reach the objects through stays for the whole process.
 std::atomic<VornAppPrivate*> g_record { nullptr };
 
-VornAppPrivate* registry()
-{
-    return g_record.load(std::memory_order_acquire);
-}
+VornAppPrivate* registry() { return g_record.load(std::memory_order_acquire); }
 } // namespace
 
-void keepRegistryRecord(VornAppPrivate* record)
-{
-    g_record.store(record, std::memory_order_release);
-}
+void keepRegistryRecord(VornAppPrivate* record) { g_record.store(record, std::memory_order_release); }
 
 VornMainFrm* mainFrm() { return registry()->mainFrm; }
 FunctionNavigationFrm* functionNavigationFrm() { return registry()->functionNavigationFrm; }

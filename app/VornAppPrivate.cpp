@@ -106,34 +106,51 @@ void VornAppPrivate::initialize(VornApp* application)
                                          main->stepAside();
                                  },
                                  [tour](bool on, int model) { tour->setPenPower(on, model); } });
-    QObject::connect(usbThread, &VornUSBThread::sigReceiveUSBData, deviceDataResolverEngine, &Decoder::slotRecievedData);
+    QObject::connect(usbThread, &VornUSBThread::sigReceiveUSBData, deviceDataResolverEngine,
+                     &Decoder::slotRecievedData);
     QObject::connect(deviceDataResolverEngine, &Decoder::sigPenPower, mainFrm, &VornMainFrm::slotPenPower);
     QObject::connect(deviceDataResolverEngine, &Decoder::sigBatteryLevel, mainFrm, &VornMainFrm::slotBatteryLevel);
     QObject::connect(deviceDataResolverEngine, &Decoder::sigPenPower, dispatcher, &ParsCustomButton::slotPenPower);
-    QObject::connect(deviceDataResolverEngine, &Decoder::sigDotKeyHoldDown, dispatcher, &ParsCustomButton::slotDotKeyHoldDown);
-    QObject::connect(deviceDataResolverEngine, &Decoder::sigClickOfLight, dispatcher, &ParsCustomButton::slotClickOfLight);
-    QObject::connect(deviceDataResolverEngine, &Decoder::sigDoubleClickOfLight, dispatcher, &ParsCustomButton::slotDoubleClickOfLight);
-    QObject::connect(deviceDataResolverEngine, &Decoder::sigLightKeyRelease, dispatcher, &ParsCustomButton::slotLightKeyRelease);
-    QObject::connect(deviceDataResolverEngine, &Decoder::sigBlankScreen, dispatcher, &ParsCustomButton::slotBlankScreen);
-    QObject::connect(deviceDataResolverEngine, &Decoder::sigApertureAdjustment, dispatcher, &ParsCustomButton::slotApertureAdjustment);
-    QObject::connect(deviceDataResolverEngine, &Decoder::sigKeyBoardCode_33_34, dispatcher, &ParsCustomButton::slotKeyBoardCode_33_34);
-    QObject::connect(deviceDataResolverEngine, &Decoder::sigCustomButton, dispatcher, &ParsCustomButton::slotCustomButton);
-    QObject::connect(deviceDataResolverEngine, &Decoder::sigCancelTimeout, commandEngine, &CommandEngine::cancelTimeout);
+    QObject::connect(deviceDataResolverEngine, &Decoder::sigDotKeyHoldDown, dispatcher,
+                     &ParsCustomButton::slotDotKeyHoldDown);
+    QObject::connect(deviceDataResolverEngine, &Decoder::sigClickOfLight, dispatcher,
+                     &ParsCustomButton::slotClickOfLight);
+    QObject::connect(deviceDataResolverEngine, &Decoder::sigDoubleClickOfLight, dispatcher,
+                     &ParsCustomButton::slotDoubleClickOfLight);
+    QObject::connect(deviceDataResolverEngine, &Decoder::sigLightKeyRelease, dispatcher,
+                     &ParsCustomButton::slotLightKeyRelease);
+    QObject::connect(deviceDataResolverEngine, &Decoder::sigBlankScreen, dispatcher,
+                     &ParsCustomButton::slotBlankScreen);
+    QObject::connect(deviceDataResolverEngine, &Decoder::sigApertureAdjustment, dispatcher,
+                     &ParsCustomButton::slotApertureAdjustment);
+    QObject::connect(deviceDataResolverEngine, &Decoder::sigKeyBoardCode_33_34, dispatcher,
+                     &ParsCustomButton::slotKeyBoardCode_33_34);
+    QObject::connect(deviceDataResolverEngine, &Decoder::sigCustomButton, dispatcher,
+                     &ParsCustomButton::slotCustomButton);
+    QObject::connect(deviceDataResolverEngine, &Decoder::sigCancelTimeout, commandEngine,
+                     &CommandEngine::cancelTimeout);
     WinHook* hooks = WinHook::instance();
     QObject::connect(hooks, &WinHook::sigCtrl_Shift_Key, dispatcher, &ParsCustomButton::slotCtrl_Shift_Key);
     QObject::connect(hooks, &WinHook::sigKeyBoardCode, dispatcher, &ParsCustomButton::slotSysKeyBoardCode);
     QObject::connect(hooks, &WinHook::sigKeyBoardCode, drawCalloutLineFrm, &DrawCalloutLineFrm::slotSysKeyBoardCode);
     QObject::connect(hooks, &WinHook::sigDbt_DevNodes, usbThread, &VornUSBThread::slotDbt_DevNodes);
     QObject::connect(hooks, &WinHook::sigWindowDeactivate, mainFrm, &VornMainFrm::slotWindowDeactivate);
-    QObject::connect(spotLightFrm, &SpotLightFrm::sigRunImageTool, spotlightExtendFrm, &SpotlightExtendFrm::slotRunImageTool);
-    QObject::connect(spotlightExtendFrm, &SpotlightExtendFrm::sigRunImageTool, spotLightFrm, &SpotLightFrm::slotRunImageTool);
-    QObject::connect(magnifyingGlassFrm, &MagnifyingGlassFrm::sigRunImageTool,
-                     magnifyingGlassExtendFrm, &MagnifyingGlassExtendFrm::slotRunImageTool);
-    QObject::connect(magnifyingGlassExtendFrm, &MagnifyingGlassExtendFrm::sigRunImageTool,
-                     magnifyingGlassFrm, &MagnifyingGlassFrm::slotRunImageTool);
-    QObject::connect(digitallaserFrm, &DigitallaserFrm::sigRunImageTool, digitallaserExtendFrm, &DigitallaserExtendFrm::slotRunImageTool);
-    QObject::connect(digitallaserExtendFrm, &DigitallaserExtendFrm::sigRunImageTool, digitallaserFrm, &DigitallaserFrm::slotRunImageTool);
-    QObject::connect(dispatcher, &ParsCustomButton::sigSysKeyBoardCodeText, mainFrm, &VornMainFrm::slotSysKeyBoardCodeText);
-    QObject::connect(deviceDataResolverEngine, &Decoder::sigMatchingTheReply, mainFrm, &VornMainFrm::slotMatchingTheReply);
-    QObject::connect(TimerManaged::instance(), &TimerManaged::sigTimeoutMinute, mainFrm, &VornMainFrm::slotTimeoutMinute);
+    QObject::connect(spotLightFrm, &SpotLightFrm::sigRunImageTool, spotlightExtendFrm,
+                     &SpotlightExtendFrm::slotRunImageTool);
+    QObject::connect(spotlightExtendFrm, &SpotlightExtendFrm::sigRunImageTool, spotLightFrm,
+                     &SpotLightFrm::slotRunImageTool);
+    QObject::connect(magnifyingGlassFrm, &MagnifyingGlassFrm::sigRunImageTool, magnifyingGlassExtendFrm,
+                     &MagnifyingGlassExtendFrm::slotRunImageTool);
+    QObject::connect(magnifyingGlassExtendFrm, &MagnifyingGlassExtendFrm::sigRunImageTool, magnifyingGlassFrm,
+                     &MagnifyingGlassFrm::slotRunImageTool);
+    QObject::connect(digitallaserFrm, &DigitallaserFrm::sigRunImageTool, digitallaserExtendFrm,
+                     &DigitallaserExtendFrm::slotRunImageTool);
+    QObject::connect(digitallaserExtendFrm, &DigitallaserExtendFrm::sigRunImageTool, digitallaserFrm,
+                     &DigitallaserFrm::slotRunImageTool);
+    QObject::connect(dispatcher, &ParsCustomButton::sigSysKeyBoardCodeText, mainFrm,
+                     &VornMainFrm::slotSysKeyBoardCodeText);
+    QObject::connect(deviceDataResolverEngine, &Decoder::sigMatchingTheReply, mainFrm,
+                     &VornMainFrm::slotMatchingTheReply);
+    QObject::connect(TimerManaged::instance(), &TimerManaged::sigTimeoutMinute, mainFrm,
+                     &VornMainFrm::slotTimeoutMinute);
 }

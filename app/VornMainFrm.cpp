@@ -1,17 +1,17 @@
 #include "app/VornMainFrm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDebug>
 #include <QDir>
 #include <QMenu>
-#include <QScreen>
 #include <QProcess>
+#include <QScreen>
 #include <QSoundEffect>
 #include <QStackedWidget>
-#include <QApplication>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -138,10 +138,7 @@ VornMainFrm::~VornMainFrm()
     delete d;
 }
 
-bool VornMainFrm::isUpgrading()
-{
-    return d->homeInterfaceFrm->isUpgrading();
-}
+bool VornMainFrm::isUpgrading() { return d->homeInterfaceFrm->isUpgrading(); }
 
 void VornMainFrm::onReady()
 {
@@ -208,10 +205,7 @@ void VornMainFrm::slotPenPower(bool on, int model)
         d->antiLossSound->play();
 }
 
-void VornMainFrm::slotBatteryLevel(int level)
-{
-    d->homeInterfaceFrm->setBatteryLevel(level);
-}
+void VornMainFrm::slotBatteryLevel(int level) { d->homeInterfaceFrm->setBatteryLevel(level); }
 
 void VornMainFrm::slotWindowDeactivate()
 {
@@ -234,20 +228,11 @@ void VornMainFrm::slotSysKeyBoardCodeText(const QString& text)
     d->matchingFrm->appendKeyText(text);
 }
 
-void VornMainFrm::slotMatchingTheReply(int key, int state)
-{
-    d->matchingFrm->showPairingReply(key, state);
-}
+void VornMainFrm::slotMatchingTheReply(int key, int state) { d->matchingFrm->showPairingReply(key, state); }
 
-void VornMainFrm::slotTimeoutMinute(int minutes)
-{
-    d->homeInterfaceFrm->setTimerMinutes(minutes);
-}
+void VornMainFrm::slotTimeoutMinute(int minutes) { d->homeInterfaceFrm->setTimerMinutes(minutes); }
 
-void VornMainFrm::slotCustomizationFrmConfirmClicked()
-{
-    d->sendKeyMapping();
-}
+void VornMainFrm::slotCustomizationFrmConfirmClicked() { d->sendKeyMapping(); }
 
 void VornMainFrm::slotMatchingConfirmClicked()
 {

@@ -36,20 +36,11 @@ VornMainTitleFrm::VornMainTitleFrm(QWidget* parent)
     layout->addWidget(d->logoLabel);
 }
 
-VornMainTitleFrm::~VornMainTitleFrm()
-{
-    delete d;
-}
+VornMainTitleFrm::~VornMainTitleFrm() { delete d; }
 
-void VornMainTitleFrm::setTitleText(const QString& text)
-{
-    d->titleTextLabel->setText(text);
-}
+void VornMainTitleFrm::setTitleText(const QString& text) { d->titleTextLabel->setText(text); }
 
-QString VornMainTitleFrm::pairingTitleText()
-{
-    return VornMainTitleFrm::tr("接收器配对");
-}
+QString VornMainTitleFrm::pairingTitleText() { return VornMainTitleFrm::tr("接收器配对"); }
 
 QString VornMainTitleFrm::modelTitleText(int model)
 {

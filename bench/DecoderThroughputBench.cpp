@@ -23,7 +23,7 @@ enum class Wiring { None, AppReceivers };
 
 QByteArray report(quint8 code, quint8 a = 0, quint8 b = 0, quint8 c = 0, quint8 d = 0)
 {
-    const char bytes[] = {char(0xBA), char(0xA4), char(code), char(a), char(b), char(c), char(d)};
+    const char bytes[] = { char(0xBA), char(0xA4), char(code), char(a), char(b), char(c), char(d) };
     return QByteArray(bytes, sizeof bytes);
 }
 
@@ -33,17 +33,32 @@ constexpr int EndMarker = 0xEE;
 std::vector<QByteArray> kinds(Mix mix)
 {
     switch (mix) {
-    case Mix::PageKeys:
-        return {report(0xF8), report(0xF7)};
+    case Mix::PageKeys: return { report(0xF8), report(0xF7) };
     case Mix::EveryCode: // each raises one signal
-        return {report(0xF2, 0, 0, 1, 1), report(0xF4, 0, 0, 1), report(0xF3, 0, 0, 1), report(0xF1, 0, 0, 1),
-                report(0xF1, 0, 0, 0),    report(0xF5),          report(0xB2, 0, 0, 1), report(0xB1, 0, 0, 80),
-                report(0xB0, 2, 0, 0x11), report(0xB0, 0, 2, 0xFF), report(0xC2, 0, 1, 1), report(0xB3, 0, 0, 1),
-                report(0xB7),             report(0xB8),          report(0xB9),          report(0xF7),
-                report(0xF8)};
+        return { report(0xF2, 0, 0, 1, 1),
+                 report(0xF4, 0, 0, 1),
+                 report(0xF3, 0, 0, 1),
+                 report(0xF1, 0, 0, 1),
+                 report(0xF1, 0, 0, 0),
+                 report(0xF5),
+                 report(0xB2, 0, 0, 1),
+                 report(0xB1, 0, 0, 80),
+                 report(0xB0, 2, 0, 0x11),
+                 report(0xB0, 0, 2, 0xFF),
+                 report(0xC2, 0, 1, 1),
+                 report(0xB3, 0, 0, 1),
+                 report(0xB7),
+                 report(0xB8),
+                 report(0xB9),
+                 report(0xF7),
+                 report(0xF8) };
     case Mix::Dropped: // each raises nothing: wrong header, too short, unknown code, argument out of range
-        return {QByteArray::fromHex("BBA4F8000000"), QByteArray::fromHex("BAA5F8000000"), QByteArray::fromHex("BAA4F8"),
-                report(0xA0), report(0xF1, 0, 0, 2), report(0xB0, 0, 0, 0x12)};
+        return { QByteArray::fromHex("BBA4F8000000"),
+                 QByteArray::fromHex("BAA5F8000000"),
+                 QByteArray::fromHex("BAA4F8"),
+                 report(0xA0),
+                 report(0xF1, 0, 0, 2),
+                 report(0xB0, 0, 0, 0x12) };
     }
     return {};
 }
@@ -105,11 +120,11 @@ void batchSizes(benchmark::internal::Benchmark* b)
     b->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK_CAPTURE(decodeBatch, page_keys/no_receivers, Mix::PageKeys, Wiring::None)->Apply(batchSizes);
-BENCHMARK_CAPTURE(decodeBatch, page_keys/app_receivers, Mix::PageKeys, Wiring::AppReceivers)->Apply(batchSizes);
-BENCHMARK_CAPTURE(decodeBatch, every_code/no_receivers, Mix::EveryCode, Wiring::None)->Apply(batchSizes);
-BENCHMARK_CAPTURE(decodeBatch, every_code/app_receivers, Mix::EveryCode, Wiring::AppReceivers)->Apply(batchSizes);
-BENCHMARK_CAPTURE(decodeBatch, dropped/no_receivers, Mix::Dropped, Wiring::None)->Apply(batchSizes);
+BENCHMARK_CAPTURE(decodeBatch, page_keys / no_receivers, Mix::PageKeys, Wiring::None)->Apply(batchSizes);
+BENCHMARK_CAPTURE(decodeBatch, page_keys / app_receivers, Mix::PageKeys, Wiring::AppReceivers)->Apply(batchSizes);
+BENCHMARK_CAPTURE(decodeBatch, every_code / no_receivers, Mix::EveryCode, Wiring::None)->Apply(batchSizes);
+BENCHMARK_CAPTURE(decodeBatch, every_code / app_receivers, Mix::EveryCode, Wiring::AppReceivers)->Apply(batchSizes);
+BENCHMARK_CAPTURE(decodeBatch, dropped / no_receivers, Mix::Dropped, Wiring::None)->Apply(batchSizes);
 
 } // namespace
 

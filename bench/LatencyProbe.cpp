@@ -31,17 +31,18 @@ public:
     std::array<std::vector<Clock::time_point>, LatencyProbe::StageCount> stamps;
 };
 
-LatencyProbe::LatencyProbe(int reports, QObject* parent) : QObject(parent), d(new LatencyProbePrivate(reports)) {}
+LatencyProbe::LatencyProbe(int reports, QObject* parent)
+    : QObject(parent)
+    , d(new LatencyProbePrivate(reports))
+{ }
 
-LatencyProbe::~LatencyProbe()
-{
-    delete d;
-}
+LatencyProbe::~LatencyProbe() { delete d; }
 
 QByteArray LatencyProbe::report(int sequence)
 {
-    const char bytes[] = {char(0xBA), char(0xA4), char(CustomButtonCode), 0, 0,
-                          char(sequence & 0xFF), char((sequence >> 8) & 0xFF)};
+    const char bytes[] = {
+        char(0xBA), char(0xA4), char(CustomButtonCode), 0, 0, char(sequence & 0xFF), char((sequence >> 8) & 0xFF)
+    };
     return QByteArray(bytes, sizeof bytes);
 }
 
@@ -52,10 +53,7 @@ int LatencyProbe::sequenceOf(const QByteArray& report)
     return sequenceOf(quint8(report.at(5)), quint8(report.at(6)));
 }
 
-int LatencyProbe::sequenceOf(int key, int state)
-{
-    return (key & 0xFF) | ((state & 0xFF) << 8);
-}
+int LatencyProbe::sequenceOf(int key, int state) { return (key & 0xFF) | ((state & 0xFF) << 8); }
 
 void LatencyProbe::stamp(Stage stage, int sequence)
 {

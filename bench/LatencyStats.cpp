@@ -40,14 +40,13 @@ std::string latencyTable(const std::vector<LatencyRow>& rows)
 {
     std::string out;
     char line[256];
-    std::snprintf(line, sizeof line, "%-28s %7s %9s %9s %9s %9s %9s %9s %9s\n", "stage (us)", "reports",
-                  "min", "mean", "p50", "p90", "p99", "p99.9", "max");
+    std::snprintf(line, sizeof line, "%-28s %7s %9s %9s %9s %9s %9s %9s %9s\n", "stage (us)", "reports", "min", "mean",
+                  "p50", "p90", "p99", "p99.9", "max");
     out += line;
     for (const LatencyRow& row : rows) {
         const LatencySummary& s = row.summary;
-        std::snprintf(line, sizeof line, "%-28s %7zu %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f\n",
-                      row.name.c_str(), s.count, s.minUs, s.meanUs, s.p50Us, s.p90Us, s.p99Us, s.p999Us,
-                      s.maxUs);
+        std::snprintf(line, sizeof line, "%-28s %7zu %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f\n", row.name.c_str(),
+                      s.count, s.minUs, s.meanUs, s.p50Us, s.p90Us, s.p99Us, s.p999Us, s.maxUs);
         out += line;
     }
     return out;

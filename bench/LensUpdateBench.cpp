@@ -47,10 +47,7 @@ const QImage& desktop()
     return picture;
 }
 
-QPoint pointer(int i)
-{
-    return QPoint(100 + (i * 37) % 1700, 100 + (i * 23) % 880);
-}
+QPoint pointer(int i) { return QPoint(100 + (i * 37) % 1700, 100 + (i * 23) % 880); }
 
 QImage wholeEnlargementLens(const QImage& picture, const QPoint& g, int a, double f)
 {

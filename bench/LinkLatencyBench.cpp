@@ -67,7 +67,7 @@ bool parseOptions(const QCoreApplication& app, Options* options)
     const QCommandLineOption warmup("warmup", "Reports sent first and not counted (default 200).", "n", "200");
     const QCommandLineOption seed("seed", "Seed of the random pauses (default 1).", "n", "1");
     const QCommandLineOption burst("burst", "Reports in each burst (default 1000, 0: none).", "n", "1000");
-    parser.addOptions({reports, warmup, seed, burst});
+    parser.addOptions({ reports, warmup, seed, burst });
     parser.process(app);
     bool ok1 = false, ok2 = false, ok3 = false, ok4 = false;
     options->reports = parser.value(reports).toInt(&ok1);
@@ -76,7 +76,7 @@ bool parseOptions(const QCoreApplication& app, Options* options)
     options->burst = parser.value(burst).toInt(&ok4);
     // The report number travels in two bytes.
     return ok1 && ok2 && ok3 && ok4 && options->reports > 0 && options->warmup >= 0 && options->burst >= 0
-           && options->reports + options->warmup <= 65536;
+        && options->reports + options->warmup <= 65536;
 }
 
 } // namespace
@@ -91,8 +91,9 @@ int main(int argc, char** argv)
     }
     const auto deliver = reinterpret_cast<DeliverFunction>(dlsym(RTLD_DEFAULT, "vornpen_deliver"));
     if (!deliver) {
-        std::fprintf(stderr, "vorn_bench_latency: no virtual pen in this process; run it as\n"
-                             "  vornpen run --receiver -- vorn_bench_latency\n");
+        std::fprintf(stderr,
+                     "vorn_bench_latency: no virtual pen in this process; run it as\n"
+                     "  vornpen run --receiver -- vorn_bench_latency\n");
         return 2;
     }
 
@@ -110,18 +111,19 @@ int main(int argc, char** argv)
     QObject::connect(&decoder, &DeviceDataResolverEngine::sigCustomButton, [&probe](int key, int state) {
         probe.stamp(LatencyProbe::Decoded, LatencyProbe::sequenceOf(key, state));
     });
-    std::atomic<int> burstRead{0};
+    std::atomic<int> burstRead { 0 };
     QObject::connect(&transport, &VornUSBThread::sigReceiveUSBData, [&burstRead](const QByteArray& report) {
         if (report.size() > 2 && quint8(report.at(2)) == 0xB1)
             ++burstRead;
     });
     // The application's wiring: connection 1, and a decoder signal to a main-thread slot,
     // both automatic, so both hops are queued calls in the main thread.
-    QObject::connect(&transport, &VornUSBThread::sigReceiveUSBData, &decoder, &DeviceDataResolverEngine::slotRecievedData);
+    QObject::connect(&transport, &VornUSBThread::sigReceiveUSBData, &decoder,
+                     &DeviceDataResolverEngine::slotRecievedData);
     QObject::connect(&decoder, &DeviceDataResolverEngine::sigCustomButton, &probe, &LatencyProbe::slotCustomButton);
     transport.refreshDevice();
 
-    std::atomic<const char*> failure{nullptr};
+    std::atomic<const char*> failure { nullptr };
     std::vector<BurstResult> bursts;
     std::thread injector([&] {
         std::mt19937 random(options.seed);
@@ -139,7 +141,7 @@ int main(int argc, char** argv)
                 break;
             }
         }
-        for (const int spacingUs : {kUsbFrameUs, 0}) {
+        for (const int spacingUs : { kUsbFrameUs, 0 }) {
             if (failure || options.burst == 0)
                 break;
             BurstResult result;
@@ -153,7 +155,8 @@ int main(int argc, char** argv)
                 if (deliver(reinterpret_cast<const unsigned char*>(report.constData()), size_t(report.size())) > 0)
                     ++result.sent;
             }
-            result.sendingMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            result.sendingMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             // Whatever the node still holds is read at once; what is not read by then was lost.
             for (int waited = 0; burstRead.load() < result.sent && waited < kArrivalTimeoutMs; ++waited)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -171,10 +174,12 @@ int main(int argc, char** argv)
 
     const int first = options.warmup;
     const std::vector<LatencyRow> rows = {
-        {"pen -> read", summarize(probe.durations(LatencyProbe::Injected, LatencyProbe::Read, first))},
-        {"read -> decoded", summarize(probe.durations(LatencyProbe::Read, LatencyProbe::Decoded, first))},
-        {"decoded -> main-thread slot", summarize(probe.durations(LatencyProbe::Decoded, LatencyProbe::Delivered, first))},
-        {"pen -> main-thread slot", summarize(probe.durations(LatencyProbe::Injected, LatencyProbe::Delivered, first))},
+        { "pen -> read", summarize(probe.durations(LatencyProbe::Injected, LatencyProbe::Read, first)) },
+        { "read -> decoded", summarize(probe.durations(LatencyProbe::Read, LatencyProbe::Decoded, first)) },
+        { "decoded -> main-thread slot",
+          summarize(probe.durations(LatencyProbe::Decoded, LatencyProbe::Delivered, first)) },
+        { "pen -> main-thread slot",
+          summarize(probe.durations(LatencyProbe::Injected, LatencyProbe::Delivered, first)) },
     };
     std::printf("Device-link latency: %d reports (after %d warm-up)\n", options.reports, options.warmup);
     std::fputs(latencyTable(rows).c_str(), stdout);

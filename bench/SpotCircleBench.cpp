@@ -19,8 +19,8 @@
 // drawn" counts the named ones.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 
 #include <poll.h>
@@ -51,9 +51,9 @@ struct Options
     double seconds = 10;
     int radius = 300;
     int rate = 60;
-    long xpid = 0;  // the X server, whose CPU time is counted too
+    long xpid = 0; // the X server, whose CPU time is counted too
     bool magnifier = false;
-    int spot = 0;   // the effect's diameter; 0: its default
+    int spot = 0; // the effect's diameter; 0: its default
     std::string label;
 };
 
@@ -319,8 +319,9 @@ int main(int argc, char** argv)
 {
     Options o;
     if (!parseOptions(argc, argv, &o)) {
-        std::fprintf(stderr, "usage: vorn_bench_spotcircle --pid PID [--seconds S] [--radius PX] [--rate HZ] "
-                             "[--spot PX] [--label TEXT]\n");
+        std::fprintf(stderr,
+                     "usage: vorn_bench_spotcircle --pid PID [--seconds S] [--radius PX] [--rate HZ] "
+                     "[--spot PX] [--label TEXT]\n");
         return 2;
     }
     Server x;
@@ -356,8 +357,8 @@ int main(int argc, char** argv)
     if (!pen("send BA A4 F1 00 00 01 00") || !x.waitOverlay(true, &overlay))
         return 1;
     x.collect(Clock::now() + std::chrono::milliseconds(1000), &first); // the first paints
-    const double firstFrameMs
-        = first.empty() ? -1 : std::chrono::duration<double, std::milli>(first.front().at - pressed).count();
+    const double firstFrameMs =
+        first.empty() ? -1 : std::chrono::duration<double, std::milli>(first.front().at - pressed).count();
 
     std::vector<Move> moves;
     std::vector<Server::Rect> rects;
@@ -420,8 +421,8 @@ int main(int argc, char** argv)
     const std::string effect = o.magnifier ? "magnifier " + std::to_string(o.spot) : "spotlight";
     const std::string screen = std::to_string(x.width) + "x" + std::to_string(x.height);
     const std::string label = o.label.empty() ? effect + " " + screen : o.label;
-    std::printf("%-22s %8.3f %8.3f %7d %7zu %9.1f %8d %9.2f %9.2f %9.1f %9.1f %9.1f %9.1f %9.1f\n", label.c_str(),
-                cpu, serverCpu, total, drawn.size(), double(drawn.size()) / wall, unnamed, percentile(latencies, 0.5),
+    std::printf("%-22s %8.3f %8.3f %7d %7zu %9.1f %8d %9.2f %9.2f %9.1f %9.1f %9.1f %9.1f %9.1f\n", label.c_str(), cpu,
+                serverCpu, total, drawn.size(), double(drawn.size()) / wall, unnamed, percentile(latencies, 0.5),
                 percentile(latencies, 0.99), firstFrameMs, startRss / 1024.0, shownRss / 1024.0, afterRss / 1024.0,
                 peakRss / 1024.0);
 

@@ -130,8 +130,8 @@ public:
                 XGenericEventCookie* cookie = &event.xcookie;
                 if (cookie->type != GenericEvent || cookie->extension != m_opcode || !XGetEventData(m_display, cookie))
                     continue;
-                const bool match = cookie->evtype == wanted
-                                   && static_cast<const XIRawEvent*>(cookie->data)->detail == int(m_pageDown);
+                const bool match =
+                    cookie->evtype == wanted && static_cast<const XIRawEvent*>(cookie->data)->detail == int(m_pageDown);
                 XFreeEventData(m_display, cookie);
                 if (match) {
                     *seen = Clock::now();
@@ -161,7 +161,8 @@ bool lastReportQueued(const std::string& socket, Clock::time_point* queued, std:
     const std::string prefix = "last report ";
     for (const std::string& line : reply.lines) {
         if (line.compare(0, prefix.size(), prefix) == 0) {
-            *queued = Clock::time_point(std::chrono::nanoseconds(std::strtoll(line.c_str() + prefix.size(), nullptr, 10)));
+            *queued =
+                Clock::time_point(std::chrono::nanoseconds(std::strtoll(line.c_str() + prefix.size(), nullptr, 10)));
             return true;
         }
     }
@@ -211,7 +212,7 @@ int main(int argc, char** argv)
         std::thread press([&] {
             start = Clock::now();
             taken = vornpen::requestPen(socket, "press pagedown", kArrivalTimeoutMs, &reply, &requestError)
-                    && reply.status == "ok";
+                && reply.status == "ok";
             done = Clock::now();
         });
         Clock::time_point down, up;
@@ -224,7 +225,8 @@ int main(int argc, char** argv)
             return 1;
         }
         if (!arrived) {
-            std::fprintf(stderr, "vorn_bench_wholepath: press %d: Page Down did not reach the X server within 2 s\n", i);
+            std::fprintf(stderr, "vorn_bench_wholepath: press %d: Page Down did not reach the X server within 2 s\n",
+                         i);
             return 1;
         }
         Clock::time_point queued;
@@ -248,10 +250,11 @@ int main(int argc, char** argv)
         { "pen -> key-up at X server", summarize(released) },
         { "key-down -> key-up", summarize(held) },
     };
-    std::printf("Whole path: %d page-down presses (after %d warm-up), from the moment each is given to the "
-                "virtual pen;\n\"pen takes the press\" is the control socket's round trip, inside the later times but for\n"
-                "\"report queued -> key-down\", which starts when the pen has queued the report\n",
-                options.presses, options.warmup);
+    std::printf(
+        "Whole path: %d page-down presses (after %d warm-up), from the moment each is given to the "
+        "virtual pen;\n\"pen takes the press\" is the control socket's round trip, inside the later times but for\n"
+        "\"report queued -> key-down\", which starts when the pen has queued the report\n",
+        options.presses, options.warmup);
     std::fputs(latencyTable(rows).c_str(), stdout);
     // The figures bench/run.sh collects into its table, with their targets.
     if (const char* path = std::getenv("VORN_BENCH_FIGURES")) {

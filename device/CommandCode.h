@@ -12,6 +12,6 @@ enum class CommandCode : quint8 {
     MatchCode91 = 0x91,    // second frame of receiver code matching
     Vibrate = 0xB2,
     AnnotationOn = 0xB6,
-    MouseSpeed = 0xB8,     // acknowledged by ReportCode::MouseSpeedReply
-    KeyMapping = 0xB9,     // acknowledged by ReportCode::KeyMappingReply
+    MouseSpeed = 0xB8, // acknowledged by ReportCode::MouseSpeedReply
+    KeyMapping = 0xB9, // acknowledged by ReportCode::KeyMappingReply
 };

@@ -13,7 +13,8 @@ public:
 };
 
 CommandEngine::CommandEngine(QObject* parent, FrameWriter writer, WaitClock* clock)
-    : QObject(parent), d(new CommandEnginePrivate)
+    : QObject(parent)
+    , d(new CommandEnginePrivate)
 {
     d->owner = this;
     if (!writer)
@@ -43,12 +44,6 @@ void CommandEngine::slotWriteDataToDevice(const QByteArray& data)
     d->commandThread->enqueue(data);
 }
 
-void CommandEngine::slotConfirmMapping(int)
-{
-    d->timerOutThread->clearPending();
-}
+void CommandEngine::slotConfirmMapping(int) { d->timerOutThread->clearPending(); }
 
-void CommandEngine::cancelTimeout(int)
-{
-    d->timerOutThread->clearPending();
-}
+void CommandEngine::cancelTimeout(int) { d->timerOutThread->clearPending(); }

@@ -10,7 +10,9 @@ const char kClearQueueText[] = "CLEARQUEUE\r\n";
 QByteArray sevenBytes(quint8 code, quint8 a, quint8 b, quint8 c, quint8 d)
 {
     using namespace CommandFrames;
-    const char bytes[FrameLength] = { char(ReportNumber), char(FrameMarker), char(code), char(a), char(b), char(c), char(d) };
+    const char bytes[FrameLength] = {
+        char(ReportNumber), char(FrameMarker), char(code), char(a), char(b), char(c), char(d)
+    };
     return QByteArray(bytes, FrameLength);
 }
 
@@ -42,8 +44,8 @@ quint8 actionBit(int actionIndex)
 
 QByteArray keyMapping(int markClick, int markLongPress, int eraseClick, int eraseLongPress)
 {
-    return frame(CommandCode::KeyMapping, actionBit(markClick), actionBit(markLongPress),
-                 actionBit(eraseClick), actionBit(eraseLongPress));
+    return frame(CommandCode::KeyMapping, actionBit(markClick), actionBit(markLongPress), actionBit(eraseClick),
+                 actionBit(eraseLongPress));
 }
 
 QByteArray linkLost() { return sevenBytes(quint8(ReportCode::PenState), 0, 0, StateOffline, 0); }

@@ -17,9 +17,10 @@ class CommandThreadPrivate
 {
 public:
     CommandThreadPrivate(CommandThread* thread, FrameWriter frameWriter, WaitClock* waitClock)
-        : writer(std::move(frameWriter)), clock(waitClock), owner(thread)
-    {
-    }
+        : writer(std::move(frameWriter))
+        , clock(waitClock)
+        , owner(thread)
+    { }
 
     QList<QByteArray> queue;
     CommandThread::HasPendingCallback hasPendingCallback;
@@ -53,8 +54,8 @@ void CommandThreadPrivate::sendNext()
 }
 
 CommandThread::CommandThread(QObject* parent, FrameWriter writer, WaitClock* clock)
-    : QThread(parent),
-      d(new CommandThreadPrivate(this, writer ? std::move(writer) : transportFrameWriter(),
+    : QThread(parent)
+    , d(new CommandThreadPrivate(this, writer ? std::move(writer) : transportFrameWriter(),
                                  clock ? clock : WaitClock::system()))
 {
     d->clock->threadStarting();

@@ -18,9 +18,10 @@ class CommandTimerOutThreadPrivate
 {
 public:
     CommandTimerOutThreadPrivate(CommandTimerOutThread* thread, FrameWriter frameWriter, WaitClock* waitClock)
-        : writer(std::move(frameWriter)), clock(waitClock), owner(thread)
-    {
-    }
+        : writer(std::move(frameWriter))
+        , clock(waitClock)
+        , owner(thread)
+    { }
 
     QList<PendingCommand> pending;
     std::mutex mutex;
@@ -56,8 +57,8 @@ void CommandTimerOutThreadPrivate::waitForWakeup(std::unique_lock<std::mutex>& l
 }
 
 CommandTimerOutThread::CommandTimerOutThread(QObject* parent, FrameWriter writer, WaitClock* clock)
-    : QThread(parent),
-      d(new CommandTimerOutThreadPrivate(this, writer ? std::move(writer) : transportFrameWriter(),
+    : QThread(parent)
+    , d(new CommandTimerOutThreadPrivate(this, writer ? std::move(writer) : transportFrameWriter(),
                                          clock ? clock : WaitClock::system()))
 {
     d->clock->threadStarting();

@@ -15,9 +15,9 @@ class DeviceDataResolverEnginePrivate
 {
 public:
     DeviceDataResolverEnginePrivate(DeviceDataResolverEngine* engine, WaitClock* waitClock)
-        : clock(waitClock), owner(engine)
-    {
-    }
+        : clock(waitClock)
+        , owner(engine)
+    { }
 
     QList<QByteArray> queue;
     std::mutex mutex;
@@ -41,12 +41,8 @@ void DeviceDataResolverEnginePrivate::decode(const QByteArray& report)
         return;
 
     switch (ReportCode(byte(2))) {
-    case ReportCode::CustomButton:
-        emit owner->sigCustomButton(byte(5), byte(6));
-        break;
-    case ReportCode::ApertureAdjustment:
-        emit owner->sigApertureAdjustment(byte(5));
-        break;
+    case ReportCode::CustomButton: emit owner->sigCustomButton(byte(5), byte(6)); break;
+    case ReportCode::ApertureAdjustment: emit owner->sigApertureAdjustment(byte(5)); break;
     case ReportCode::LaserDoubleClick:
         if (byte(5) == 1)
             emit owner->sigDoubleClickOfLight();
@@ -57,48 +53,32 @@ void DeviceDataResolverEnginePrivate::decode(const QByteArray& report)
         else if (byte(5) == 0)
             emit owner->sigLightKeyRelease();
         break;
-    case ReportCode::LaserClick:
-        emit owner->sigClickOfLight();
-        break;
+    case ReportCode::LaserClick: emit owner->sigClickOfLight(); break;
     case ReportCode::VibrationReply:
         if (byte(5) == 1)
             emit owner->sigVibrationReply();
         break;
-    case ReportCode::BatteryLevel:
-        emit owner->sigBatteryLevel(byte(5));
-        break;
+    case ReportCode::BatteryLevel: emit owner->sigBatteryLevel(byte(5)); break;
     case ReportCode::PenState:
         if (byte(5) == CommandFrames::StateOnline)
             emit owner->sigPenPower(true, byte(3));
         else if (byte(5) == CommandFrames::StateOffline)
             emit owner->sigPenPower(false, byte(4));
         break;
-    case ReportCode::PairingReply:
-        emit owner->sigMatchingTheReply(byte(4), byte(5));
-        break;
-    case ReportCode::Fullscreen:
-        emit owner->sigFullscreen(byte(5));
-        break;
-    case ReportCode::BlankScreen:
-        emit owner->sigBlankScreen();
-        break;
+    case ReportCode::PairingReply: emit owner->sigMatchingTheReply(byte(4), byte(5)); break;
+    case ReportCode::Fullscreen: emit owner->sigFullscreen(byte(5)); break;
+    case ReportCode::BlankScreen: emit owner->sigBlankScreen(); break;
     case ReportCode::MouseSpeedReply:
-    case ReportCode::KeyMappingReply:
-        emit owner->sigCancelTimeout(byte(2));
-        break;
-    case ReportCode::PageUp:
-        emit owner->sigKeyBoardCode_33_34(VirtualKey::PageUp);
-        break;
-    case ReportCode::PageDown:
-        emit owner->sigKeyBoardCode_33_34(VirtualKey::PageDown);
-        break;
-    default:
-        break;
+    case ReportCode::KeyMappingReply: emit owner->sigCancelTimeout(byte(2)); break;
+    case ReportCode::PageUp: emit owner->sigKeyBoardCode_33_34(VirtualKey::PageUp); break;
+    case ReportCode::PageDown: emit owner->sigKeyBoardCode_33_34(VirtualKey::PageDown); break;
+    default: break;
     }
 }
 
 DeviceDataResolverEngine::DeviceDataResolverEngine(QObject* parent, WaitClock* clock)
-    : QThread(parent), d(new DeviceDataResolverEnginePrivate(this, clock ? clock : WaitClock::system()))
+    : QThread(parent)
+    , d(new DeviceDataResolverEnginePrivate(this, clock ? clock : WaitClock::system()))
 {
     d->clock->threadStarting();
     start();

@@ -8,10 +8,7 @@ namespace {
 std::atomic<VornUSBThread* (*)()> g_lookup { nullptr };
 } // namespace
 
-void setTransportLookup(VornUSBThread* (*lookup)())
-{
-    g_lookup.store(lookup, std::memory_order_release);
-}
+void setTransportLookup(VornUSBThread* (*lookup)()) { g_lookup.store(lookup, std::memory_order_release); }
 
 FrameWriter transportFrameWriter()
 {

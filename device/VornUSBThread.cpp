@@ -40,10 +40,7 @@ constexpr int kMaxQuickReopenings = 3;
 // than queue without limit for a thread that cannot keep up.
 constexpr int kMaxInFlight = 1024;
 
-QString wideText(const wchar_t* text)
-{
-    return text ? QString::fromWCharArray(text) : QString();
-}
+QString wideText(const wchar_t* text) { return text ? QString::fromWCharArray(text) : QString(); }
 
 // hidraw lists one entry per top-level collection, all with the node's path; the first
 // entry of a path is its first collection. Returns the first entry of the first node
@@ -67,7 +64,9 @@ class VornUSBThreadPrivate
 {
 public:
     VornUSBThreadPrivate(VornUSBThread* thread, WaitClock* waitClock)
-        : clock(waitClock), wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), owner(thread)
+        : clock(waitClock)
+        , wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+        , owner(thread)
     {
         if (wakeFd < 0)
             qWarning("VornUSBThread: no wake-up descriptor (%s): the pen is looked at every 5 ms",
@@ -120,9 +119,8 @@ void VornUSBThreadPrivate::scanReceiver()
 {
     devices.clear();
     hid_device_info* list = hid_enumerate(kReceiverVendorId, kReceiverProductId);
-    const hid_device_info* receiver = firstCollection(list, [](const hid_device_info& entry) {
-        return entry.interface_number == kReceiverInterface;
-    });
+    const hid_device_info* receiver = firstCollection(
+        list, [](const hid_device_info& entry) { return entry.interface_number == kReceiverInterface; });
     if (receiver)
         devices[wideText(receiver->product_string)] = QFile::decodeName(receiver->path);
     hid_free_enumeration(list);
@@ -132,9 +130,8 @@ void VornUSBThreadPrivate::scanReceiver()
 void VornUSBThreadPrivate::scanBluetooth()
 {
     hid_device_info* list = hid_enumerate(kBluetoothVendorId, kBluetoothProductId);
-    const hid_device_info* pen = firstCollection(list, [](const hid_device_info& entry) {
-        return entry.bus_type == HID_API_BUS_BLUETOOTH;
-    });
+    const hid_device_info* pen =
+        firstCollection(list, [](const hid_device_info& entry) { return entry.bus_type == HID_API_BUS_BLUETOOTH; });
     if (pen)
         devices[kBluetoothKey] = QFile::decodeName(pen->path);
     hid_free_enumeration(list);
@@ -214,8 +211,7 @@ void VornUSBThreadPrivate::wakeReader()
     if (wakeFd < 0)
         return;
     const uint64_t one = 1;
-    while (::write(wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
-    }
+    while (::write(wakeFd, &one, sizeof one) < 0 && errno == EINTR) { }
 }
 
 // mutex held
@@ -223,8 +219,7 @@ void VornUSBThreadPrivate::clearWakeup()
 {
     uint64_t count;
     if (wakeFd >= 0)
-        while (::read(wakeFd, &count, sizeof count) < 0 && errno == EINTR) {
-        }
+        while (::read(wakeFd, &count, sizeof count) < 0 && errno == EINTR) { }
 }
 
 // mutex held: reads every report waiting on the open node. False when the node failed
@@ -246,9 +241,9 @@ bool VornUSBThreadPrivate::readWaiting(short events, std::vector<QByteArray>* re
     }
 }
 
-
 VornUSBThread::VornUSBThread(QObject* parent, WaitClock* clock)
-    : QThread(parent), d(new VornUSBThreadPrivate(this, clock ? clock : WaitClock::system()))
+    : QThread(parent)
+    , d(new VornUSBThreadPrivate(this, clock ? clock : WaitClock::system()))
 {
     d->clock->threadStarting();
     start();
@@ -336,18 +331,15 @@ void VornUSBThread::reportsTaken(int count)
         d->wakeReader();
 }
 
-void VornUSBThread::slotDbt_DevNodes()
-{
-    refreshDevice();
-}
+void VornUSBThread::slotDbt_DevNodes() { refreshDevice(); }
 
 void VornUSBThread::writeData(const QByteArray& frame)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     if (!d->handle)
         return;
-    const int res = hid_write(d->handle, reinterpret_cast<const unsigned char*>(frame.constData()),
-                              size_t(frame.size()));
+    const int res =
+        hid_write(d->handle, reinterpret_cast<const unsigned char*>(frame.constData()), size_t(frame.size()));
     if (res == -1)
         qDebug("Write Res = %d,error:%ls", res, qUtf16Printable(wideText(hid_error(d->handle))));
 }

@@ -33,9 +33,8 @@ short WaitClock::waitForInput(int fd, int wakeFd)
 {
     // Without a wake-up descriptor nothing could end the wait: look again every 5 ms.
     const int limitMs = wakeFd < 0 ? 5 : -1;
-    pollfd fds[2] = {{wakeFd, POLLIN, 0}, {fd, POLLIN, 0}}; // a negative fd is left out by poll
-    while (poll(fds, 2, limitMs) < 0 && errno == EINTR) {
-    }
+    pollfd fds[2] = { { wakeFd, POLLIN, 0 }, { fd, POLLIN, 0 } }; // a negative fd is left out by poll
+    while (poll(fds, 2, limitMs) < 0 && errno == EINTR) { }
     return fds[1].revents;
 }
 

@@ -14,8 +14,8 @@ public:
 
     // A thread that waits on this clock is about to start (called by its creator before
     // QThread::start) or has left its loop (called from the thread's last line).
-    virtual void threadStarting() {}
-    virtual void threadFinished() {}
+    virtual void threadStarting() { }
+    virtual void threadFinished() { }
 
     // Waits on wakeup, with lock held, until woken() is true or ms milliseconds have
     // passed; ms < 0 waits without limit. woken() is evaluated with lock held. The lock is

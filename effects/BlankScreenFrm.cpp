@@ -32,7 +32,4 @@ void BlankScreenFrm::paintEvent(QPaintEvent* event)
     LightTypeBase::paintEvent(event);
 }
 
-void BlankScreenFrm::fitToTargetScreen()
-{
-    placeOn(targetScreenGeometry());
-}
+void BlankScreenFrm::fitToTargetScreen() { placeOn(targetScreenGeometry()); }

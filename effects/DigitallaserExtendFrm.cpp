@@ -6,8 +6,7 @@
 
 DigitallaserExtendFrm::DigitallaserExtendFrm(QWidget* parent)
     : DigitallaserFrm(parent)
-{
-}
+{ }
 
 DigitallaserExtendFrm::~DigitallaserExtendFrm() = default;
 

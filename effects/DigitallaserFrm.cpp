@@ -18,15 +18,9 @@ DigitallaserFrm::DigitallaserFrm(QWidget* parent)
     laser->picture.build(this);
 }
 
-DigitallaserFrm::~DigitallaserFrm()
-{
-    delete laser;
-}
+DigitallaserFrm::~DigitallaserFrm() { delete laser; }
 
-void DigitallaserFrm::resizeView()
-{
-    laser->picture.fitTo(this);
-}
+void DigitallaserFrm::resizeView() { laser->picture.fitTo(this); }
 
 void DigitallaserFrm::adjustAperture(int grow)
 {
@@ -106,10 +100,7 @@ void DigitallaserFrm::showDotAt(const QPoint& point)
     laser->picture.showAt(makeDotPixmap(), point, base->effectSize);
 }
 
-void DigitallaserFrm::removeDot()
-{
-    laser->picture.clear();
-}
+void DigitallaserFrm::removeDot() { laser->picture.clear(); }
 
 QPixmap DigitallaserFrm::makeDotPixmap() const
 {

@@ -59,6 +59,5 @@ private:
     static constexpr int kDotMargin = 5;
     static constexpr int kSmallDotWithCursorSide = 65;
 
-
     DigitallaserFrmPrivate* const laser;
 };

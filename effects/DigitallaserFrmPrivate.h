@@ -7,6 +7,6 @@
 // The laser's own state; DigitallaserFrm creates it and deletes it.
 struct DigitallaserFrmPrivate
 {
-    QColor laserColor;          // invalid until the first loadSettings()
-    EffectPictureView picture;  // the dot, or nothing while no dot is shown
+    QColor laserColor;         // invalid until the first loadSettings()
+    EffectPictureView picture; // the dot, or nothing while no dot is shown
 };

@@ -1,10 +1,10 @@
 #include "effects/DrawCalloutLineFrm.h"
 
+#include <QBitmap>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QBitmap>
 #include <QScreen>
 
 #include "effects/DrawCalloutLineFrmPrivate.h"
@@ -14,13 +14,9 @@
 DrawCalloutLineFrm::DrawCalloutLineFrm(QWidget* parent)
     : LightTypeBase(parent)
     , d(new DrawCalloutLineFrmPrivate)
-{
-}
+{ }
 
-DrawCalloutLineFrm::~DrawCalloutLineFrm()
-{
-    delete d;
-}
+DrawCalloutLineFrm::~DrawCalloutLineFrm() { delete d; }
 
 void DrawCalloutLineFrm::slotRunImageTool(bool on)
 {
@@ -70,7 +66,9 @@ void DrawCalloutLineFrm::mouseMoveEvent(QMouseEvent* event)
     if (d->shaped && !d->canvas.isNull()) {
         // The shape grows by exactly the pixels the segment painted.
         const int margin = d->pen.width() + 1;
-        const QRect area = QRect(d->lastPoint, point).normalized().adjusted(-margin, -margin, margin, margin)
+        const QRect area = QRect(d->lastPoint, point)
+                               .normalized()
+                               .adjusted(-margin, -margin, margin, margin)
                                .intersected(d->canvas.rect());
         const QImage painted = d->canvas.copy(area).toImage();
         d->drawn += QRegion(QBitmap::fromImage(painted.createAlphaMask())).translated(area.topLeft());
@@ -135,10 +133,10 @@ void DrawCalloutLineFrm::shapeToStrokes(bool on)
     }
     d->drawn = QRegion(0, 0, 1, 1);
     QScreen* screen = QGuiApplication::screenAt(geometry().center());
-    const QImage corner = screen ? screen->grabWindow(0, geometry().x() - screen->geometry().x(),
-                                                      geometry().y() - screen->geometry().y(), 1, 1)
-                                       .toImage()
-                                 : QImage();
+    const QImage corner = screen
+        ? screen->grabWindow(0, geometry().x() - screen->geometry().x(), geometry().y() - screen->geometry().y(), 1, 1)
+              .toImage()
+        : QImage();
     d->cornerColour = corner.isNull() ? QColor(Qt::black) : QColor(corner.pixel(0, 0));
     setMask(d->drawn);
 }

@@ -14,10 +14,10 @@ struct DrawCalloutLineFrmPrivate
     // The drawing, transparent where nothing is drawn: new at every switch-on, emptied at
     // switch-off.
     QPixmap canvas;
-    QPoint lastPoint;  // end of the last segment, in overlay coordinates
+    QPoint lastPoint; // end of the last segment, in overlay coordinates
     QPen pen { QBrush(Qt::red), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin };
-    bool drawing = false;      // a mouse button is held over the layer
-    bool multiScreen = false;  // the layer was last placed on the second screen
+    bool drawing = false;     // a mouse button is held over the layer
+    bool multiScreen = false; // the layer was last placed on the second screen
     // Without a compositing manager the layer is cut down to its strokes (its window's
     // shape): the live desktop shows all round them, slides changing under it included.
     // It then holds the pointer, as the shape lets the mouse through everywhere else.

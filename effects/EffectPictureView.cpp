@@ -48,12 +48,6 @@ void EffectPictureView::moveTo(const QPoint& centre, int diameter)
     pixmapItem->setOffset(centre.x() - radius, centre.y() - radius);
 }
 
-void EffectPictureView::clear()
-{
-    pixmapItem->setPixmap(QPixmap());
-}
+void EffectPictureView::clear() { pixmapItem->setPixmap(QPixmap()); }
 
-bool EffectPictureView::isShowing() const
-{
-    return !pixmapItem->pixmap().isNull();
-}
+bool EffectPictureView::isShowing() const { return !pixmapItem->pixmap().isNull(); }

@@ -15,7 +15,8 @@ namespace {
 QImage pieceView(const QImage& desktop, const QRect& square)
 {
     const int depth = desktop.depth() / 8;
-    const uchar* first = desktop.constBits() + qsizetype(square.y()) * desktop.bytesPerLine() + qsizetype(square.x()) * depth;
+    const uchar* first =
+        desktop.constBits() + qsizetype(square.y()) * desktop.bytesPerLine() + qsizetype(square.x()) * depth;
     return QImage(first, square.width(), square.height(), desktop.bytesPerLine(), desktop.format());
 }
 
@@ -90,7 +91,4 @@ QImage LensPictureCache::picture(const QImage& desktop, const QPoint& global, in
     return paintLens(crop, size, cursor);
 }
 
-void LensPictureCache::clear()
-{
-    current.reset();
-}
+void LensPictureCache::clear() { current.reset(); }

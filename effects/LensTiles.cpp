@@ -19,15 +19,9 @@
 namespace {
 
 // Tiles are made on the scaler's threads, never on the GUI thread.
-QThreadPool& tilePool()
-{
-    return bicubicThreads();
-}
+QThreadPool& tilePool() { return bicubicThreads(); }
 
-quint64 tileKey(int column, int row)
-{
-    return (quint64(quint32(column)) << 32) | quint32(row);
-}
+quint64 tileKey(int column, int row) { return (quint64(quint32(column)) << 32) | quint32(row); }
 
 } // namespace
 
@@ -43,10 +37,10 @@ struct LensTileStore
     QImage desktop;
     QVector<int> phasesX;
     QVector<int> phasesY;
-    int tileWidth = 0;  // in desktop pixels
+    int tileWidth = 0; // in desktop pixels
     int tileHeight = 0;
 
-    QMutex mutex;       // guards everything below
+    QMutex mutex;           // guards everything below
     QWaitCondition settled; // woken whenever a tile is no longer pending
     QHash<quint64, Tile> tiles;
     QHash<quint64, bool> pending;
@@ -291,8 +285,8 @@ QImage LensTiles::crop(const QPoint& corner)
         const int tileRow = row / tileRows - r0;
         auto* to = reinterpret_cast<QRgb*>(out.scanLine(j));
         for (const Run& run : runs) {
-            const auto* line = reinterpret_cast<const QRgb*>(
-                grid[tileRow * across + run.tile].constScanLine(row % tileRows));
+            const auto* line =
+                reinterpret_cast<const QRgb*>(grid[tileRow * across + run.tile].constScanLine(row % tileRows));
             if (run.contiguous) {
                 std::copy_n(line + within[run.first], run.count, to + run.first);
                 continue;

@@ -52,9 +52,9 @@ public:
 private:
     struct Axis
     {
-        QVector<int> phases;  // the distinct phases, ascending
-        QVector<int> offset;  // per lens pixel: piece pixel * phases + phase index
-        int tile = 0;         // desktop pixels per tile
+        QVector<int> phases; // the distinct phases, ascending
+        QVector<int> offset; // per lens pixel: piece pixel * phases + phase index
+        int tile = 0;        // desktop pixels per tile
     };
     static bool makeAxis(int size, int zoomed, int middle, Axis& axis);
 

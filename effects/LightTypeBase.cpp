@@ -15,8 +15,9 @@
 #include "platform/MemoryRelease.h"
 
 LightTypeBase::LightTypeBase(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::SubWindow | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                          | Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(parent,
+              Qt::Tool | Qt::SubWindow | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                  | Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus)
     , base(new LightTypeBasePrivate)
 {
     // The presentation keeps the keyboard: the keys the pen injects while an effect shows
@@ -31,10 +32,7 @@ LightTypeBase::LightTypeBase(QWidget* parent)
     hide();
 }
 
-LightTypeBase::~LightTypeBase()
-{
-    delete base;
-}
+LightTypeBase::~LightTypeBase() { delete base; }
 
 void LightTypeBase::mouseReleaseEvent(QMouseEvent* event)
 {
@@ -45,20 +43,11 @@ void LightTypeBase::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
-void LightTypeBase::mouseMoveEvent(QMouseEvent*)
-{
-    update();
-}
+void LightTypeBase::mouseMoveEvent(QMouseEvent*) { update(); }
 
-void LightTypeBase::keyPressEvent(QKeyEvent* event)
-{
-    event->ignore();
-}
+void LightTypeBase::keyPressEvent(QKeyEvent* event) { event->ignore(); }
 
-void LightTypeBase::keyReleaseEvent(QKeyEvent* event)
-{
-    event->ignore();
-}
+void LightTypeBase::keyReleaseEvent(QKeyEvent* event) { event->ignore(); }
 
 void LightTypeBase::closeEvent(QCloseEvent* event)
 {
@@ -67,10 +56,7 @@ void LightTypeBase::closeEvent(QCloseEvent* event)
     event->ignore();
 }
 
-bool LightTypeBase::maySwitchOn() const
-{
-    return isHidden();
-}
+bool LightTypeBase::maySwitchOn() const { return isHidden(); }
 
 void LightTypeBase::hideEvent(QHideEvent* event)
 {
@@ -88,10 +74,7 @@ void LightTypeBase::hideEvent(QHideEvent* event)
     });
 }
 
-bool LightTypeBase::maySwitchOff() const
-{
-    return !base->hidePending && isVisible();
-}
+bool LightTypeBase::maySwitchOff() const { return !base->hidePending && isVisible(); }
 
 void LightTypeBase::showOverlay(const QPixmap& desktop)
 {
@@ -133,10 +116,7 @@ bool LightTypeBase::paintCatchingFill(const QColor& fill)
     return false;
 }
 
-bool LightTypeBase::hasBackdrop() const
-{
-    return !base->backdrop.isNull();
-}
+bool LightTypeBase::hasBackdrop() const { return !base->backdrop.isNull(); }
 
 QBrush LightTypeBase::backdropBrush() const
 {
@@ -170,10 +150,7 @@ QRect LightTypeBase::primaryGeometry()
     return primary ? primary->geometry() : QRect();
 }
 
-bool LightTypeBase::hasSecondScreen()
-{
-    return QGuiApplication::screens().size() >= 2;
-}
+bool LightTypeBase::hasSecondScreen() { return QGuiApplication::screens().size() >= 2; }
 
 QRect LightTypeBase::targetScreenGeometry()
 {

@@ -8,8 +8,7 @@
 
 MagnifyingGlassExtendFrm::MagnifyingGlassExtendFrm(QWidget* parent)
     : MagnifyingGlassFrm(parent)
-{
-}
+{ }
 
 MagnifyingGlassExtendFrm::~MagnifyingGlassExtendFrm() = default;
 

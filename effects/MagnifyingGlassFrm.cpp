@@ -19,15 +19,9 @@ MagnifyingGlassFrm::MagnifyingGlassFrm(QWidget* parent)
     magnifier->picture.build(this);
 }
 
-MagnifyingGlassFrm::~MagnifyingGlassFrm()
-{
-    delete magnifier;
-}
+MagnifyingGlassFrm::~MagnifyingGlassFrm() { delete magnifier; }
 
-void MagnifyingGlassFrm::resizeView()
-{
-    magnifier->picture.fitTo(this);
-}
+void MagnifyingGlassFrm::resizeView() { magnifier->picture.fitTo(this); }
 
 void MagnifyingGlassFrm::adjustAperture(int grow)
 {
@@ -60,10 +54,7 @@ void MagnifyingGlassFrm::slotRunImageTool(bool on)
     finishSwitch();
 }
 
-void MagnifyingGlassFrm::mouseMoveEvent(QMouseEvent* event)
-{
-    updateLens(event->localPos().toPoint());
-}
+void MagnifyingGlassFrm::mouseMoveEvent(QMouseEvent* event) { updateLens(event->localPos().toPoint()); }
 
 void MagnifyingGlassFrm::enterEvent(QEvent* event)
 {
@@ -109,10 +100,7 @@ void MagnifyingGlassFrm::updateLens(const QPoint& point)
     magnifier->picture.showAt(lensImage(QCursor::pos()), point, base->effectSize);
 }
 
-void MagnifyingGlassFrm::removeLens()
-{
-    magnifier->picture.clear();
-}
+void MagnifyingGlassFrm::removeLens() { magnifier->picture.clear(); }
 
 void MagnifyingGlassFrm::setScreenImage(const QPixmap& image)
 {

@@ -54,15 +54,9 @@ QSize desktopExtent(const QList<MonitorRecord>& monitors)
     return monitors.isEmpty() ? QSize(0, 0) : desktopRect(monitors).size();
 }
 
-QSize desktopExtent()
-{
-    return desktopExtent(enumerateMonitors());
-}
+QSize desktopExtent() { return desktopExtent(enumerateMonitors()); }
 
-QPoint desktopOrigin()
-{
-    return desktopRect(enumerateMonitors()).topLeft();
-}
+QPoint desktopOrigin() { return desktopRect(enumerateMonitors()).topLeft(); }
 
 QImage composeDesktop(const QSize& extent, const QList<ScreenGrab>& screens)
 {

@@ -17,12 +17,12 @@ class QSize;
 // One monitor as the desktop lists it.
 struct MonitorRecord
 {
-    int width = 0;   // size of the current mode
+    int width = 0; // size of the current mode
     int height = 0;
-    int left = 0;    // top-left corner in global coordinates
+    int left = 0; // top-left corner in global coordinates
     int top = 0;
-    quintptr deviceContext = 0;  // none: monitors are listed for the whole desktop
-    QScreen* monitor = nullptr;  // the toolkit's screen, not owned
+    quintptr deviceContext = 0; // none: monitors are listed for the whole desktop
+    QScreen* monitor = nullptr; // the toolkit's screen, not owned
     QString deviceName;
     bool isPrimary = false;
 };

@@ -14,13 +14,9 @@
 SpotLightFrm::SpotLightFrm(QWidget* parent)
     : LightTypeBase(parent)
     , spot(new SpotLightFrmPrivate)
-{
-}
+{ }
 
-SpotLightFrm::~SpotLightFrm()
-{
-    delete spot;
-}
+SpotLightFrm::~SpotLightFrm() { delete spot; }
 
 void SpotLightFrm::adjustAperture(int grow)
 {
@@ -48,10 +44,7 @@ void SpotLightFrm::slotRunImageTool(bool on)
     finishSwitch();
 }
 
-void SpotLightFrm::mouseMoveEvent(QMouseEvent* event)
-{
-    updateSpot(event->globalPos());
-}
+void SpotLightFrm::mouseMoveEvent(QMouseEvent* event) { updateSpot(event->globalPos()); }
 
 void SpotLightFrm::enterEvent(QEvent* event)
 {

@@ -7,8 +7,7 @@
 
 SpotlightExtendFrm::SpotlightExtendFrm(QWidget* parent)
     : SpotLightFrm(parent)
-{
-}
+{ }
 
 SpotlightExtendFrm::~SpotlightExtendFrm() = default;
 

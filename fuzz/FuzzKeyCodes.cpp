@@ -82,9 +82,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     new QCoreApplication(*argc, *argv);
     names = keyNameTable();
     dispatcher = ParsCustomButton::instance();
-    QObject::connect(dispatcher, &ParsCustomButton::sigSysKeyBoardCodeText, [](const QString& text) {
-        emitted.append(text);
-    });
+    QObject::connect(dispatcher, &ParsCustomButton::sigSysKeyBoardCodeText,
+                     [](const QString& text) { emitted.append(text); });
     return 0;
 }
 

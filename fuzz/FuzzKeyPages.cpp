@@ -92,8 +92,8 @@ void checkCaptured(const Page& page, bool longPress, const QVector<int>& pressed
                "actions stored as %d and %d", key.singleClick, key.longPress);
     if (captured.isEmpty())
         return; // nothing named: the button still asks for keys
-    FUZZ_CHECK(list == keyCodeListText(codes), "[%s] captured, \"%s\" stored", qPrintable(captured.join(QLatin1Char(' '))),
-               qPrintable(list));
+    FUZZ_CHECK(list == keyCodeListText(codes), "[%s] captured, \"%s\" stored",
+               qPrintable(captured.join(QLatin1Char(' '))), qPrintable(list));
     FUZZ_CHECK(names->keyListText(list) == captured.join(QLatin1Char('+')), "\"%s\" loads back as \"%s\"",
                qPrintable(list), qPrintable(names->keyListText(list)));
 }

@@ -25,22 +25,14 @@ struct Rule
 };
 
 const Rule Rules[] = {
-    { 0xB0, 0x11, "sigPenPower(true,%3)" },
-    { 0xB0, 0xFF, "sigPenPower(false,%4)" },
-    { 0xB1, -1, "sigBatteryLevel(%5)" },
-    { 0xB2, 1, "sigVibrationReply()" },
-    { 0xB3, -1, "sigFullscreen(%5)" },
-    { 0xB7, -1, "sigBlankScreen()" },
-    { 0xB8, -1, "sigCancelTimeout(184)" },
-    { 0xB9, -1, "sigCancelTimeout(185)" },
-    { 0xC2, -1, "sigMatchingTheReply(%4,%5)" },
-    { 0xF1, 1, "sigDotKeyHoldDown()" },
-    { 0xF1, 0, "sigLightKeyRelease()" },
-    { 0xF2, -1, "sigCustomButton(%5,%6)" },
-    { 0xF3, 1, "sigDoubleClickOfLight()" },
-    { 0xF4, -1, "sigApertureAdjustment(%5)" },
-    { 0xF5, -1, "sigClickOfLight()" },
-    { 0xF7, -1, "sigKeyBoardCode_33_34(33)" },
+    { 0xB0, 0x11, "sigPenPower(true,%3)" },     { 0xB0, 0xFF, "sigPenPower(false,%4)" },
+    { 0xB1, -1, "sigBatteryLevel(%5)" },        { 0xB2, 1, "sigVibrationReply()" },
+    { 0xB3, -1, "sigFullscreen(%5)" },          { 0xB7, -1, "sigBlankScreen()" },
+    { 0xB8, -1, "sigCancelTimeout(184)" },      { 0xB9, -1, "sigCancelTimeout(185)" },
+    { 0xC2, -1, "sigMatchingTheReply(%4,%5)" }, { 0xF1, 1, "sigDotKeyHoldDown()" },
+    { 0xF1, 0, "sigLightKeyRelease()" },        { 0xF2, -1, "sigCustomButton(%5,%6)" },
+    { 0xF3, 1, "sigDoubleClickOfLight()" },     { 0xF4, -1, "sigApertureAdjustment(%5)" },
+    { 0xF5, -1, "sigClickOfLight()" },          { 0xF7, -1, "sigKeyBoardCode_33_34(33)" },
     { 0xF8, -1, "sigKeyBoardCode_33_34(34)" },
 };
 
@@ -91,8 +83,8 @@ Recorder* recorder = nullptr;
 template <class... Args>
 void record(void (DeviceDataResolverEngine::*signal)(Args...), const char* name)
 {
-    QObject::connect(engine, signal, engine, [name](Args... args) { recorder->add(event(name, args...)); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        engine, signal, engine, [name](Args... args) { recorder->add(event(name, args...)); }, Qt::DirectConnection);
 }
 
 // A report of its own that ends every input: once its event is in, the decoder has
@@ -155,9 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::unique_lock<std::mutex> lock(recorder->mutex);
     // Generous: the thread is only ever late under load. A decoder that raises fewer
     // events than expected is caught here, one that raises more by the comparison.
-    const bool drained = recorder->changed.wait_for(lock, std::chrono::seconds(20), [&] {
-        return recorder->events.size() >= expected.size();
-    });
+    const bool drained = recorder->changed.wait_for(lock, std::chrono::seconds(20),
+                                                    [&] { return recorder->events.size() >= expected.size(); });
     FUZZ_CHECK(drained, "decoded %d events, expected %d: %s", int(recorder->events.size()), int(expected.size()),
                qPrintable(expected.join(QLatin1Char(' '))));
     FUZZ_CHECK(recorder->events == expected, "decoded [%s], expected [%s]",

@@ -28,9 +28,9 @@ using namespace settings_test;
 namespace {
 
 constexpr SettingsGroup AllGroups[] = {
-    SettingsGroup::Running,   SettingsGroup::AntiLost,        SettingsGroup::MarkKey,
-    SettingsGroup::EraseKey,  SettingsGroup::DigitalLaser,    SettingsGroup::SpotLight,
-    SettingsGroup::MagnifyingGlass, SettingsGroup::Tutorials, SettingsGroup::MouseSpeed,
+    SettingsGroup::Running,         SettingsGroup::AntiLost,     SettingsGroup::MarkKey,
+    SettingsGroup::EraseKey,        SettingsGroup::DigitalLaser, SettingsGroup::SpotLight,
+    SettingsGroup::MagnifyingGlass, SettingsGroup::Tutorials,    SettingsGroup::MouseSpeed,
 };
 
 // A text is a good integer when, but for surrounding white space, it is an optional
@@ -86,8 +86,7 @@ QVariant expectedValue(const KeyRow& row, const QSettings& file)
         return file.contains(key) ? QVariant::fromValue(integerValue(file.value(key))) : row.defaultValue;
     case Kind::Text: {
         const QVariant raw = file.value(key);
-        return raw.userType() == QMetaType::QStringList ? raw.toStringList().join(QLatin1Char(','))
-                                                        : raw.toString();
+        return raw.userType() == QMetaType::QStringList ? raw.toStringList().join(QLatin1Char(',')) : raw.toString();
     }
     }
     return QVariant();
@@ -200,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // was read; a later save may keep aside what the toolkit itself wrote back from junk
     // (a key it writes in a form it then cannot read), its values saved anew all the same.
     QStringList aside = QDir(QFileInfo(path).absolutePath())
-                            .entryList({QFileInfo(path).fileName() + QStringLiteral(".damaged-*")}, QDir::Files);
+                            .entryList({ QFileInfo(path).fileName() + QStringLiteral(".damaged-*") }, QDir::Files);
     std::sort(aside.begin(), aside.end(), [](const QString& a, const QString& b) {
         return a.size() != b.size() ? a.size() < b.size() : a < b; // "-2" after the unnumbered one
     });
@@ -215,7 +214,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const KeyRow& row : keyTable())
         FUZZ_CHECK(row.get(reloaded) == row.get(loaded), "%s saved as \"%s\", loaded again as \"%s\"; the file:\n%s",
                    qPrintable(rowName(row)), qPrintable(show(row.get(loaded))), qPrintable(show(row.get(reloaded))),
-                   [&] { QFile file(path); file.open(QIODevice::ReadOnly); return file.readAll(); }().constData());
+                   [&] {
+                       QFile file(path);
+                       file.open(QIODevice::ReadOnly);
+                       return file.readAll();
+                   }()
+                       .constData());
 
     QFile::remove(path);
     QFile::remove(organisationPath);

@@ -49,8 +49,8 @@ void checkReply(const QByteArray& reply)
     FUZZ_CHECK(offer.newer == expected, "offer %d, expected %d for %s", offer.newer, expected,
                reply.toHex().constData());
     if (offer.newer)
-        FUZZ_CHECK(offer.versionName == versionName, "offered %s, the reply names %s",
-                   qPrintable(offer.versionName), qPrintable(versionName));
+        FUZZ_CHECK(offer.versionName == versionName, "offered %s, the reply names %s", qPrintable(offer.versionName),
+                   qPrintable(versionName));
 }
 
 qint32 int32At(const uint8_t* data)
@@ -95,8 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QByteArray buffer(kUpdateReplyCapacity, '\0');
     std::memcpy(buffer.data(), written.constData(), size_t(qMin(written.size(), kUpdateReplyCapacity)));
     const int kept = qBound(0, int(length), kUpdateReplyCapacity);
-    FUZZ_CHECK(reply == "kept" + buffer.left(kept), "reported %d bytes, kept %d", int(length),
-               int(reply.size()) - 4);
+    FUZZ_CHECK(reply == "kept" + buffer.left(kept), "reported %d bytes, kept %d", int(length), int(reply.size()) - 4);
     checkReply(reply.mid(4));
     return 0;
 }

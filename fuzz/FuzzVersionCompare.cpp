@@ -13,10 +13,7 @@
 
 namespace {
 
-bool same(const QString& a, const QString& b)
-{
-    return !isNewerVersion(a, b) && !isNewerVersion(b, a);
-}
+bool same(const QString& a, const QString& b) { return !isNewerVersion(a, b) && !isNewerVersion(b, a); }
 
 } // namespace
 

@@ -14,7 +14,7 @@ int callResult = 0;
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) void vornFuzzSetReply(const char* bytes, int size, int length,
-                                                                         int result)
+                                                                        int result)
 {
     replyBytes.assign(bytes, bytes + size);
     reportedLength = length;

@@ -62,8 +62,7 @@ QString languageFlagValue(const QStringList& arguments)
     return value;
 }
 
-UiLanguage chooseUiLanguage(const QString& flagValue, const QString& settingValue,
-                            const QStringList& desktopLanguages)
+UiLanguage chooseUiLanguage(const QString& flagValue, const QString& settingValue, const QStringList& desktopLanguages)
 {
     UiLanguage language = UiLanguage::Chinese;
     if (pick(flagValue, "command line's --lang", language))
@@ -95,10 +94,7 @@ bool applyUiLanguage(UiLanguage language)
     return true;
 }
 
-UiLanguage currentUiLanguage()
-{
-    return g_current;
-}
+UiLanguage currentUiLanguage() { return g_current; }
 
 QString pictureInUiLanguage(const QString& path)
 {

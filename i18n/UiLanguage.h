@@ -6,8 +6,7 @@
 // The language of the user interface. The texts in the sources are the Chinese ones, so
 // Chinese needs no translation; every other language comes from a compiled translation
 // in the resources (":/i18n/vornapp_<code>.qm").
-enum class UiLanguage
-{
+enum class UiLanguage {
     Chinese,
     English,
 };
@@ -25,8 +24,7 @@ QString languageFlagValue(const QStringList& arguments);
 // desktop's (its first user-interface language: Chinese for a Chinese locale, English for
 // any other). A value that names no language is reported on the error channel and passed
 // over.
-UiLanguage chooseUiLanguage(const QString& flagValue, const QString& settingValue,
-                            const QStringList& desktopLanguages);
+UiLanguage chooseUiLanguage(const QString& flagValue, const QString& settingValue, const QStringList& desktopLanguages);
 
 // Installs the translation of language into the application (a QCoreApplication must
 // exist) in place of any installed before, and makes it the current one. False, with

@@ -26,9 +26,9 @@ int PostVornHttps(const char* request, int length, char* reply, int* replyLength
 #define VORN_NET_REPLY_CAPACITY 512
 
 #define VORN_NET_OK 0
-#define VORN_NET_BAD_ARGUMENTS 1 /* a null pointer or a negative length */
-#define VORN_NET_NO_ENDPOINT 2 /* neither the variable nor the setting names one */
+#define VORN_NET_BAD_ARGUMENTS 1    /* a null pointer or a negative length */
+#define VORN_NET_NO_ENDPOINT 2      /* neither the variable nor the setting names one */
 #define VORN_NET_ENDPOINT_REFUSED 3 /* not https, nor http to a loopback address */
-#define VORN_NET_TRANSFER_FAILED 4 /* connection, TLS, time-out, redirect... */
-#define VORN_NET_HTTP_ERROR 5 /* a status outside 200 to 299 */
-#define VORN_NET_REPLY_TOO_LONG 6 /* more than VORN_NET_REPLY_CAPACITY bytes */
+#define VORN_NET_TRANSFER_FAILED 4  /* connection, TLS, time-out, redirect... */
+#define VORN_NET_HTTP_ERROR 5       /* a status outside 200 to 299 */
+#define VORN_NET_REPLY_TOO_LONG 6   /* more than VORN_NET_REPLY_CAPACITY bytes */

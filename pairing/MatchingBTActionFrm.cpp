@@ -19,8 +19,8 @@ MatchingBTActionFrm::MatchingBTActionFrm(QWidget* parent)
     d->owner = this;
     // Unnamed on purpose: this page keeps the main window's background.
 
-    auto* instructionLabel = new QLabel(tr(
-        "打开翻页笔，同时按住上、下键3秒以上。当指示灯持续\n闪烁时，打开电脑蓝牙列表，并选择VORN-73420W的\n设备进行连接！"));
+    auto* instructionLabel = new QLabel(tr("打开翻页笔，同时按住上、下键3秒以上。当指示灯持续\n闪烁时，打开电脑蓝牙列表"
+                                           "，并选择VORN-73420W的\n设备进行连接！"));
     instructionLabel->setObjectName(QStringLiteral("MatchingBTLabel"));
 
     auto* pictureLabel = new QLabel; // the style sheet draws the picture
@@ -46,10 +46,7 @@ MatchingBTActionFrm::MatchingBTActionFrm(QWidget* parent)
     connect(d->previousButton, &QPushButton::clicked, this, &MatchingBTActionFrm::sigPageUpButtonClicked);
 }
 
-MatchingBTActionFrm::~MatchingBTActionFrm()
-{
-    delete d;
-}
+MatchingBTActionFrm::~MatchingBTActionFrm() { delete d; }
 
 void MatchingBTActionFrm::paintEvent(QPaintEvent* event)
 {

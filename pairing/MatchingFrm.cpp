@@ -41,7 +41,8 @@ MatchingFrm::MatchingFrm(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(d->pageStack);
 
-    connect(d->selectPage, &MatchingSelectFrm::sigBluetoothButtonClicked, this, &MatchingFrm::slotBluetoothButtonClicked);
+    connect(d->selectPage, &MatchingSelectFrm::sigBluetoothButtonClicked, this,
+            &MatchingFrm::slotBluetoothButtonClicked);
     connect(d->selectPage, &MatchingSelectFrm::sigUSBButtonClicked, this, &MatchingFrm::slotUSBButtonClicked);
     connect(d->usbCaptionPage, &MatchingUSBCapionFrm::sigRematchClicked, this, &MatchingFrm::slotRematchClicked);
     connect(d->usbActionPage, &MatchingUSBActionFrm::sigConfirmClicked, this, &MatchingFrm::slotConfirmClicked);
@@ -49,20 +50,11 @@ MatchingFrm::MatchingFrm(QWidget* parent)
     connect(d->btActionPage, &MatchingBTActionFrm::sigPageUpButtonClicked, this, &MatchingFrm::slotPageUpButtonClicked);
 }
 
-MatchingFrm::~MatchingFrm()
-{
-    delete d;
-}
+MatchingFrm::~MatchingFrm() { delete d; }
 
-void MatchingFrm::setCurrentPage(int index)
-{
-    d->pageStack->setCurrentIndex(index);
-}
+void MatchingFrm::setCurrentPage(int index) { d->pageStack->setCurrentIndex(index); }
 
-int MatchingFrm::currentPage() const
-{
-    return d->pageStack->currentIndex();
-}
+int MatchingFrm::currentPage() const { return d->pageStack->currentIndex(); }
 
 void MatchingFrm::appendKeyText(const QString& text)
 {
@@ -83,22 +75,10 @@ void MatchingFrm::slotBluetoothButtonClicked()
     openBluetoothSettings();
 }
 
-void MatchingFrm::slotUSBButtonClicked()
-{
-    setCurrentPage(UsbCaptionPage);
-}
+void MatchingFrm::slotUSBButtonClicked() { setCurrentPage(UsbCaptionPage); }
 
-void MatchingFrm::slotRematchClicked()
-{
-    setCurrentPage(CodeMatchingPage);
-}
+void MatchingFrm::slotRematchClicked() { setCurrentPage(CodeMatchingPage); }
 
-void MatchingFrm::slotConfirmClicked()
-{
-    setCurrentPage(SelectPage);
-}
+void MatchingFrm::slotConfirmClicked() { setCurrentPage(SelectPage); }
 
-void MatchingFrm::slotPageUpButtonClicked()
-{
-    setCurrentPage(SelectPage);
-}
+void MatchingFrm::slotPageUpButtonClicked() { setCurrentPage(SelectPage); }

@@ -71,10 +71,7 @@ MatchingSelectFrm::MatchingSelectFrm(QWidget* parent)
     connect(d->usbButton, &QPushButton::clicked, this, &MatchingSelectFrm::sigUSBButtonClicked);
 }
 
-MatchingSelectFrm::~MatchingSelectFrm()
-{
-    delete d;
-}
+MatchingSelectFrm::~MatchingSelectFrm() { delete d; }
 
 void MatchingSelectFrm::paintEvent(QPaintEvent* event)
 {

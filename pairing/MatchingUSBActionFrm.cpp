@@ -38,9 +38,9 @@ MatchingUSBActionFrm::MatchingUSBActionFrm(QWidget* parent)
 
     d->keyTextEdit = new QTextEdit;
     d->keyTextEdit->setObjectName(QStringLiteral("MatchingTextEdit"));
-    auto* instructionLabel = new QLabel(tr(
-        "<p style='line-height:24px'>1.接收器插入USB口<br/>2.打开翻页笔开关<br/>3.点击对码按钮<br/>"
-        "4.点击上翻页/下翻页键，<br/>&nbsp;如果框内弹出PgUp/PgDn<br/>&nbsp;则表示配对成功</p>"));
+    auto* instructionLabel =
+        new QLabel(tr("<p style='line-height:24px'>1.接收器插入USB口<br/>2.打开翻页笔开关<br/>3.点击对码按钮<br/>"
+                      "4.点击上翻页/下翻页键，<br/>&nbsp;如果框内弹出PgUp/PgDn<br/>&nbsp;则表示配对成功</p>"));
     instructionLabel->setObjectName(QStringLiteral("MatchingAction"));
     instructionLabel->setTextFormat(Qt::RichText);
     auto* editRow = new QHBoxLayout;
@@ -72,15 +72,9 @@ MatchingUSBActionFrm::MatchingUSBActionFrm(QWidget* parent)
     connect(d->doneButton, &QPushButton::clicked, this, &MatchingUSBActionFrm::slotConfirmClicked);
 }
 
-MatchingUSBActionFrm::~MatchingUSBActionFrm()
-{
-    delete d;
-}
+MatchingUSBActionFrm::~MatchingUSBActionFrm() { delete d; }
 
-void MatchingUSBActionFrm::appendKeyText(const QString& text)
-{
-    d->keyTextEdit->append(text);
-}
+void MatchingUSBActionFrm::appendKeyText(const QString& text) { d->keyTextEdit->append(text); }
 
 void MatchingUSBActionFrm::showPairingReply(int key, int state)
 {
@@ -94,10 +88,7 @@ void MatchingUSBActionFrm::paintEvent(QPaintEvent* event)
     QWidget::paintEvent(event);
 }
 
-void MatchingUSBActionFrm::slotClsClicked()
-{
-    d->keyTextEdit->clear();
-}
+void MatchingUSBActionFrm::slotClsClicked() { d->keyTextEdit->clear(); }
 
 void MatchingUSBActionFrm::slotMatchCodeClicked()
 {

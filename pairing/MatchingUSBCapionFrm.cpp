@@ -41,10 +41,7 @@ MatchingUSBCapionFrm::MatchingUSBCapionFrm(QWidget* parent)
     connect(d->rematchButton, &QPushButton::clicked, this, &MatchingUSBCapionFrm::sigRematchClicked);
 }
 
-MatchingUSBCapionFrm::~MatchingUSBCapionFrm()
-{
-    delete d;
-}
+MatchingUSBCapionFrm::~MatchingUSBCapionFrm() { delete d; }
 
 void MatchingUSBCapionFrm::paintEvent(QPaintEvent* event)
 {

@@ -10,8 +10,8 @@
 
 QString autostartEntryPath(const QString& name)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/autostart/") + name + QStringLiteral(".desktop");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart/")
+        + name + QStringLiteral(".desktop");
 }
 
 bool writeAutostartEntry(const QString& name, const QString& program, const QStringList& arguments)
@@ -25,8 +25,7 @@ bool writeAutostartEntry(const QString& name, const QString& program, const QStr
                                          "Exec=%2\n"
                                          "TryExec=%3\n"
                                          "X-GNOME-Autostart-enabled=true\n")
-                              .arg(name, desktopEntryExecValue(program, arguments),
-                                   desktopEntryStringValue(program));
+                              .arg(name, desktopEntryExecValue(program, arguments), desktopEntryStringValue(program));
     // Written whole or not at all: a half-written entry would start nothing at login.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

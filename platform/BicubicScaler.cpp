@@ -2,9 +2,9 @@
 
 #include <QRect>
 #include <QSemaphore>
+#include <QSize>
 #include <QThread>
 #include <QThreadPool>
-#include <QSize>
 #include <QVector>
 
 #include <pixman.h>
@@ -82,10 +82,7 @@ QVector<pixman_fixed_t> convolutionParams(double scaleX, double scaleY)
     return params;
 }
 
-bool addressable(const QSize& size)
-{
-    return size.width() <= bicubicMaxSide && size.height() <= bicubicMaxSide;
-}
+bool addressable(const QSize& size) { return size.width() <= bicubicMaxSide && size.height() <= bicubicMaxSide; }
 
 // The source as pixman can read it without a copy: RGB32 is x8r8g8b8, premultiplied
 // ARGB32 is a8r8g8b8; anything else is converted once.
@@ -93,11 +90,10 @@ QImage readableSource(const QImage& source)
 {
     switch (source.format()) {
     case QImage::Format_RGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        return source;
+    case QImage::Format_ARGB32_Premultiplied: return source;
     default:
         return source.convertToFormat(source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                : QImage::Format_RGB32);
+                                                               : QImage::Format_RGB32);
     }
 }
 
@@ -112,10 +108,7 @@ struct StripePool : QThreadPool
     StripePool() { setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1)); }
 };
 
-QThreadPool& stripePool()
-{
-    return bicubicThreads();
-}
+QThreadPool& stripePool() { return bicubicThreads(); }
 
 // A stripe goes before any other work queued on the scaler's threads: its caller waits.
 constexpr int kStripePriority = 100;
@@ -127,8 +120,8 @@ struct Job
     bool opaque = true;
     QImage out;
     uchar* outBits = nullptr; // out's pixels, detached once before the stripes start
-    QRect inside;     // the part of the target that is computed, in target coordinates
-    QPoint outOffset; // where inside's corner lies in out
+    QRect inside;             // the part of the target that is computed, in target coordinates
+    QPoint outOffset;         // where inside's corner lies in out
     pixman_transform_t transform;
     QVector<pixman_fixed_t> params;
 };
@@ -143,17 +136,17 @@ bool compositeRows(const Job& job, int first, int count)
         reinterpret_cast<uint32_t*>(const_cast<uchar*>(job.from.constBits())), int(job.from.bytesPerLine()));
     // Written as a8r8g8b8 so that the alpha byte is stored as 0xff, as Qt's RGB32 requires
     // (pixman's x8r8g8b8 stores zero there). The stripes write disjoint rows.
-    pixman_image_t* dst = pixman_image_create_bits_no_clear(
-        PIXMAN_a8r8g8b8, job.out.width(), job.out.height(), reinterpret_cast<uint32_t*>(job.outBits),
-        int(job.out.bytesPerLine()));
+    pixman_image_t* dst =
+        pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, job.out.width(), job.out.height(),
+                                          reinterpret_cast<uint32_t*>(job.outBits), int(job.out.bytesPerLine()));
     const bool ok = src && dst;
     if (ok) {
         pixman_image_set_transform(src, &job.transform);
         pixman_image_set_filter(src, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, job.params.constData(), job.params.size());
         pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
-        pixman_image_composite32(job.opaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, src, nullptr, dst,
-                                 job.inside.x(), job.inside.y() + first, 0, 0, job.outOffset.x(),
-                                 job.outOffset.y() + first, job.inside.width(), count);
+        pixman_image_composite32(job.opaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, src, nullptr, dst, job.inside.x(),
+                                 job.inside.y() + first, 0, 0, job.outOffset.x(), job.outOffset.y() + first,
+                                 job.inside.width(), count);
     }
     if (src)
         pixman_image_unref(src);
@@ -167,10 +160,10 @@ bool compositeRows(const Job& job, int first, int count)
 QImage runJob(Job& job, bool threaded)
 {
     const qint64 pixels = qint64(job.inside.width()) * job.inside.height();
-    const int stripes = !threaded ? 1
-                                  : int(std::clamp<qint64>(pixels / kPixelsPerStripe, 1,
-                                                           std::min(job.inside.height(),
-                                                                    stripePool().maxThreadCount() + 1)));
+    const int stripes = !threaded
+        ? 1
+        : int(std::clamp<qint64>(pixels / kPixelsPerStripe, 1,
+                                 std::min(job.inside.height(), stripePool().maxThreadCount() + 1)));
     std::atomic<bool> ok { true };
     QSemaphore finished;
     auto stripe = [&](int i) {
@@ -223,8 +216,8 @@ QThreadPool& bicubicThreads()
 
 QImage bicubicScaled(const QImage& source, const QSize& target, const QRect& part)
 {
-    if (source.isNull() || target.isEmpty() || part.isEmpty() || !addressable(source.size())
-        || !addressable(target) || !addressable(part.size()))
+    if (source.isNull() || target.isEmpty() || part.isEmpty() || !addressable(source.size()) || !addressable(target)
+        || !addressable(part.size()))
         return QImage();
     Job job;
     if (!prepareJob(job, source, part, QRect(QPoint(0, 0), target)))
@@ -275,8 +268,8 @@ BicubicAxis bicubicAxis(int sourceLength, int targetLength, int first, int count
 QImage bicubicAtPhase(const QImage& source, int phaseX, int phaseY, const QRect& part)
 {
     const int phases = 1 << kPhaseBits;
-    if (source.isNull() || part.isEmpty() || !addressable(source.size()) || phaseX < 0 || phaseX >= phases
-        || phaseY < 0 || phaseY >= phases)
+    if (source.isNull() || part.isEmpty() || !addressable(source.size()) || phaseX < 0 || phaseX >= phases || phaseY < 0
+        || phaseY >= phases)
         return QImage();
     Job job;
     if (!prepareJob(job, source, part, QRect(QPoint(0, 0), source.size())))

@@ -10,14 +10,14 @@ namespace {
 struct Launcher
 {
     const char* program;
-    const char* argument;  // nullptr: none
+    const char* argument; // nullptr: none
 };
 
 // In order of preference; the desktop that is running usually has only its own.
 constexpr Launcher kLaunchers[] = {
-    {"gnome-control-center", "bluetooth"},
-    {"systemsettings", "kcm_bluetooth"},
-    {"blueman-manager", nullptr},
+    { "gnome-control-center", "bluetooth" },
+    { "systemsettings", "kcm_bluetooth" },
+    { "blueman-manager", nullptr },
 };
 
 // The search path's absolute folders only: a relative entry ("." or "bin") would find a

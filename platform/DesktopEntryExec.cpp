@@ -19,8 +19,7 @@ QString quoted(const QString& argument)
 {
     QString out = QStringLiteral("\"");
     for (const QChar c : argument) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$')
-            || c == QLatin1Char('\\'))
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
             out += QLatin1Char('\\');
         out += c;
     }
@@ -48,7 +47,7 @@ QString desktopEntryStringValue(const QString& value)
 
 QString desktopEntryExecValue(const QString& program, const QStringList& arguments)
 {
-    QStringList words{quoted(program)};
+    QStringList words { quoted(program) };
     for (const QString& argument : arguments)
         words << (needsQuoting(argument) ? quoted(argument) : argument);
     // A literal percent sign would otherwise start a field code.

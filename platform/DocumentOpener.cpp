@@ -3,7 +3,4 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-bool openDocument(const QString& localPath)
-{
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(localPath));
-}
+bool openDocument(const QString& localPath) { return QDesktopServices::openUrl(QUrl::fromLocalFile(localPath)); }

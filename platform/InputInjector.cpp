@@ -55,7 +55,4 @@ void InputInjector::startSessionBackend()
         uinputInjector->isAvailable();
 }
 
-void InputInjector::setInstance(InputInjector* injector)
-{
-    installed.store(injector);
-}
+void InputInjector::setInstance(InputInjector* injector) { installed.store(injector); }

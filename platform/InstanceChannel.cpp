@@ -26,10 +26,7 @@ InstanceChannel::InstanceChannel(QObject* parent)
 
 InstanceChannel::~InstanceChannel() = default;
 
-QString InstanceChannel::socketPath(const QString& folder)
-{
-    return folder + QStringLiteral("/sock");
-}
+QString InstanceChannel::socketPath(const QString& folder) { return folder + QStringLiteral("/sock"); }
 
 bool InstanceChannel::listen(const QString& path)
 {

@@ -85,7 +85,4 @@ bool KeyGrab::setActive(bool on)
     return d->active;
 }
 
-bool KeyGrab::isActive() const
-{
-    return d->active;
-}
+bool KeyGrab::isActive() const { return d->active; }

@@ -20,13 +20,15 @@ enum class Access {
 
 PlaceProblem systemError(const QString& path, int error)
 {
-    return { QT_TRANSLATE_NOOP("PrivateFolder", "无法打开 %1：%2"), path, QString::fromLocal8Bit(std::strerror(error)) };
+    return { QT_TRANSLATE_NOOP("PrivateFolder", "无法打开 %1：%2"), path,
+             QString::fromLocal8Bit(std::strerror(error)) };
 }
 
 // Empty when the open folder fd (named path) is the user's own as access wants.
 PlaceProblem checkFolder(int fd, const QString& path, Access access)
 {
-    struct stat info {};
+    struct stat info
+    { };
     if (::fstat(fd, &info) != 0)
         return systemError(path, errno);
     if (!S_ISDIR(info.st_mode))
@@ -61,8 +63,8 @@ int openChild(int parent, const QString& parentPath, const QString& name, PlaceP
     const int fd = ::openat(parent, entry.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         *reason = errno == ELOOP || errno == ENOTDIR
-                      ? PlaceProblem { QT_TRANSLATE_NOOP("PrivateFolder", "%1 不是文件夹，或是一个链接"), path, {} }
-                      : systemError(path, errno);
+            ? PlaceProblem { QT_TRANSLATE_NOOP("PrivateFolder", "%1 不是文件夹，或是一个链接"), path, {} }
+            : systemError(path, errno);
     return fd;
 }
 

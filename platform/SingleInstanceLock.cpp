@@ -23,7 +23,9 @@ struct SingleInstanceLockPrivate
     int file = -1;
     PlaceProblem error;
 
-    explicit SingleInstanceLockPrivate(const QString& name) : folder(name) {}
+    explicit SingleInstanceLockPrivate(const QString& name)
+        : folder(name)
+    { }
 
     PlaceProblem fileProblem(const char* text, const QString& detail = {}) const
     {
@@ -40,13 +42,14 @@ SingleInstanceLock::Result SingleInstanceLockPrivate::lockFile()
     for (int attempt = 0; attempt < 10; ++attempt) {
         file = ::openat(folder.fd(), kLockFile, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (file < 0) {
-            error = errno == ELOOP    ? fileProblem(QT_TRANSLATE_NOOP("PrivateFolder", "锁文件 %1 是一个链接"))
-                    : errno == EISDIR ? fileProblem(notOurs)
-                                      : fileProblem(QT_TRANSLATE_NOOP("PrivateFolder", "无法使用锁文件 %1：%2"),
-                                                    QString::fromLocal8Bit(std::strerror(errno)));
+            error = errno == ELOOP ? fileProblem(QT_TRANSLATE_NOOP("PrivateFolder", "锁文件 %1 是一个链接"))
+                : errno == EISDIR  ? fileProblem(notOurs)
+                                   : fileProblem(QT_TRANSLATE_NOOP("PrivateFolder", "无法使用锁文件 %1：%2"),
+                                                 QString::fromLocal8Bit(std::strerror(errno)));
             return Result::Unusable;
         }
-        struct stat opened {};
+        struct stat opened
+        { };
         if (::fstat(file, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid()) {
             error = fileProblem(notOurs);
             return Result::Unusable;
@@ -60,7 +63,8 @@ SingleInstanceLock::Result SingleInstanceLockPrivate::lockFile()
                                 QString::fromLocal8Bit(std::strerror(errno)));
             return Result::Unusable;
         }
-        struct stat named {};
+        struct stat named
+        { };
         if (::fstatat(folder.fd(), kLockFile, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev
             && named.st_ino == opened.st_ino)
             return Result::Acquired;
@@ -107,12 +111,6 @@ SingleInstanceLock::Result SingleInstanceLock::acquire()
     return result;
 }
 
-QString SingleInstanceLock::folder() const
-{
-    return d->folder.isOpen() ? d->folder.path() : QString();
-}
+QString SingleInstanceLock::folder() const { return d->folder.isOpen() ? d->folder.path() : QString(); }
 
-QString SingleInstanceLock::error() const
-{
-    return d->error.describe();
-}
+QString SingleInstanceLock::error() const { return d->error.describe(); }

@@ -40,7 +40,8 @@ struct TerminationSignalsPrivate
     int readEnd = -1;
     int ownWriteEnd = -1;
     QSocketNotifier* notifier = nullptr;
-    struct sigaction previous[kSignalCount] {};
+    struct sigaction previous[kSignalCount]
+    { };
     bool installed[kSignalCount] {};
 
     bool open()
@@ -63,10 +64,12 @@ struct TerminationSignalsPrivate
     void install()
     {
         for (int i = 0; i < kSignalCount; ++i) {
-            struct sigaction current {};
+            struct sigaction current
+            { };
             if (sigaction(kSignals[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
                 continue;
-            struct sigaction action {};
+            struct sigaction action
+            { };
             action.sa_handler = onTerminationSignal;
             sigemptyset(&action.sa_mask);
             action.sa_flags = SA_RESTART;
@@ -108,15 +111,9 @@ TerminationSignals::~TerminationSignals()
     delete d;
 }
 
-bool TerminationSignals::isActive() const
-{
-    return d->readEnd >= 0;
-}
+bool TerminationSignals::isActive() const { return d->readEnd >= 0; }
 
-QList<int> TerminationSignals::handledSignals()
-{
-    return QList<int>(std::begin(kSignals), std::end(kSignals));
-}
+QList<int> TerminationSignals::handledSignals() { return QList<int>(std::begin(kSignals), std::end(kSignals)); }
 
 void TerminationSignals::readPendingSignals()
 {

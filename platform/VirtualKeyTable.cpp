@@ -42,18 +42,27 @@ constexpr Run kRuns[] = {
     { 45, 1, XK_Insert, 0, { KEY_INSERT } },
     { 46, 1, XK_Delete, 0, { KEY_DELETE } },
     { 48, 10, XK_0, 0, { KEY_0, KEY_1, KEY_2, KEY_3, KEY_4, KEY_5, KEY_6, KEY_7, KEY_8, KEY_9 } },
-    { 65, 26, XK_a, 0, { KEY_A, KEY_B, KEY_C, KEY_D, KEY_E, KEY_F, KEY_G, KEY_H, KEY_I, KEY_J, KEY_K, KEY_L, KEY_M, KEY_N, KEY_O, KEY_P, KEY_Q, KEY_R, KEY_S, KEY_T, KEY_U, KEY_V, KEY_W, KEY_X, KEY_Y, KEY_Z } },
+    { 65, 26, XK_a, 0, { KEY_A, KEY_B, KEY_C, KEY_D, KEY_E, KEY_F, KEY_G, KEY_H, KEY_I, KEY_J, KEY_K, KEY_L, KEY_M,
+                         KEY_N, KEY_O, KEY_P, KEY_Q, KEY_R, KEY_S, KEY_T, KEY_U, KEY_V, KEY_W, KEY_X, KEY_Y, KEY_Z } },
     { 91, 1, XK_Super_L, 0, { KEY_LEFTMETA } },
     { 92, 1, XK_Super_R, 0, { KEY_RIGHTMETA } },
     { 93, 1, XK_Menu, 0, { KEY_COMPOSE } },
-    { 96, 10, XK_KP_0, 0, { KEY_KP0, KEY_KP1, KEY_KP2, KEY_KP3, KEY_KP4, KEY_KP5, KEY_KP6, KEY_KP7, KEY_KP8, KEY_KP9 } },
+    { 96,
+      10,
+      XK_KP_0,
+      0,
+      { KEY_KP0, KEY_KP1, KEY_KP2, KEY_KP3, KEY_KP4, KEY_KP5, KEY_KP6, KEY_KP7, KEY_KP8, KEY_KP9 } },
     { 106, 1, XK_KP_Multiply, 0, { KEY_KPASTERISK } },
     { 107, 1, XK_KP_Add, 0, { KEY_KPPLUS } },
     { 108, 1, XK_KP_Separator, 0, { KEY_KPCOMMA } },
     { 109, 1, XK_KP_Subtract, 0, { KEY_KPMINUS } },
     { 110, 1, XK_KP_Decimal, 0, { KEY_KPDOT } },
     { 111, 1, XK_KP_Divide, 0, { KEY_KPSLASH } },
-    { 112, 12, XK_F1, 0, { KEY_F1, KEY_F2, KEY_F3, KEY_F4, KEY_F5, KEY_F6, KEY_F7, KEY_F8, KEY_F9, KEY_F10, KEY_F11, KEY_F12 } },
+    { 112,
+      12,
+      XK_F1,
+      0,
+      { KEY_F1, KEY_F2, KEY_F3, KEY_F4, KEY_F5, KEY_F6, KEY_F7, KEY_F8, KEY_F9, KEY_F10, KEY_F11, KEY_F12 } },
     { 144, 1, XK_Num_Lock, 0, { KEY_NUMLOCK } },
     { 145, 1, XK_Scroll_Lock, 0, { KEY_SCROLLLOCK } },
     { 160, 1, XK_Shift_L, 0, { KEY_LEFTSHIFT } },
@@ -115,15 +124,9 @@ const Entry* find(int virtualKey)
 
 } // namespace
 
-const Entry* begin()
-{
-    return kEntries.data();
-}
+const Entry* begin() { return kEntries.data(); }
 
-const Entry* end()
-{
-    return kEntries.data() + kEntries.size();
-}
+const Entry* end() { return kEntries.data() + kEntries.size(); }
 
 unsigned short evdevCodeFor(int virtualKey)
 {

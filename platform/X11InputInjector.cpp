@@ -10,8 +10,8 @@
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
-#include <iterator>
 #include <condition_variable>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -71,10 +71,7 @@ struct SpareKeycode
 // X's button numbers: 1 is the left button, 3 the right one.
 constexpr unsigned kButtonNumbers[2] = { 1, 3 };
 
-int buttonIndex(InputInjector::MouseButton button)
-{
-    return button == InputInjector::MouseButton::Left ? 0 : 1;
-}
+int buttonIndex(InputInjector::MouseButton button) { return button == InputInjector::MouseButton::Left ? 0 : 1; }
 
 } // namespace
 
@@ -116,7 +113,7 @@ struct X11InputInjectorPrivate
         display = XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.constData());
         if (!display) {
             qDebug("Synthetic input is off: cannot open the X display \"%s\"",
-                displayName.isEmpty() ? qgetenv("DISPLAY").constData() : displayName.constData());
+                   displayName.isEmpty() ? qgetenv("DISPLAY").constData() : displayName.constData());
             return false;
         }
         int eventBase = 0, errorBase = 0, major = 0, minor = 0;
@@ -198,8 +195,8 @@ struct X11InputInjectorPrivate
     {
         setMapping(code, NoSymbol);
         spares.erase(std::remove_if(spares.begin(), spares.end(),
-                         [code](const SpareKeycode& spare) { return spare.code == code; }),
-            spares.end());
+                                    [code](const SpareKeycode& spare) { return spare.code == code; }),
+                     spares.end());
         // Synchronous, so the keymap is whole again when this returns.
         XSync(display, False);
     }
@@ -388,7 +385,4 @@ void X11InputInjector::setSpareKeycodeHold(std::chrono::milliseconds hold)
     d->spareHold = hold;
 }
 
-void X11InputInjector::close()
-{
-    d->shutDown();
-}
+void X11InputInjector::close() { d->shutDown(); }

@@ -53,9 +53,10 @@ namespace {
 constexpr int resourceFormatVersion = 1;
 constexpr quint16 directoryFlag = 0x02;
 constexpr quint16 anyCountry = 0;
-constexpr quint16 cLanguage = 1;  // QLocale::C: the entry serves every locale
+constexpr quint16 cLanguage = 1; // QLocale::C: the entry serves every locale
 
-struct ResourceTree {
+struct ResourceTree
+{
     QByteArray entries;
     QByteArray names;
 };
@@ -82,16 +83,16 @@ ResourceTree sharedDataTree(QStringList fileNames)
               [](const QString& a, const QString& b) { return qt_hash(a) < qt_hash(b); });
 
     ResourceTree tree;
-    appendBigEndian32(tree.entries, 0);  // the root's name is never read
+    appendBigEndian32(tree.entries, 0); // the root's name is never read
     appendBigEndian16(tree.entries, directoryFlag);
     appendBigEndian32(tree.entries, quint32(fileNames.size()));
-    appendBigEndian32(tree.entries, 1);  // its children follow it, from entry 1 on
+    appendBigEndian32(tree.entries, 1); // its children follow it, from entry 1 on
     for (const QString& name : qAsConst(fileNames)) {
         appendBigEndian32(tree.entries, quint32(tree.names.size()));
-        appendBigEndian16(tree.entries, 0);  // a plain, uncompressed file
+        appendBigEndian16(tree.entries, 0); // a plain, uncompressed file
         appendBigEndian16(tree.entries, anyCountry);
         appendBigEndian16(tree.entries, cLanguage);
-        appendBigEndian32(tree.entries, 0);  // the one data block
+        appendBigEndian32(tree.entries, 0); // the one data block
 
         appendBigEndian16(tree.names, quint16(name.size()));
         appendBigEndian32(tree.names, qt_hash(name));
@@ -101,17 +102,15 @@ ResourceTree sharedDataTree(QStringList fileNames)
     return tree;
 }
 
-}  // namespace
+} // namespace
 
 void registerCjkFontResources()
 {
     // Qt keeps pointers into the tree until the process ends: it is never freed.
-    static const ResourceTree& tree = *new ResourceTree(
-        sharedDataTree({QStringLiteral("FZLTHJW.TTF"), QStringLiteral("PingFangSC.ttf")}));
-    qRegisterResourceData(resourceFormatVersion,
-                          reinterpret_cast<const unsigned char*>(tree.entries.constData()),
-                          reinterpret_cast<const unsigned char*>(tree.names.constData()),
-                          vorn_cjk_font_block);
+    static const ResourceTree& tree =
+        *new ResourceTree(sharedDataTree({ QStringLiteral("FZLTHJW.TTF"), QStringLiteral("PingFangSC.ttf") }));
+    qRegisterResourceData(resourceFormatVersion, reinterpret_cast<const unsigned char*>(tree.entries.constData()),
+                          reinterpret_cast<const unsigned char*>(tree.names.constData()), vorn_cjk_font_block);
 }
 
 int addResourceFont(const QString& path)

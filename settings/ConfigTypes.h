@@ -4,8 +4,7 @@
 
 // Which light effect the laser key shows. The same numbering selects the effect in the
 // dispatcher, the settings page and the appearance picker's modes.
-enum LightType
-{
+enum LightType {
     DigitalLaser = 0,
     SpotLight = 1,
     MagnifyingGlass = 2,
@@ -28,8 +27,8 @@ struct LightConfig
 {
     bool cursor = false;
     bool retentionEffect = false;
-    int size = 0;   // pixels
-    int angle = 0;  // appearance-picker knob, 0 to 180
+    int size = 0;  // pixels
+    int angle = 0; // appearance-picker knob, 0 to 180
 };
 
 // The digital laser also carries its colour as "#" and hexadecimal digits, as the colour

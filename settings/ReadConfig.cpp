@@ -25,10 +25,7 @@ ReadConfig::ReadConfig()
     load();
 }
 
-ReadConfig::~ReadConfig()
-{
-    delete d;
-}
+ReadConfig::~ReadConfig() { delete d; }
 
 void ReadConfig::load()
 {

@@ -128,8 +128,8 @@ struct Element
 // The character a named escape such as "\\n" stands for; 0 for any other.
 char namedEscape(char e)
 {
-    static const char named[][2] = { { 'a', '\a' }, { 'b', '\b' }, { 'f', '\f' }, { 'n', '\n' },
-                                     { 'r', '\r' }, { 't', '\t' }, { 'v', '\v' }, { '"', '"' },
+    static const char named[][2] = { { 'a', '\a' }, { 'b', '\b' },  { 'f', '\f' }, { 'n', '\n' },
+                                     { 'r', '\r' }, { 't', '\t' },  { 'v', '\v' }, { '"', '"' },
                                      { '?', '?' },  { '\'', '\'' }, { '\\', '\\' } };
     for (const auto& pair : named) {
         if (e == pair[0])
@@ -172,8 +172,7 @@ void scanValue(const QByteArray& text, int from, int to, QVector<QPair<int, int>
 {
     Element element;
     const auto finish = [&] {
-        if (element.head.startsWith(QLatin1String("@Variant("))
-            || element.head.startsWith(QLatin1String("@DateTime(")))
+        if (element.head.startsWith(QLatin1String("@Variant(")) || element.head.startsWith(QLatin1String("@DateTime(")))
             hits.append({ element.firstFrom, element.firstTo });
         element = Element();
     };
@@ -233,17 +232,17 @@ QVector<SearchedFile> searchedFiles(const QString& userFile)
     const QString organisation = appFile.dir().dirName();
     const QString appName = organisation + QLatin1Char('/') + appFile.fileName();
     const QString orgName = organisation + QStringLiteral(".conf");
-    QVector<SearchedFile> files{
-        {appFile.absoluteFilePath(), true},
-        {QFileInfo(appFile.absolutePath()).absolutePath() + QLatin1Char('/') + orgName, true},
+    QVector<SearchedFile> files {
+        { appFile.absoluteFilePath(), true },
+        { QFileInfo(appFile.absolutePath()).absolutePath() + QLatin1Char('/') + orgName, true },
     };
     QStringList systemDirs = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
     if (!systemDirs.isEmpty())
         systemDirs.removeFirst(); // the user's folder
     for (const QString& dir : qAsConst(systemDirs))
-        files.append({dir + QLatin1Char('/') + appName, false});
+        files.append({ dir + QLatin1Char('/') + appName, false });
     for (const QString& dir : qAsConst(systemDirs))
-        files.append({dir + QLatin1Char('/') + orgName, false});
+        files.append({ dir + QLatin1Char('/') + orgName, false });
     return files;
 }
 
@@ -277,7 +276,8 @@ FileText readSettingsFile(const QString& path)
     if (fd < 0)
         return result;
     QFile file;
-    struct stat status {};
+    struct stat status
+    { };
     if (::fstat(fd, &status) != 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return result;
@@ -288,8 +288,9 @@ FileText readSettingsFile(const QString& path)
     }
     result.modified = file.fileTime(QFileDevice::FileModificationTime);
     result.text = status.st_size > kMaxSettingsFileBytes ? QByteArray() : file.read(kMaxSettingsFileBytes + 1);
-    result.kind = status.st_size > kMaxSettingsFileBytes || result.text.size() > kMaxSettingsFileBytes ? FileText::TooLarge
-                                                                                                   : FileText::Text;
+    result.kind = status.st_size > kMaxSettingsFileBytes || result.text.size() > kMaxSettingsFileBytes
+        ? FileText::TooLarge
+        : FileText::Text;
     return result;
 }
 
@@ -300,13 +301,15 @@ FileText readSettingsFile(const QString& path)
 bool mayReplace(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
-    struct stat status {};
+    struct stat status
+    { };
     if (::lstat(name.constData(), &status) != 0) {
         if (errno != ENOENT)
             return false;
         // A new file: in a folder of this user's, or one the save makes inside such a folder.
         QString folder = QFileInfo(path).absolutePath();
-        while (::stat(QFile::encodeName(folder).constData(), &status) != 0 && errno == ENOENT && folder != QLatin1String("/"))
+        while (::stat(QFile::encodeName(folder).constData(), &status) != 0 && errno == ENOENT
+               && folder != QLatin1String("/"))
             folder = QFileInfo(folder).absolutePath();
         return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid();
     }
@@ -339,15 +342,16 @@ QString moveAside(const QString& path)
 {
     if (!mayReplace(path))
         return QString();
-    const QString stem = path + QStringLiteral(".damaged-")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stem =
+        path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int n = 1; n < 100; ++n) {
         const QString aside = n == 1 ? stem : stem + QStringLiteral("-%1").arg(n);
-        struct stat status {};
+        struct stat status
+        { };
         if (::lstat(QFile::encodeName(aside).constData(), &status) == 0)
             continue;
         return ::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0 ? aside
-                                                                                                       : QString();
+                                                                                                        : QString();
     }
     return QString();
 }
@@ -452,8 +456,8 @@ SettingsSave prepareSettingsSave(bool mayStartAnew)
         save.allowed = true;
         return save;
     }
-    const std::optional<QByteArray> hostile = read.kind == FileText::Text ? defuseText(save.path, read, true)
-                                                                          : std::nullopt;
+    const std::optional<QByteArray> hostile =
+        read.kind == FileText::Text ? defuseText(save.path, read, true) : std::nullopt;
     if (hostile) {
         // The toolkit parses the whole file before it saves: that would deserialise.
         tellOnce(QStringLiteral("%1 holds a serialised value and cannot be rewritten; settings are not saved")
@@ -518,7 +522,8 @@ void GuardedSettingsPrivate::open(const QString& userFile, bool rewrite)
             tellOnce(aside.isEmpty()
                          ? QStringLiteral("%1 is larger than a settings file can be; it is not read").arg(file.path)
                          : QStringLiteral("%1 is larger than a settings file can be: taken as damaged, kept as %2; "
-                                          "the defaults are used").arg(file.path, aside));
+                                          "the defaults are used")
+                               .arg(file.path, aside));
             continue;
         }
         const std::optional<QByteArray> hostile = defuseText(file.path, read, rewrite && file.user);
@@ -537,10 +542,7 @@ void GuardedSettingsPrivate::open(const QString& userFile, bool rewrite)
     }
 }
 
-GuardedSettings::~GuardedSettings()
-{
-    delete d;
-}
+GuardedSettings::~GuardedSettings() { delete d; }
 
 void GuardedSettings::beginGroup(const QString& group)
 {

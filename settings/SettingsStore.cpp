@@ -40,15 +40,9 @@ void visitGroup(SettingsGroup group, Record& r, Io& io)
     case SettingsGroup::AntiLost: io.flag("Run", r.antiLost, 1); break;
     case SettingsGroup::MarkKey: visitKeyGroup(io, r.markKey); break;
     case SettingsGroup::EraseKey: visitKeyGroup(io, r.eraseKey); break;
-    case SettingsGroup::DigitalLaser:
-        visitLightGroup(io, r.digitalLaser, 40, 180);
-        break;
-    case SettingsGroup::SpotLight:
-        visitLightGroup(io, r.spotLight, 410, 145);
-        break;
-    case SettingsGroup::MagnifyingGlass:
-        visitLightGroup(io, r.magnifyingGlass, 416, 90);
-        break;
+    case SettingsGroup::DigitalLaser: visitLightGroup(io, r.digitalLaser, 40, 180); break;
+    case SettingsGroup::SpotLight: visitLightGroup(io, r.spotLight, 410, 145); break;
+    case SettingsGroup::MagnifyingGlass: visitLightGroup(io, r.magnifyingGlass, 416, 90); break;
     case SettingsGroup::Tutorials: io.integer("Count", r.tutorialCount, 0); break;
     case SettingsGroup::MouseSpeed: io.integer("Speed", r.mouseSpeed, 8); break;
     case SettingsGroup::Language: io.text("Language", r.language); break;
@@ -56,10 +50,9 @@ void visitGroup(SettingsGroup group, Record& r, Io& io)
 }
 
 constexpr SettingsGroup kLoadOrder[] = {
-    SettingsGroup::Running,      SettingsGroup::AntiLost,  SettingsGroup::MarkKey,
-    SettingsGroup::EraseKey,     SettingsGroup::DigitalLaser, SettingsGroup::SpotLight,
-    SettingsGroup::MagnifyingGlass, SettingsGroup::Tutorials, SettingsGroup::MouseSpeed,
-    SettingsGroup::Language,
+    SettingsGroup::Running,      SettingsGroup::AntiLost,  SettingsGroup::MarkKey,         SettingsGroup::EraseKey,
+    SettingsGroup::DigitalLaser, SettingsGroup::SpotLight, SettingsGroup::MagnifyingGlass, SettingsGroup::Tutorials,
+    SettingsGroup::MouseSpeed,   SettingsGroup::Language,
 };
 
 // Lenient like QVariant::toInt, except that a number outside 32 bits counts as not an
@@ -94,28 +87,16 @@ struct KeyReader
     {
         field = integerOf(store.value(QLatin1String(key), fallback)) != 0;
     }
-    void text(const char* key, QString& field)
-    {
-        field = textOf(store.value(QLatin1String(key), QString()));
-    }
+    void text(const char* key, QString& field) { field = textOf(store.value(QLatin1String(key), QString())); }
 };
 
 struct KeyWriter
 {
     QSettings& store;
 
-    void integer(const char* key, const int& field, int)
-    {
-        store.setValue(QLatin1String(key), field);
-    }
-    void flag(const char* key, const bool& field, int)
-    {
-        store.setValue(QLatin1String(key), field ? 1 : 0);
-    }
-    void text(const char* key, const QString& field)
-    {
-        store.setValue(QLatin1String(key), field);
-    }
+    void integer(const char* key, const int& field, int) { store.setValue(QLatin1String(key), field); }
+    void flag(const char* key, const bool& field, int) { store.setValue(QLatin1String(key), field ? 1 : 0); }
+    void text(const char* key, const QString& field) { store.setValue(QLatin1String(key), field); }
 };
 
 } // namespace
@@ -140,7 +121,7 @@ QString settingsGroupName(SettingsGroup group)
 void readSettings(ReadConfigPrivate& record)
 {
     GuardedSettings store;
-    KeyReader reader{store};
+    KeyReader reader { store };
     for (SettingsGroup group : kLoadOrder) {
         store.beginGroup(settingsGroupName(group));
         visitGroup(group, record, reader);
@@ -156,7 +137,7 @@ void writeSettingsGroup(const ReadConfigPrivate& record, SettingsGroup group)
     if (!save.allowed)
         return;
     QSettings store(save.path, QSettings::IniFormat);
-    KeyWriter writer{store};
+    KeyWriter writer { store };
     // A new file after a damaged one was moved aside: everything, or the other groups'
     // values would go back to their defaults at the next start.
     for (SettingsGroup written : kLoadOrder) {

@@ -7,8 +7,7 @@ struct ReadConfigPrivate;
 // The persistent groups of the settings record, in the order they are loaded. Each read
 // and write uses a fresh default-constructed QSettings, so the location follows from the
 // organisation and application names set at start-up.
-enum class SettingsGroup
-{
+enum class SettingsGroup {
     Running,
     AntiLost,
     MarkKey,

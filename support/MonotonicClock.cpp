@@ -11,7 +11,7 @@ public:
     qint64 nowNs() override { return timer.nsecsElapsed(); }
 
 private:
-    QElapsedTimer timer;  // CLOCK_MONOTONIC on Linux
+    QElapsedTimer timer; // CLOCK_MONOTONIC on Linux
 };
 
 } // namespace

@@ -15,8 +15,7 @@ void routeMessage(QtMsgType type, const QMessageLogContext& context, const QStri
             return;
         // Passed on as the category's own message: writing it from inside a handler would
         // reach the toolkit's default output alone.
-        const QMessageLogContext routine(context.file, context.line, context.function,
-                                         lcRoutine().categoryName());
+        const QMessageLogContext routine(context.file, context.line, context.function, lcRoutine().categoryName());
         previousHandler(QtDebugMsg, routine, text);
         return;
     }

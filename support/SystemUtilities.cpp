@@ -16,22 +16,15 @@ const QString kAutostartName = QStringLiteral("VornApp");
 void setAutoRun(bool on)
 {
     if (on) {
-        writeAutostartEntry(kAutostartName, QCoreApplication::applicationFilePath(),
-                            {QStringLiteral("-autorun")});
+        writeAutostartEntry(kAutostartName, QCoreApplication::applicationFilePath(), { QStringLiteral("-autorun") });
     } else {
         removeAutostartEntry(kAutostartName);
     }
 }
 
-void openBluetoothSettings()
-{
-    launchBluetoothSettings();
-}
+void openBluetoothSettings() { launchBluetoothSettings(); }
 
-QString applicationDirPathNative()
-{
-    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
-}
+QString applicationDirPathNative() { return QDir::toNativeSeparators(QCoreApplication::applicationDirPath()); }
 
 QString readTextFile(const QString& path)
 {
@@ -45,10 +38,7 @@ QString readTextFile(const QString& path)
     return QString::fromUtf8(bytes);
 }
 
-void waitProcessingEvents(int ms)
-{
-    waitProcessingEvents(ms, systemMonotonicClock());
-}
+void waitProcessingEvents(int ms) { waitProcessingEvents(ms, systemMonotonicClock()); }
 
 void waitProcessingEvents(int ms, MonotonicClock& clock)
 {

@@ -25,15 +25,9 @@ LibraryDirectory& libraryDirectory()
 
 } // namespace
 
-void setUpdateLibraryDirectory(const QString& directory)
-{
-    libraryDirectory().set(directory);
-}
+void setUpdateLibraryDirectory(const QString& directory) { libraryDirectory().set(directory); }
 
-QString updateLibraryPath()
-{
-    return libraryDirectory().filePath(kLibraryFileName);
-}
+QString updateLibraryPath() { return libraryDirectory().filePath(kLibraryFileName); }
 
 int postUpdateRequest(const QByteArray& request, QByteArray& reply)
 {

@@ -10,10 +10,7 @@
 #error "VORN_APP_VERSION must name the application's version"
 #endif
 
-QString currentAppVersion()
-{
-    return QStringLiteral(VORN_APP_VERSION);
-}
+QString currentAppVersion() { return QStringLiteral(VORN_APP_VERSION); }
 
 bool isNewerVersion(const QString& current, const QString& offered)
 {

@@ -39,15 +39,9 @@ void FunctionNavigationFrmPrivate::useTimer(RepeatingTimer* replacement)
     timer->setTickHandler([this] { owner->slotTimer(); });
 }
 
-bool FunctionNavigationFrmPrivate::timerRunning() const
-{
-    return timer->isActive();
-}
+bool FunctionNavigationFrmPrivate::timerRunning() const { return timer->isActive(); }
 
-void FunctionNavigationFrmPrivate::startTimer(int ms)
-{
-    timer->start(ms);
-}
+void FunctionNavigationFrmPrivate::startTimer(int ms) { timer->start(ms); }
 
 void FunctionNavigationFrmPrivate::stopTimer()
 {
@@ -78,10 +72,8 @@ void FunctionNavigationFrmPrivate::beforePage()
         if (logoMovie->state() != QMovie::Running && !timerRunning())
             logoEnded();
         return;
-    case Logo:
-        return;
-    default:
-        break;
+    case Logo: return;
+    default: break;
     }
     const int page = pageOf(state);
     switch (page) {
@@ -92,15 +84,12 @@ void FunctionNavigationFrmPrivate::beforePage()
         // The spotlight and magnifier pages are entered with the timer running, on the
         // effect that the dispatcher's handling of the same double click selected.
         return;
-    default:
-        break;
+    default: break;
     }
     if (timerRunning())
         return;
     switch (page) {
-    case ModelPage:
-        startTimer(kModelPageMs);
-        return;
+    case ModelPage: startTimer(kModelPageMs); return;
     case Slide:
         counter = 0;
         startTimer(kSlideStepMs);
@@ -127,11 +116,8 @@ void FunctionNavigationFrmPrivate::beforePage()
     case StartPage:
     case PreviousPage:
     case MagnifierNextPage:
-    case KeysPage:
-        startTimer(kBlinkMs);
-        return;
-    default:
-        return;
+    case KeysPage: startTimer(kBlinkMs); return;
+    default: return;
     }
 }
 
@@ -183,15 +169,9 @@ void FunctionNavigationFrm::setScreenSize(const QSize& size)
     d->logoLabel->setFixedSize(d->introSize);
 }
 
-QSize FunctionNavigationFrm::screenSize() const
-{
-    return d->screenSize;
-}
+QSize FunctionNavigationFrm::screenSize() const { return d->screenSize; }
 
-QSize FunctionNavigationFrm::introSize() const
-{
-    return d->introSize;
-}
+QSize FunctionNavigationFrm::introSize() const { return d->introSize; }
 
 void FunctionNavigationFrm::startTour()
 {
@@ -294,9 +274,7 @@ void FunctionNavigationFrm::slotLightKeyRelease()
     };
     const int page = S::pageOf(d->state);
     switch (page) {
-    case S::LaserPage:
-        advance(S::ShrinkPage);
-        break;
+    case S::LaserPage: advance(S::ShrinkPage); break;
     case S::ShrinkPage:
     case S::EnlargePage:
         // The aperture pages move on only once the user has changed the size.
@@ -305,14 +283,9 @@ void FunctionNavigationFrm::slotLightKeyRelease()
             advance(page == S::ShrinkPage ? S::EnlargePage : S::ToSpotlightPage);
         }
         break;
-    case S::SpotlightPage:
-        advance(S::ToMagnifierPage);
-        break;
-    case S::MagnifierPage:
-        advance(S::MagnifierNextPage);
-        break;
-    default:
-        break;
+    case S::SpotlightPage: advance(S::ToMagnifierPage); break;
+    case S::MagnifierPage: advance(S::MagnifierNextPage); break;
+    default: break;
     }
     repaint();
 }

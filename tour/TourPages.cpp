@@ -15,10 +15,7 @@ namespace {
 using S = FunctionNavigationFrmPrivate;
 
 // round(fraction x length), halves away from zero.
-int part(double fraction, int length)
-{
-    return int(std::lround(fraction * length));
-}
+int part(double fraction, int length) { return int(std::lround(fraction * length)); }
 
 // A copy of the window's font at the pixel size for the screen: screens narrower than
 // 1920 get the smaller one.
@@ -44,30 +41,22 @@ int drawLines(QPainter& painter, const QPoint& from, const QStringList& lines)
 }
 
 // A translated text of several lines, split where the translation breaks it.
-QStringList lines(const QString& text)
-{
-    return text.split(QLatin1Char('\n'));
-}
+QStringList lines(const QString& text) { return text.split(QLatin1Char('\n')); }
 
 // The picture stretched to rect, aspect ignored; a missing picture draws nothing.
 void drawScaled(QPainter& painter, const QPixmap& picture, const QRect& rect)
 {
     if (!picture.isNull())
-        painter.drawPixmap(rect.topLeft(), picture.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        painter.drawPixmap(rect.topLeft(),
+                           picture.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 // A blinking page shows the plain pen in the even state of its pair, the lit one in the
 // odd state.
-const char* blink(int state, const char* lit)
-{
-    return state % 2 ? lit : "front";
-}
+const char* blink(int state, const char* lit) { return state % 2 ? lit : "front"; }
 
 // The pen's size on the full-screen pages.
-QSize fullScreenPen(const QSize& screen)
-{
-    return QSize(part(0.092, screen.width()), part(0.737, screen.height()));
-}
+QSize fullScreenPen(const QSize& screen) { return QSize(part(0.092, screen.width()), part(0.737, screen.height())); }
 
 // Model and start page: the plain or lit pen scaled to a width, aspect kept, centred
 // across the intro window; returns where it stands (its width whether or not the
@@ -121,7 +110,8 @@ void drawSlide(TourCanvas& canvas, int& state, int counter)
         y = top;
         state = S::SlideDone;
     }
-    drawScaled(canvas.painter, penPicture(canvas.model, "front"), QRect(QPoint(screen.width() / 2 - size.width() / 2, y), size));
+    drawScaled(canvas.painter, penPicture(canvas.model, "front"),
+               QRect(QPoint(screen.width() / 2 - size.width() / 2, y), size));
 }
 
 // The pen centred at the top, two lines to its right.
@@ -130,11 +120,13 @@ void drawCentredPenPage(TourCanvas& canvas, const char* kind, double textTop, co
     const QSize screen = canvas.screen;
     const QSize size = fullScreenPen(screen);
     const int left = screen.width() / 2 - size.width() / 2;
-    drawScaled(canvas.painter, penPicture(canvas.model, kind), QRect(QPoint(left, part(0.1315, screen.height())), size));
+    drawScaled(canvas.painter, penPicture(canvas.model, kind),
+               QRect(QPoint(left, part(0.1315, screen.height())), size));
     canvas.painter.setFont(pagePixelFont(canvas, 26, 32));
-    drawLines(canvas.painter,
-              QPoint(screen.width() / 2 + size.width() / 2 + part(0.031, screen.width()), part(textTop, screen.height())),
-              lines);
+    drawLines(
+        canvas.painter,
+        QPoint(screen.width() / 2 + size.width() / 2 + part(0.031, screen.width()), part(textTop, screen.height())),
+        lines);
 }
 
 // The pages of the pointer effects: texts on the left, the pen, an example screen on the
@@ -152,16 +144,24 @@ struct EffectPage
 };
 
 const EffectPage kEffectPages[] = {
-    { S::LaserPage, "front_3", "DigitallaserBack.png", 0.098, 0.209, QT_TRANSLATE_NOOP("TourPages", "按住数码键不\n松开并移动"), nullptr, 0 },
-    { S::ShrinkPage, "front_5", "DigitallaserBack.png", 0.098, 0.209, QT_TRANSLATE_NOOP("TourPages", "按住数码键\n不松开"),
+    { S::LaserPage, "front_3", "DigitallaserBack.png", 0.098, 0.209,
+      QT_TRANSLATE_NOOP("TourPages", "按住数码键不\n松开并移动"), nullptr, 0 },
+    { S::ShrinkPage, "front_5", "DigitallaserBack.png", 0.098, 0.209,
+      QT_TRANSLATE_NOOP("TourPages", "按住数码键\n不松开"),
       QT_TRANSLATE_NOOP("TourPages", "同时单击/长按下翻页\n键缩小数码光点/光圈"), 0.084 },
-    { S::EnlargePage, "front_4", "DigitallaserBack.png", 0.098, 0.209, QT_TRANSLATE_NOOP("TourPages", "按住数码键\n不松开"),
+    { S::EnlargePage, "front_4", "DigitallaserBack.png", 0.098, 0.209,
+      QT_TRANSLATE_NOOP("TourPages", "按住数码键\n不松开"),
       QT_TRANSLATE_NOOP("TourPages", "同时单击/长按上翻页\n键放大数码光点/光圈"), 0.151 },
-    { S::ToSpotlightPage, "front_3", "DigitallaserBack.png", 0.064, 0.209, QT_TRANSLATE_NOOP("TourPages", "双击数码键切换\n到聚光灯模式"), nullptr, 0 },
-    { S::SpotlightPage, "front_3", "SpotLightBack.png", 0.098, 0.209, QT_TRANSLATE_NOOP("TourPages", "按住数码键不\n松开并移动"), nullptr, 0 },
-    { S::ToMagnifierPage, "front_3", "SpotLightBack.png", 0.064, 0.209, QT_TRANSLATE_NOOP("TourPages", "双击数码键切换\n到放大镜模式"), nullptr, 0 },
-    { S::MagnifierPage, "front_3", "MagnifyingGlassBack.png", 0.098, 0.209, QT_TRANSLATE_NOOP("TourPages", "按住数码键不\n松开并移动"), nullptr, 0 },
-    { S::MagnifierNextPage, "front_1", "MagnifyingGlassBack.png", 0.098, 0.36, QT_TRANSLATE_NOOP("TourPages", "单击下翻页键\n进入下一页"), nullptr, 0 },
+    { S::ToSpotlightPage, "front_3", "DigitallaserBack.png", 0.064, 0.209,
+      QT_TRANSLATE_NOOP("TourPages", "双击数码键切换\n到聚光灯模式"), nullptr, 0 },
+    { S::SpotlightPage, "front_3", "SpotLightBack.png", 0.098, 0.209,
+      QT_TRANSLATE_NOOP("TourPages", "按住数码键不\n松开并移动"), nullptr, 0 },
+    { S::ToMagnifierPage, "front_3", "SpotLightBack.png", 0.064, 0.209,
+      QT_TRANSLATE_NOOP("TourPages", "双击数码键切换\n到放大镜模式"), nullptr, 0 },
+    { S::MagnifierPage, "front_3", "MagnifyingGlassBack.png", 0.098, 0.209,
+      QT_TRANSLATE_NOOP("TourPages", "按住数码键不\n松开并移动"), nullptr, 0 },
+    { S::MagnifierNextPage, "front_1", "MagnifyingGlassBack.png", 0.098, 0.36,
+      QT_TRANSLATE_NOOP("TourPages", "单击下翻页键\n进入下一页"), nullptr, 0 },
 };
 
 const EffectPage* effectPage(int state)
@@ -211,10 +211,12 @@ void drawKeysPage(TourCanvas& canvas, int state)
     painter.setFont(pagePixelFont(canvas, 18, 24));
     const int lineHeight = painter.fontMetrics().height();
     const int x = pen.right() + 1 + part(0.02, W);
-    int y = drawLines(painter, QPoint(x, part(0.162, H)),
-                      lines(QCoreApplication::translate("TourPages", "标注键和擦除键可在软件上自\n定义功能，其默认功能如下")));
+    int y = drawLines(
+        painter, QPoint(x, part(0.162, H)),
+        lines(QCoreApplication::translate("TourPages", "标注键和擦除键可在软件上自\n定义功能，其默认功能如下")));
     y = drawLines(painter, QPoint(x, y + lineHeight + part(0.065, H)),
-                  lines(QCoreApplication::translate("TourPages", "1、单击标注键打开超链接\n2、长按标注键开始标注\n3、松开标注键停止标注")));
+                  lines(QCoreApplication::translate(
+                      "TourPages", "1、单击标注键打开超链接\n2、长按标注键开始标注\n3、松开标注键停止标注")));
     drawLines(painter, QPoint(x, y + lineHeight + part(0.033, H)),
               lines(QCoreApplication::translate("TourPages", "4、单击擦除键擦除标注，\n并退出标注状态")));
 }
@@ -225,7 +227,8 @@ void drawLastPage(TourCanvas& canvas, QRect& encoreRect, QRect& closeRect)
     const int W = canvas.screen.width();
     const int H = canvas.screen.height();
     const QSize size = fullScreenPen(canvas.screen);
-    drawScaled(painter, penPicture(canvas.model, "front"), QRect(QPoint(W / 2 - size.width() / 2, part(0.135, H)), size));
+    drawScaled(painter, penPicture(canvas.model, "front"),
+               QRect(QPoint(W / 2 - size.width() / 2, part(0.135, H)), size));
 
     painter.setFont(pagePixelFont(canvas, 22, 26));
     const int lineHeight = painter.fontMetrics().height();
@@ -263,21 +266,16 @@ void drawReceiverPage(TourCanvas& canvas)
     drawScaled(canvas.painter, tourPicture(QStringLiteral("insertUsb73410.png")), picture);
     canvas.painter.setFont(pagePixelFont(canvas, 22, 26));
     drawLines(canvas.painter, QPoint(picture.right() + 1 + part(0.041, w), part(0.429, h)),
-              lines(QCoreApplication::translate("TourPages", "请将翻页笔的USB\n接收器插入电脑的\nUSB端口并打开翻\n页笔开关")));
+              lines(QCoreApplication::translate("TourPages",
+                                                "请将翻页笔的USB\n接收器插入电脑的\nUSB端口并打开翻\n页笔开关")));
 }
 
 void drawTourPage(TourCanvas& canvas, int& state, int counter, QRect& encoreRect, QRect& closeRect)
 {
     switch (S::pageOf(state)) {
-    case S::ModelPage:
-        drawModelPage(canvas);
-        return;
-    case S::StartPage:
-        drawStartPage(canvas, state);
-        return;
-    case S::Slide:
-        drawSlide(canvas, state, counter);
-        return;
+    case S::ModelPage: drawModelPage(canvas); return;
+    case S::StartPage: drawStartPage(canvas, state); return;
+    case S::Slide: drawSlide(canvas, state, counter); return;
     case S::SlideDone:
     case S::NextPage:
         drawCentredPenPage(canvas, blink(state, "front_1"), 0.38,
@@ -287,12 +285,8 @@ void drawTourPage(TourCanvas& canvas, int& state, int counter, QRect& encoreRect
         drawCentredPenPage(canvas, blink(state, "front_2"), 0.446,
                            lines(QCoreApplication::translate("TourPages", "单击上翻页键\n进入上一页")));
         return;
-    case S::KeysPage:
-        drawKeysPage(canvas, state);
-        return;
-    case S::LastPage:
-        drawLastPage(canvas, encoreRect, closeRect);
-        return;
+    case S::KeysPage: drawKeysPage(canvas, state); return;
+    case S::LastPage: drawLastPage(canvas, encoreRect, closeRect); return;
     default:
         if (const EffectPage* page = effectPage(state))
             drawEffectPage(canvas, *page, state);

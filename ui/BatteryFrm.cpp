@@ -6,7 +6,7 @@ namespace {
 
 // The picture of each level; the last one means charging.
 const char* const kLevelPictures[] = {
-    ":/Images/Battery0.png", ":/Images/Battery1.png", ":/Images/Battery2.png", ":/Images/Battery3.png",
+    ":/Images/Battery0.png", ":/Images/Battery1.png", ":/Images/Battery2.png",  ":/Images/Battery3.png",
     ":/Images/Battery4.png", ":/Images/Battery5.png", ":/Images/chongdian.png",
 };
 constexpr int kHighestLevel = int(sizeof kLevelPictures / sizeof kLevelPictures[0]) - 1;

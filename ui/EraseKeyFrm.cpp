@@ -33,10 +33,6 @@ KeyPageSpec eraseKeySpec()
 
 EraseKeyFrm::EraseKeyFrm(QWidget* parent)
     : KeyPageFrm(eraseKeySpec(), parent)
-{
-}
+{ }
 
-bool EraseKeyFrm::startsMarking(int longPressId)
-{
-    return eraseKeySpec().markingLongIds.contains(longPressId);
-}
+bool EraseKeyFrm::startsMarking(int longPressId) { return eraseKeySpec().markingLongIds.contains(longPressId); }

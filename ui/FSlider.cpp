@@ -4,8 +4,7 @@
 
 FSlider::FSlider(Qt::Orientation orientation, QWidget* parent)
     : QSlider(orientation, parent)
-{
-}
+{ }
 
 void FSlider::paintEvent(QPaintEvent* event)
 {

@@ -42,17 +42,10 @@ struct HomeArcModeFrmPrivate
     void emitValue()
     {
         switch (mode) {
-        case 0:
-            emit owner->sigColor(owner->currentColor());
-            break;
-        case 1:
-            emit owner->sigAlpha(ringAlpha(angle));
-            break;
-        case 2:
-            emit owner->sigMultiple(float(zoom()));
-            break;
-        default:
-            break;
+        case 0: emit owner->sigColor(owner->currentColor()); break;
+        case 1: emit owner->sigAlpha(ringAlpha(angle)); break;
+        case 2: emit owner->sigMultiple(float(zoom())); break;
+        default: break;
         }
         owner->update();
     }
@@ -66,15 +59,9 @@ HomeArcModeFrm::HomeArcModeFrm(QWidget* parent)
     setFixedSize(kWidth, kHeight);
 }
 
-HomeArcModeFrm::~HomeArcModeFrm()
-{
-    delete d;
-}
+HomeArcModeFrm::~HomeArcModeFrm() { delete d; }
 
-void HomeArcModeFrm::setMode(int mode)
-{
-    d->mode = mode;
-}
+void HomeArcModeFrm::setMode(int mode) { d->mode = mode; }
 
 void HomeArcModeFrm::setAngle(int angle)
 {
@@ -91,15 +78,9 @@ QColor HomeArcModeFrm::currentColor() const
     return QColor(d->colorTable[size_t(index)]);
 }
 
-int HomeArcModeFrm::mode() const
-{
-    return d->mode;
-}
+int HomeArcModeFrm::mode() const { return d->mode; }
 
-double HomeArcModeFrm::angle() const
-{
-    return d->angle;
-}
+double HomeArcModeFrm::angle() const { return d->angle; }
 
 QString HomeArcModeFrm::valueText() const
 {
@@ -151,8 +132,7 @@ void HomeArcModeFrm::mouseMoveEvent(QMouseEvent* event)
 void HomeArcModeFrm::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
-                           | QPainter::SmoothPixmapTransform);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
 
     painter.translate(kRingCentreX, kRingCentreY);
     const QRect ring(-kRingRadius, -kRingRadius, 2 * kRingRadius, 2 * kRingRadius);

@@ -44,10 +44,7 @@ HomeConfigFrm::HomeConfigFrm(QWidget* parent)
     connect(d->right, &HomeConfigRightFrm::sigLightType, this, &HomeConfigFrm::slotLightType);
 }
 
-HomeConfigFrm::~HomeConfigFrm()
-{
-    delete d;
-}
+HomeConfigFrm::~HomeConfigFrm() { delete d; }
 
 void HomeConfigFrm::slotLightType(int type)
 {
@@ -71,47 +68,20 @@ void HomeConfigFrm::showLightType(const int& type)
     d->right->showLightType(type);
 }
 
-void HomeConfigFrm::setModel(int code)
-{
-    d->right->setModel(code);
-}
+void HomeConfigFrm::setModel(int code) { d->right->setModel(code); }
 
-void HomeConfigFrm::setTimerReadOnly(bool readOnly)
-{
-    d->right->setTimerReadOnly(readOnly);
-}
+void HomeConfigFrm::setTimerReadOnly(bool readOnly) { d->right->setTimerReadOnly(readOnly); }
 
-bool HomeConfigFrm::isTimerReadOnly() const
-{
-    return d->right->isTimerReadOnly();
-}
+bool HomeConfigFrm::isTimerReadOnly() const { return d->right->isTimerReadOnly(); }
 
-void HomeConfigFrm::setTimerChecked(bool checked)
-{
-    d->right->setTimerChecked(checked);
-}
+void HomeConfigFrm::setTimerChecked(bool checked) { d->right->setTimerChecked(checked); }
 
-bool HomeConfigFrm::isTimerChecked() const
-{
-    return d->right->isTimerChecked();
-}
+bool HomeConfigFrm::isTimerChecked() const { return d->right->isTimerChecked(); }
 
-void HomeConfigFrm::setTimerMinutes(int minutes)
-{
-    d->right->setTimerMinutes(minutes);
-}
+void HomeConfigFrm::setTimerMinutes(int minutes) { d->right->setTimerMinutes(minutes); }
 
-int HomeConfigFrm::timerMinutes() const
-{
-    return d->right->timerMinutes();
-}
+int HomeConfigFrm::timerMinutes() const { return d->right->timerMinutes(); }
 
-HomeConfigLeftFrm* HomeConfigFrm::leftFrm() const
-{
-    return d->left;
-}
+HomeConfigLeftFrm* HomeConfigFrm::leftFrm() const { return d->left; }
 
-HomeConfigRightFrm* HomeConfigFrm::rightFrm() const
-{
-    return d->right;
-}
+HomeConfigRightFrm* HomeConfigFrm::rightFrm() const { return d->right; }

@@ -20,22 +20,15 @@ LightConfig* lightRecord(int type)
 {
     ReadConfig* config = ReadConfig::instance();
     switch (type) {
-    case DigitalLaser:
-        return &config->digitalLaser();
-    case SpotLight:
-        return &config->spotLight();
-    case MagnifyingGlass:
-        return &config->magnifyingGlass();
-    default:
-        return nullptr;
+    case DigitalLaser: return &config->digitalLaser();
+    case SpotLight: return &config->spotLight();
+    case MagnifyingGlass: return &config->magnifyingGlass();
+    default: return nullptr;
     }
 }
 
 // The stored form of a laser colour: "#" and the opaque ARGB value in lower-case hex.
-QString laserColourName(const QColor& colour)
-{
-    return colour.name(QColor::HexArgb);
-}
+QString laserColourName(const QColor& colour) { return colour.name(QColor::HexArgb); }
 
 } // namespace
 
@@ -141,10 +134,7 @@ HomeConfigLeftFrm::HomeConfigLeftFrm(QWidget* parent)
     connect(d->picker, &HomeArcModeFrm::sigWriteAngle, this, &HomeConfigLeftFrm::slotWriteAngle);
 }
 
-HomeConfigLeftFrm::~HomeConfigLeftFrm()
-{
-    delete d;
-}
+HomeConfigLeftFrm::~HomeConfigLeftFrm() { delete d; }
 
 void HomeConfigLeftFrm::slotCursor(int state)
 {
@@ -165,20 +155,11 @@ void HomeConfigLeftFrm::slotSizeSlider(int value)
         record->size = value;
 }
 
-void HomeConfigLeftFrm::slotColor(const QColor& color)
-{
-    d->preview->setColor(color);
-}
+void HomeConfigLeftFrm::slotColor(const QColor& color) { d->preview->setColor(color); }
 
-void HomeConfigLeftFrm::slotAlpha(int alpha)
-{
-    d->preview->setAlpha(alpha);
-}
+void HomeConfigLeftFrm::slotAlpha(int alpha) { d->preview->setAlpha(alpha); }
 
-void HomeConfigLeftFrm::slotMultiple(float multiple)
-{
-    d->preview->setMultiple(multiple);
-}
+void HomeConfigLeftFrm::slotMultiple(float multiple) { d->preview->setMultiple(multiple); }
 
 void HomeConfigLeftFrm::slotWriteAngle(int mode, int angle)
 {
@@ -189,21 +170,13 @@ void HomeConfigLeftFrm::slotWriteAngle(int mode, int angle)
         config->digitalLaser().angle = angle;
         config->digitalLaser().colorName = laserColourName(d->picker->currentColor());
         break;
-    case SpotLight:
-        config->spotLight().angle = angle;
-        break;
-    case MagnifyingGlass:
-        config->magnifyingGlass().angle = angle;
-        break;
-    default:
-        break;
+    case SpotLight: config->spotLight().angle = angle; break;
+    case MagnifyingGlass: config->magnifyingGlass().angle = angle; break;
+    default: break;
     }
 }
 
-void HomeConfigLeftFrm::setMouseSpeed(int speed)
-{
-    d->speedSlider->setValue(speed * 10);
-}
+void HomeConfigLeftFrm::setMouseSpeed(int speed) { d->speedSlider->setValue(speed * 10); }
 
 void HomeConfigLeftFrm::showLightType(const int& type)
 {
@@ -213,7 +186,8 @@ void HomeConfigLeftFrm::showLightType(const int& type)
     if (!record)
         return;
 
-    const QString captions[] = {HomeConfigLeftFrm::tr("颜色"), HomeConfigLeftFrm::tr("背景"), HomeConfigLeftFrm::tr("倍数")};
+    const QString captions[] = { HomeConfigLeftFrm::tr("颜色"), HomeConfigLeftFrm::tr("背景"),
+                                 HomeConfigLeftFrm::tr("倍数") };
     d->caption->setText(captions[type]);
     // Each change signal that really fires writes the same value back through the slots;
     // a stored size outside the slider's range comes back clamped.

@@ -61,7 +61,8 @@ void HomeConfigRightFrmPrivate::build()
     upgradeButton->setObjectName(QStringLiteral("HomeInterfaceRight"));
     versionGroup = new QGroupBox;
     modeBox = new QComboBox;
-    modeBox->addItems({HomeConfigRightFrm::tr("数码激光"), HomeConfigRightFrm::tr("聚光灯"), HomeConfigRightFrm::tr("放大镜")});
+    modeBox->addItems(
+        { HomeConfigRightFrm::tr("数码激光"), HomeConfigRightFrm::tr("聚光灯"), HomeConfigRightFrm::tr("放大镜") });
     modeGroup = new QGroupBox;
     timerField = new QLineEdit(kTimerDefault);
     timerField->setObjectName(QStringLiteral("HomeInterfaceRightEdit"));
@@ -73,18 +74,18 @@ void HomeConfigRightFrmPrivate::build()
     autoRunBox = new QCheckBox;
     antiLostBox = new QCheckBox;
     keyBox = new QComboBox;
-    keyBox->addItems({HomeConfigRightFrm::tr("标注键"), HomeConfigRightFrm::tr("擦除键")});
+    keyBox->addItems({ HomeConfigRightFrm::tr("标注键"), HomeConfigRightFrm::tr("擦除键") });
     keyGroup = new QGroupBox;
     helpBox = new QComboBox;
-    helpBox->addItems({HomeConfigRightFrm::tr("导览视频"), HomeConfigRightFrm::tr("使用说明书")});
+    helpBox->addItems({ HomeConfigRightFrm::tr("导览视频"), HomeConfigRightFrm::tr("使用说明书") });
     helpGroup = new QGroupBox;
 
-    fillGroup(versionGroup, false, false, settingsCaption(HomeConfigRightFrm::tr("软件版本%1").arg(currentAppVersion())),
-              {upgradeButton});
-    fillGroup(modeGroup, true, true, settingsCaption(HomeConfigRightFrm::tr("模式设置")), {modeBox});
-    fillGroup(timerGroup, false, true, settingsCaption(HomeConfigRightFrm::tr("定时器设置")), {timerField, timerBox});
-    fillGroup(keyGroup, true, true, settingsCaption(HomeConfigRightFrm::tr("按键自定义")), {keyBox});
-    fillGroup(helpGroup, true, true, settingsCaption(HomeConfigRightFrm::tr("使用帮助")), {helpBox});
+    fillGroup(versionGroup, false, false,
+              settingsCaption(HomeConfigRightFrm::tr("软件版本%1").arg(currentAppVersion())), { upgradeButton });
+    fillGroup(modeGroup, true, true, settingsCaption(HomeConfigRightFrm::tr("模式设置")), { modeBox });
+    fillGroup(timerGroup, false, true, settingsCaption(HomeConfigRightFrm::tr("定时器设置")), { timerField, timerBox });
+    fillGroup(keyGroup, true, true, settingsCaption(HomeConfigRightFrm::tr("按键自定义")), { keyBox });
+    fillGroup(helpGroup, true, true, settingsCaption(HomeConfigRightFrm::tr("使用帮助")), { helpBox });
 
     // The unit sits inside the field, at its right end.
     auto* unitRow = new QHBoxLayout(timerField);
@@ -134,16 +135,11 @@ HomeConfigRightFrm::HomeConfigRightFrm(QWidget* parent)
     connect(d->autoRunBox, &QCheckBox::stateChanged, this, &HomeConfigRightFrm::sigAutoRun);
     connect(d->antiLostBox, &QCheckBox::stateChanged, this, &HomeConfigRightFrm::sigReceiverLose);
     connect(d->modeBox, QOverload<int>::of(&QComboBox::activated), this, &HomeConfigRightFrm::sigLightType);
-    connect(d->keyBox, QOverload<int>::of(&QComboBox::activated), this,
-            &HomeConfigRightFrm::sigButtonCustomization);
-    connect(d->helpBox, QOverload<int>::of(&QComboBox::activated), this,
-            &HomeConfigRightFrm::sigOperatingInstruction);
+    connect(d->keyBox, QOverload<int>::of(&QComboBox::activated), this, &HomeConfigRightFrm::sigButtonCustomization);
+    connect(d->helpBox, QOverload<int>::of(&QComboBox::activated), this, &HomeConfigRightFrm::sigOperatingInstruction);
 }
 
-HomeConfigRightFrm::~HomeConfigRightFrm()
-{
-    delete d;
-}
+HomeConfigRightFrm::~HomeConfigRightFrm() { delete d; }
 
 void HomeConfigRightFrm::slotTimerSettings(int state)
 {
@@ -166,40 +162,19 @@ void HomeConfigRightFrm::setModel(int code)
     d->timerField->setEnabled(d->timerBox->isChecked());
 }
 
-void HomeConfigRightFrm::showLightType(const int& index)
-{
-    d->modeBox->setCurrentIndex(index);
-}
+void HomeConfigRightFrm::showLightType(const int& index) { d->modeBox->setCurrentIndex(index); }
 
-void HomeConfigRightFrm::setAutoRunChecked(bool checked)
-{
-    d->autoRunBox->setChecked(checked);
-}
+void HomeConfigRightFrm::setAutoRunChecked(bool checked) { d->autoRunBox->setChecked(checked); }
 
-void HomeConfigRightFrm::setReceiverLoseChecked(bool checked)
-{
-    d->antiLostBox->setChecked(checked);
-}
+void HomeConfigRightFrm::setReceiverLoseChecked(bool checked) { d->antiLostBox->setChecked(checked); }
 
-void HomeConfigRightFrm::setTimerReadOnly(bool readOnly)
-{
-    d->timerField->setReadOnly(readOnly);
-}
+void HomeConfigRightFrm::setTimerReadOnly(bool readOnly) { d->timerField->setReadOnly(readOnly); }
 
-bool HomeConfigRightFrm::isTimerReadOnly() const
-{
-    return d->timerField->isReadOnly();
-}
+bool HomeConfigRightFrm::isTimerReadOnly() const { return d->timerField->isReadOnly(); }
 
-void HomeConfigRightFrm::setTimerChecked(bool checked)
-{
-    d->timerBox->setChecked(checked);
-}
+void HomeConfigRightFrm::setTimerChecked(bool checked) { d->timerBox->setChecked(checked); }
 
-bool HomeConfigRightFrm::isTimerChecked() const
-{
-    return d->timerBox->checkState() != Qt::Unchecked;
-}
+bool HomeConfigRightFrm::isTimerChecked() const { return d->timerBox->checkState() != Qt::Unchecked; }
 
 int HomeConfigRightFrm::timerMinutes() const
 {

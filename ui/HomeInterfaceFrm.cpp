@@ -108,29 +108,25 @@ HomeInterfaceFrm::HomeInterfaceFrm(QWidget* parent)
     connect(d->homeConfigFrm, &HomeConfigFrm::sigTimerSettings, this, &HomeInterfaceFrm::slotTimerSettings);
     connect(d->homeConfigFrm, &HomeConfigFrm::sigAutoRun, this, &HomeInterfaceFrm::slotAutoRun);
     connect(d->homeConfigFrm, &HomeConfigFrm::sigReceiverLose, this, &HomeInterfaceFrm::slotReceiverLose);
-    connect(d->homeConfigFrm, &HomeConfigFrm::sigOperatingInstruction, this, &HomeInterfaceFrm::slotOperatingInstruction);
+    connect(d->homeConfigFrm, &HomeConfigFrm::sigOperatingInstruction, this,
+            &HomeInterfaceFrm::slotOperatingInstruction);
     connect(d->homeConfigFrm, &HomeConfigFrm::sigMouseValueChanged, this, &HomeInterfaceFrm::sigMouseValueChanged);
-    connect(d->eraseKeyFrm, &EraseKeyFrm::sigConfirmClicked, this, &HomeInterfaceFrm::slotCustomizationFrmConfirmClicked);
-    connect(d->standardKeyFrm, &StandardKeyFrm::sigConfirmClicked, this, &HomeInterfaceFrm::slotCustomizationFrmConfirmClicked);
-    connect(d->eraseKeyFrm, &EraseKeyFrm::sigDisabledLabelState, d->standardKeyFrm, &StandardKeyFrm::slotDisabledLabelState);
-    connect(d->standardKeyFrm, &StandardKeyFrm::sigDisabledLabelState, d->eraseKeyFrm, &EraseKeyFrm::slotDisabledLabelState);
+    connect(d->eraseKeyFrm, &EraseKeyFrm::sigConfirmClicked, this,
+            &HomeInterfaceFrm::slotCustomizationFrmConfirmClicked);
+    connect(d->standardKeyFrm, &StandardKeyFrm::sigConfirmClicked, this,
+            &HomeInterfaceFrm::slotCustomizationFrmConfirmClicked);
+    connect(d->eraseKeyFrm, &EraseKeyFrm::sigDisabledLabelState, d->standardKeyFrm,
+            &StandardKeyFrm::slotDisabledLabelState);
+    connect(d->standardKeyFrm, &StandardKeyFrm::sigDisabledLabelState, d->eraseKeyFrm,
+            &EraseKeyFrm::slotDisabledLabelState);
     connect(d->updateCheck, &UpdateCheck::sigRunUpDateApp, this, &HomeInterfaceFrm::sigRunUpDateApp);
 }
 
-HomeInterfaceFrm::~HomeInterfaceFrm()
-{
-    delete d;
-}
+HomeInterfaceFrm::~HomeInterfaceFrm() { delete d; }
 
-void HomeInterfaceFrm::reloadSettings()
-{
-    d->homeConfigFrm->reloadSettings();
-}
+void HomeInterfaceFrm::reloadSettings() { d->homeConfigFrm->reloadSettings(); }
 
-void HomeInterfaceFrm::setBatteryLevel(int level)
-{
-    d->battery->setLevel(std::min(level, kHighestBatteryLevel));
-}
+void HomeInterfaceFrm::setBatteryLevel(int level) { d->battery->setLevel(std::min(level, kHighestBatteryLevel)); }
 
 void HomeInterfaceFrm::loadConfig()
 {
@@ -158,50 +154,23 @@ void HomeInterfaceFrm::loadConfig()
         functionNavigationFrm()->startTour();
 }
 
-void HomeInterfaceFrm::setCurrentPage(const int& index)
-{
-    d->stack->setCurrentIndex(index);
-}
+void HomeInterfaceFrm::setCurrentPage(const int& index) { d->stack->setCurrentIndex(index); }
 
-int HomeInterfaceFrm::currentPage() const
-{
-    return d->stack->currentIndex();
-}
+int HomeInterfaceFrm::currentPage() const { return d->stack->currentIndex(); }
 
-bool HomeInterfaceFrm::isUpgrading() const
-{
-    return d->upgrading;
-}
+bool HomeInterfaceFrm::isUpgrading() const { return d->upgrading; }
 
-void HomeInterfaceFrm::setTimerReadOnly(bool readOnly)
-{
-    d->homeConfigFrm->setTimerReadOnly(readOnly);
-}
+void HomeInterfaceFrm::setTimerReadOnly(bool readOnly) { d->homeConfigFrm->setTimerReadOnly(readOnly); }
 
-bool HomeInterfaceFrm::isTimerReadOnly() const
-{
-    return d->homeConfigFrm->isTimerReadOnly();
-}
+bool HomeInterfaceFrm::isTimerReadOnly() const { return d->homeConfigFrm->isTimerReadOnly(); }
 
-void HomeInterfaceFrm::setTimerChecked(bool checked)
-{
-    d->homeConfigFrm->setTimerChecked(checked);
-}
+void HomeInterfaceFrm::setTimerChecked(bool checked) { d->homeConfigFrm->setTimerChecked(checked); }
 
-bool HomeInterfaceFrm::isTimerChecked() const
-{
-    return d->homeConfigFrm->isTimerChecked();
-}
+bool HomeInterfaceFrm::isTimerChecked() const { return d->homeConfigFrm->isTimerChecked(); }
 
-void HomeInterfaceFrm::setTimerMinutes(int minutes)
-{
-    d->homeConfigFrm->setTimerMinutes(minutes);
-}
+void HomeInterfaceFrm::setTimerMinutes(int minutes) { d->homeConfigFrm->setTimerMinutes(minutes); }
 
-int HomeInterfaceFrm::timerMinutes() const
-{
-    return d->homeConfigFrm->timerMinutes();
-}
+int HomeInterfaceFrm::timerMinutes() const { return d->homeConfigFrm->timerMinutes(); }
 
 void HomeInterfaceFrm::setKeyText(const QString& text)
 {
@@ -212,10 +181,7 @@ void HomeInterfaceFrm::setKeyText(const QString& text)
     }
 }
 
-void HomeInterfaceFrm::slotButtonCustomization(int index)
-{
-    d->stack->setCurrentIndex(index + 1);
-}
+void HomeInterfaceFrm::slotButtonCustomization(int index) { d->stack->setCurrentIndex(index + 1); }
 
 void HomeInterfaceFrm::slotUpgrade()
 {
@@ -246,10 +212,7 @@ void HomeInterfaceFrm::slotAutoRun(int state)
     setAutoRun(on);
 }
 
-void HomeInterfaceFrm::slotReceiverLose(int state)
-{
-    ReadConfig::instance()->antiLost() = state != 0;
-}
+void HomeInterfaceFrm::slotReceiverLose(int state) { ReadConfig::instance()->antiLost() = state != 0; }
 
 void HomeInterfaceFrm::slotOperatingInstruction(int index)
 {

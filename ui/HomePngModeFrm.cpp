@@ -79,10 +79,7 @@ HomePngModeFrm::HomePngModeFrm(QWidget* parent)
     d->cursorPicture = QPixmap(QStringLiteral(":/Images/Cursor.png"));
 }
 
-HomePngModeFrm::~HomePngModeFrm()
-{
-    delete d;
-}
+HomePngModeFrm::~HomePngModeFrm() { delete d; }
 
 void HomePngModeFrm::setMode(int mode)
 {
@@ -132,14 +129,9 @@ void HomePngModeFrm::paintEvent(QPaintEvent* event)
         painter.setBrush(d->color);
         painter.drawEllipse(d->effectRect());
         break;
-    case 1:
-        d->paintSpotlight(painter);
-        break;
-    case 2:
-        d->paintLens(painter);
-        break;
-    default:
-        break;
+    case 1: d->paintSpotlight(painter); break;
+    case 2: d->paintLens(painter); break;
+    default: break;
     }
 
     if (d->showCursor && d->mode < 3) {

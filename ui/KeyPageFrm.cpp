@@ -18,15 +18,9 @@ KeyPageFrm::KeyPageFrm(const KeyPageSpec& spec, QWidget* parent)
     connect(d->confirmButton, &QPushButton::clicked, this, &KeyPageFrm::slotConfirmClicked);
 }
 
-KeyPageFrm::~KeyPageFrm()
-{
-    delete d;
-}
+KeyPageFrm::~KeyPageFrm() { delete d; }
 
-void KeyPageFrm::singleClickChosen(int id)
-{
-    d->chooseSingleClick(id);
-}
+void KeyPageFrm::singleClickChosen(int id) { d->chooseSingleClick(id); }
 
 void KeyPageFrm::longPressChosen(int id)
 {
@@ -51,20 +45,11 @@ void KeyPageFrm::loadLongPress(int actionId, const QString& keyText, const QStri
     d->showLoadedLongPressText(keyText, keyCodes);
 }
 
-void KeyPageFrm::appendKeyName(const QString& name)
-{
-    d->appendKeyName(name);
-}
+void KeyPageFrm::appendKeyName(const QString& name) { d->appendKeyName(name); }
 
-void KeyPageFrm::storeSettings()
-{
-    d->storeSettings((ReadConfig::instance()->*d->spec.record)());
-}
+void KeyPageFrm::storeSettings() { d->storeSettings((ReadConfig::instance()->*d->spec.record)()); }
 
-void KeyPageFrm::slotDisabledLabelState(bool on)
-{
-    d->setLocked(on);
-}
+void KeyPageFrm::slotDisabledLabelState(bool on) { d->setLocked(on); }
 
 void KeyPageFrm::slotConfirmClicked()
 {

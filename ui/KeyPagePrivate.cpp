@@ -70,8 +70,7 @@ QHBoxLayout* indentedRow(QLayout* inner)
 
 KeyPagePrivate::KeyPagePrivate(const KeyPageSpec& pageSpec)
     : spec(pageSpec)
-{
-}
+{ }
 
 void KeyPagePrivate::build(QWidget* page)
 {
@@ -97,15 +96,9 @@ void KeyPagePrivate::build(QWidget* page)
     layout->addSpacing(30);
 }
 
-QRadioButton* KeyPagePrivate::singleCustom() const
-{
-    return singleButtons.at(spec.singleCustomId);
-}
+QRadioButton* KeyPagePrivate::singleCustom() const { return singleButtons.at(spec.singleCustomId); }
 
-QRadioButton* KeyPagePrivate::longCustom() const
-{
-    return longButtons.at(spec.longCustomId);
-}
+QRadioButton* KeyPagePrivate::longCustom() const { return longButtons.at(spec.longCustomId); }
 
 void KeyPagePrivate::setCustomText(int target, const QString& text, const QVector<int>& codes)
 {

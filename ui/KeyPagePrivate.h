@@ -39,17 +39,17 @@ struct KeyPageSpec
     int singleCustomId = 0;
     int longCustomId = 0;
     QList<int> markingLongIds;
-    int singleClickOnMarking = -1;   // checked when the long press starts marking; -1: none
+    int singleClickOnMarking = -1; // checked when the long press starts marking; -1: none
 
     // The lock set by the other page.
-    int lockedSingleId = 0;          // checked when the lock goes on
-    QList<int> lockedSingleIds;      // disabled while locked
+    int lockedSingleId = 0;     // checked when the lock goes on
+    QList<int> lockedSingleIds; // disabled while locked
     QList<int> lockedLongIds;
-    int lockIndicatorSingleId = 0;   // disabled exactly while locked (or while capturing)
-    int unlockedSingleId = -1;       // checked when the lock goes off; -1: none
+    int lockIndicatorSingleId = 0; // disabled exactly while locked (or while capturing)
+    int unlockedSingleId = -1;     // checked when the lock goes off; -1: none
 
     KeyConfig& (ReadConfig::*record)() = nullptr; // where the page stores its key
-    bool confirmClearsKeys = false;  // confirming also forgets the keys captured
+    bool confirmClearsKeys = false;               // confirming also forgets the keys captured
 };
 
 // The record of a key page: its radio buttons and groups, the capture state and

@@ -82,17 +82,16 @@ OperationTipsFrm::OperationTipsFrm(QWidget* parent)
     column->addLayout(buttonRow);
 
     // reject() and accept() are the results 0 and 1; Escape rejects as well.
-    connect(d->leftButton, &QPushButton::clicked, this, [this] { d->clickedButton = 0; }, Qt::DirectConnection);
-    connect(d->rightButton, &QPushButton::clicked, this, [this] { d->clickedButton = 1; }, Qt::DirectConnection);
+    connect(
+        d->leftButton, &QPushButton::clicked, this, [this] { d->clickedButton = 0; }, Qt::DirectConnection);
+    connect(
+        d->rightButton, &QPushButton::clicked, this, [this] { d->clickedButton = 1; }, Qt::DirectConnection);
     connect(d->leftButton, &QPushButton::clicked, this, &QDialog::reject, Qt::DirectConnection);
     connect(d->rightButton, &QPushButton::clicked, this, &QDialog::accept, Qt::DirectConnection);
     hide();
 }
 
-OperationTipsFrm::~OperationTipsFrm()
-{
-    delete d;
-}
+OperationTipsFrm::~OperationTipsFrm() { delete d; }
 
 int OperationTipsFrm::showTips(const QString& title, const QString& text, const QString& leftText,
                                const QString& rightText, int mode)
@@ -107,7 +106,4 @@ int OperationTipsFrm::showTips(const QString& title, const QString& text, const 
     return exec();
 }
 
-int OperationTipsFrm::clickedButton() const
-{
-    return d->clickedButton;
-}
+int OperationTipsFrm::clickedButton() const { return d->clickedButton; }

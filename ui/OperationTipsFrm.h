@@ -19,8 +19,8 @@ public:
     // Shows title, text and the button texts and runs the dialog modally. mode 0: no
     // button; 1: the left one; 2: the right one; any other value: both. Returns 0 when
     // the left button (or Escape) ended it, 1 for the right button.
-    int showTips(const QString& title, const QString& text, const QString& leftText,
-                 const QString& rightText, int mode);
+    int showTips(const QString& title, const QString& text, const QString& leftText, const QString& rightText,
+                 int mode);
     // Which button ended the last showTips: 0 left, 1 right, -1 none (Escape). Tells a
     // click on the left button from a dismissal, which both give 0.
     int clickedButton() const;

@@ -35,10 +35,6 @@ KeyPageSpec markKeySpec()
 
 StandardKeyFrm::StandardKeyFrm(QWidget* parent)
     : KeyPageFrm(markKeySpec(), parent)
-{
-}
+{ }
 
-bool StandardKeyFrm::startsMarking(int longPressId)
-{
-    return markKeySpec().markingLongIds.contains(longPressId);
-}
+bool StandardKeyFrm::startsMarking(int longPressId) { return markKeySpec().markingLongIds.contains(longPressId); }

@@ -28,15 +28,9 @@ UpdateCheck::UpdateCheck(QWidget* dialogParent)
     d->dialogParent = dialogParent;
 }
 
-UpdateCheck::~UpdateCheck()
-{
-    delete d;
-}
+UpdateCheck::~UpdateCheck() { delete d; }
 
-bool UpdateCheck::isRunning() const
-{
-    return d->running;
-}
+bool UpdateCheck::isRunning() const { return d->running; }
 
 void UpdateCheck::run()
 {
@@ -65,10 +59,10 @@ void UpdateCheck::run()
         offer = readUpdateReply(reply, current);
 
     if (offer.newer) {
-        const int choice = tips->showTips(UpdateCheck::tr("更新提示"),
-                                          UpdateCheck::tr("当前版本为V%1，发现最新版本V%2，建议您立即更新。")
-                                              .arg(current, offer.versionName),
-                                          UpdateCheck::tr("更新"), UpdateCheck::tr("取消"), kBothButtons);
+        const int choice = tips->showTips(
+            UpdateCheck::tr("更新提示"),
+            UpdateCheck::tr("当前版本为V%1，发现最新版本V%2，建议您立即更新。").arg(current, offer.versionName),
+            UpdateCheck::tr("更新"), UpdateCheck::tr("取消"), kBothButtons);
         // Escape, or a dialog destroyed under its loop, also gives 0: only the button
         // itself means "update" (the application quits for the updater).
         if (choice == kUpdateChosen && tips && tips->clickedButton() == kUpdateChosen && alive) {
@@ -80,8 +74,8 @@ void UpdateCheck::run()
                                UpdateCheck::tr("确定"), UpdateCheck::tr("取消"), kBothButtons);
         }
     } else {
-        tips->showTips(UpdateCheck::tr("温馨提示"), UpdateCheck::tr("当前版本已是最新版本"),
-                       UpdateCheck::tr("确定"), UpdateCheck::tr("取消"), kBothButtons);
+        tips->showTips(UpdateCheck::tr("温馨提示"), UpdateCheck::tr("当前版本已是最新版本"), UpdateCheck::tr("确定"),
+                       UpdateCheck::tr("取消"), kBothButtons);
     }
 
     delete tips.data();

@@ -13,10 +13,7 @@ const QString kKeptPunctuation = QStringLiteral("._-+()~ ");
 constexpr int kMaxExtensionLength = 16;
 constexpr int kMaxNumberedNames = 999;
 
-bool isKept(QChar c)
-{
-    return c.isLetterOrNumber() || kKeptPunctuation.contains(c);
-}
+bool isKept(QChar c) { return c.isLetterOrNumber() || kKeptPunctuation.contains(c); }
 
 // Shortens the part before the extension until the whole name fits. Every character
 // left is from the BMP (the others became "_"), so cutting never splits a pair.
@@ -53,7 +50,8 @@ namespace {
 // 1: made; 0: the name is taken; -1: nothing can be made here.
 int createExclusively(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd >= 0) {
         ::close(fd);
         return 1;
@@ -71,8 +69,9 @@ QString createFreeFile(const QString& folder, const QString& name)
     const QString stem = dot > 0 ? name.left(dot) : name;
     const QString extension = dot > 0 ? name.mid(dot) : QString();
     for (int i = 0; i <= kMaxNumberedNames; ++i) {
-        const QString candidate = i == 0 ? dir.absoluteFilePath(name)
-                                         : dir.absoluteFilePath(QStringLiteral("%1 (%2)%3").arg(stem, QString::number(i), extension));
+        const QString candidate = i == 0
+            ? dir.absoluteFilePath(name)
+            : dir.absoluteFilePath(QStringLiteral("%1 (%2)%3").arg(stem, QString::number(i), extension));
         const int made = createExclusively(candidate);
         if (made != 0)
             return made > 0 ? candidate : QString();

@@ -1,18 +1,18 @@
 #include "updater/DownloadEngine.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QFile>
-#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "updater/DownloadAddress.h"
 #include "updater/UpdaterAddress.h"
@@ -30,8 +30,8 @@ struct DownloadEnginePrivate
     QNetworkAccessManager* network = nullptr;
     QNetworkReply* reply = nullptr;
     QTemporaryFile* file = nullptr; // beside filePath, renamed onto it when complete
-    QString filePath; // made empty at the start, so that the name stays ours
-    QString failure; // set when the download is given up for a reason of our own
+    QString filePath;               // made empty at the start, so that the name stays ours
+    QString failure;                // set when the download is given up for a reason of our own
     bool cancelled = false;
     qint64 received = 0;
 
@@ -77,8 +77,10 @@ bool DownloadEnginePrivate::commit(QTemporaryFile* written, QString* error)
 // when it is still the empty file it was made as.
 void DownloadEnginePrivate::discard()
 {
-    struct stat status {};
-    if (::lstat(QFile::encodeName(filePath).constData(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0)
+    struct stat status
+    { };
+    if (::lstat(QFile::encodeName(filePath).constData(), &status) == 0 && S_ISREG(status.st_mode)
+        && status.st_size == 0)
         QFile::remove(filePath);
 }
 
@@ -166,15 +168,9 @@ DownloadEngine::~DownloadEngine()
     delete d;
 }
 
-bool DownloadEngine::isRunning() const
-{
-    return d->reply != nullptr;
-}
+bool DownloadEngine::isRunning() const { return d->reply != nullptr; }
 
-QString DownloadEngine::filePath() const
-{
-    return d->filePath;
-}
+QString DownloadEngine::filePath() const { return d->filePath; }
 
 bool DownloadEngine::start(const QUrl& url, const QString& folder)
 {

@@ -3,10 +3,10 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -68,15 +68,9 @@ DownloadProgressFrm::DownloadProgressFrm(const QUrl& url, const QString& folder,
     connect(d->button, &QPushButton::clicked, this, &DownloadProgressFrm::slotButtonClicked);
 }
 
-DownloadProgressFrm::~DownloadProgressFrm()
-{
-    delete d;
-}
+DownloadProgressFrm::~DownloadProgressFrm() { delete d; }
 
-DownloadEngine* DownloadProgressFrm::engine() const
-{
-    return d->engine;
-}
+DownloadEngine* DownloadProgressFrm::engine() const { return d->engine; }
 
 void DownloadProgressFrm::start()
 {
@@ -113,10 +107,7 @@ void DownloadProgressFrm::slotFailed(const QString& reason)
     d->button->setText(DownloadProgressFrm::tr("关闭"));
 }
 
-void DownloadProgressFrm::slotCancelled()
-{
-    d->end(NotDownloaded);
-}
+void DownloadProgressFrm::slotCancelled() { d->end(NotDownloaded); }
 
 void DownloadProgressFrm::slotButtonClicked()
 {

@@ -12,8 +12,8 @@
 #include <cstdio>
 
 #include "i18n/UiLanguage.h"
-#include "updater/UpdaterAddress.h"
 #include "updater/DownloadProgressFrm.h"
+#include "updater/UpdaterAddress.h"
 
 namespace {
 
@@ -40,10 +40,13 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("VornDownLoadUpDate"));
     QApplication::setQuitOnLastWindowClosed(false); // the window's outcome ends the program
     // The application's language when it started us, else the desktop's.
-    applyUiLanguage(chooseUiLanguage(qEnvironmentVariable(kUiLanguageVariable), QString(), QLocale::system().uiLanguages()));
+    applyUiLanguage(
+        chooseUiLanguage(qEnvironmentVariable(kUiLanguageVariable), QString(), QLocale::system().uiLanguages()));
 
-    DownloadProgressFrm window(QUrl(address, QUrl::StrictMode), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
-    QObject::connect(&window, &DownloadProgressFrm::sigDone, &app, [](int outcome) { QCoreApplication::exit(outcome); });
+    DownloadProgressFrm window(QUrl(address, QUrl::StrictMode),
+                               QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    QObject::connect(&window, &DownloadProgressFrm::sigDone, &app,
+                     [](int outcome) { QCoreApplication::exit(outcome); });
     window.start();
     return app.exec();
 }

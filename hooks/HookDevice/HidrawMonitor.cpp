@@ -26,8 +26,7 @@ std::unique_ptr<HidrawMonitor> HidrawMonitor::open()
     m->context = udev_new();
     if (m->context)
         m->monitor = udev_monitor_new_from_netlink(m->context, "udev");
-    if (!m->monitor
-        || udev_monitor_filter_add_match_subsystem_devtype(m->monitor, "hidraw", nullptr) < 0
+    if (!m->monitor || udev_monitor_filter_add_match_subsystem_devtype(m->monitor, "hidraw", nullptr) < 0
         || udev_monitor_enable_receiving(m->monitor) < 0 || udev_monitor_get_fd(m->monitor) < 0) {
         std::fprintf(stderr, "HookDevice: cannot watch udev: no device changes\n");
         return nullptr;
@@ -43,10 +42,7 @@ HidrawMonitor::~HidrawMonitor()
         udev_unref(context);
 }
 
-int HidrawMonitor::fd() const
-{
-    return udev_monitor_get_fd(monitor);
-}
+int HidrawMonitor::fd() const { return udev_monitor_get_fd(monitor); }
 
 void HidrawMonitor::drain(const std::function<void()>& onChange, const std::function<bool()>& keepGoing)
 {

@@ -17,7 +17,8 @@ using vornhook::HidrawMonitor;
 using vornhook::HookThread;
 using vornhook::OwnWindowFocus;
 
-struct DeviceSession {
+struct DeviceSession
+{
     std::unique_ptr<HidrawMonitor> nodes;
     std::unique_ptr<OwnWindowFocus> focus;
     HookThread thread;
@@ -25,17 +26,14 @@ struct DeviceSession {
 
 using Library = vornhook::HookLibrary<DeviceSession, DeviceHookProc>;
 
-Library& library()
-{
-    return Library::instance();
-}
+Library& library() { return Library::instance(); }
 
 void post(uint32_t message, int32_t wParam, uintptr_t window)
 {
     const DeviceHookProc proc = library().callback.load();
     if (!proc)
         return;
-    HookMessageRecord record{};
+    HookMessageRecord record {};
     record.lParam = 0;
     record.wParam = wParam;
     record.message = message;
@@ -43,36 +41,21 @@ void post(uint32_t message, int32_t wParam, uintptr_t window)
     proc(0, &record);
 }
 
-void nodesChanged()
-{
-    post(HookMsgDeviceChange, HookDevNodesChanged, 0);
-}
+void nodesChanged() { post(HookMsgDeviceChange, HookDevNodesChanged, 0); }
 
-void windowDeactivated(xcb_window_t window)
-{
-    post(HookMsgNcActivate, HookNcDeactivated, window);
-}
+void windowDeactivated(xcb_window_t window) { post(HookMsgNcActivate, HookNcDeactivated, window); }
 
-void unhook()
-{
-    library().unhook();
-}
+void unhook() { library().unhook(); }
 
 // When the library goes (the process ends without UnHookDevice), the thread must not
 // outlive the code it runs.
-__attribute__((destructor)) void stopAtUnload()
-{
-    unhook();
-}
+__attribute__((destructor)) void stopAtUnload() { unhook(); }
 
 } // namespace
 
 extern "C" {
 
-void DeviceCallBack(DeviceHookProc proc)
-{
-    library().callback.store(proc);
-}
+void DeviceCallBack(DeviceHookProc proc) { library().callback.store(proc); }
 
 void HookDevice(void)
 {
@@ -86,8 +69,8 @@ void HookDevice(void)
         return;
     // Entry 0 the udev monitor, entry 1 the X connection; a part that is missing is -1,
     // which poll passes over.
-    const std::vector<int> fds{session->nodes ? session->nodes->fd() : -1,
-                               session->focus ? session->focus->fd() : -1};
+    const std::vector<int> fds { session->nodes ? session->nodes->fd() : -1,
+                                 session->focus ? session->focus->fd() : -1 };
     // The step holds the session: a callback that unhooks leaves it alive until the
     // thread is done with it.
     DeviceSession* const s = session.get();
@@ -107,9 +90,6 @@ void HookDevice(void)
         library().session = std::move(session);
 }
 
-void UnHookDevice(void)
-{
-    unhook();
-}
+void UnHookDevice(void) { unhook(); }
 
 } // extern "C"

@@ -15,7 +15,8 @@ namespace {
 constexpr int kMaxFrameDepth = 3;
 
 template <typename Reply>
-struct Owned {
+struct Owned
+{
     Reply* reply;
     ~Owned() { std::free(reply); }
 };
@@ -39,10 +40,8 @@ bool losesActivation(const xcb_focus_out_event_t* event)
     case XCB_NOTIFY_DETAIL_ANCESTOR:
     case XCB_NOTIFY_DETAIL_VIRTUAL:
     case XCB_NOTIFY_DETAIL_NONLINEAR:
-    case XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL:
-        return true;
-    default:
-        return false;
+    case XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL: return true;
+    default: return false;
     }
 }
 
@@ -61,20 +60,20 @@ std::unique_ptr<OwnWindowFocus> OwnWindowFocus::open()
     f->pid = uint32_t(getpid());
     f->host = hostName();
     static const char kPid[] = "_NET_WM_PID";
-    Owned<xcb_intern_atom_reply_t> atom{
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kPid - 1, kPid), nullptr)};
+    Owned<xcb_intern_atom_reply_t> atom { xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, sizeof kPid - 1, kPid), nullptr) };
     if (atom.reply)
         f->pidAtom = atom.reply->atom;
 
     // New windows show up as maps below the roots; the windows there now are scanned.
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem;
-         xcb_screen_next(&it)) {
+    for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem; xcb_screen_next(&it)) {
         f->roots.insert(it.data->root);
         xcb_change_window_attributes(connection, it.data->root, XCB_CW_EVENT_MASK, &mask);
     }
     for (xcb_window_t root : f->roots) {
-        Owned<xcb_query_tree_reply_t> tree{xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr)};
+        Owned<xcb_query_tree_reply_t> tree { xcb_query_tree_reply(connection, xcb_query_tree(connection, root),
+                                                                  nullptr) };
         if (!tree.reply)
             continue;
         const xcb_window_t* children = xcb_query_tree_children(tree.reply);
@@ -85,20 +84,11 @@ std::unique_ptr<OwnWindowFocus> OwnWindowFocus::open()
     return f;
 }
 
-OwnWindowFocus::~OwnWindowFocus()
-{
-    xcb_disconnect(connection);
-}
+OwnWindowFocus::~OwnWindowFocus() { xcb_disconnect(connection); }
 
-int OwnWindowFocus::fd() const
-{
-    return xcb_get_file_descriptor(connection);
-}
+int OwnWindowFocus::fd() const { return xcb_get_file_descriptor(connection); }
 
-bool OwnWindowFocus::broken() const
-{
-    return xcb_connection_has_error(connection) != 0;
-}
+bool OwnWindowFocus::broken() const { return xcb_connection_has_error(connection) != 0; }
 
 bool OwnWindowFocus::isOwn(xcb_window_t window)
 {
@@ -108,8 +98,8 @@ bool OwnWindowFocus::isOwn(xcb_window_t window)
         xcb_get_property(connection, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1);
     const xcb_get_property_cookie_t hostCookie =
         xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 0, 64);
-    Owned<xcb_get_property_reply_t> pidReply{xcb_get_property_reply(connection, pidCookie, nullptr)};
-    Owned<xcb_get_property_reply_t> hostReply{xcb_get_property_reply(connection, hostCookie, nullptr)};
+    Owned<xcb_get_property_reply_t> pidReply { xcb_get_property_reply(connection, pidCookie, nullptr) };
+    Owned<xcb_get_property_reply_t> hostReply { xcb_get_property_reply(connection, hostCookie, nullptr) };
     if (!pidReply.reply || pidReply.reply->format != 32 || xcb_get_property_value_length(pidReply.reply) != 4)
         return false;
     uint32_t windowPid = 0;
@@ -152,7 +142,8 @@ void OwnWindowFocus::scan(xcb_window_t window, int depth)
     }
     if (depth >= kMaxFrameDepth)
         return;
-    Owned<xcb_query_tree_reply_t> tree{xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr)};
+    Owned<xcb_query_tree_reply_t> tree { xcb_query_tree_reply(connection, xcb_query_tree(connection, window),
+                                                              nullptr) };
     if (!tree.reply) // gone meanwhile
         return;
     const xcb_window_t* children = xcb_query_tree_children(tree.reply);

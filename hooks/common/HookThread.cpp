@@ -9,10 +9,7 @@
 
 namespace vornhook {
 
-HookThread::~HookThread()
-{
-    stop();
-}
+HookThread::~HookThread() { stop(); }
 
 bool HookThread::start(std::vector<int> fds, Step step)
 {
@@ -38,8 +35,7 @@ void HookThread::stop()
         return;
     stopRequested = true;
     const uint64_t one = 1;
-    while (write(wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
-    }
+    while (write(wakeFd, &one, sizeof one) < 0 && errno == EINTR) { }
     if (worker.get_id() == std::this_thread::get_id()) {
         // The thread ends by itself after this step and closes the wake-up descriptor.
         stoppedFromInside = true;
@@ -57,12 +53,12 @@ void HookThread::run(const std::vector<int>& fds, const Step& step)
     std::vector<pollfd> watched;
     watched.reserve(fds.size());
     for (int fd : fds)
-        watched.push_back({fd, POLLIN, 0});
+        watched.push_back({ fd, POLLIN, 0 });
     step(watched);
     std::vector<pollfd> all;
     while (!stopRequested) {
         all = watched;
-        all.push_back({wake, POLLIN, 0});
+        all.push_back({ wake, POLLIN, 0 });
         if (poll(all.data(), nfds_t(all.size()), -1) < 0) {
             if (errno == EINTR)
                 continue;

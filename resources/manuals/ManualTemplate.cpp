@@ -12,10 +12,7 @@ const QRegularExpression& markPattern()
     return pattern;
 }
 
-int lineOf(const QString& text, int offset)
-{
-    return text.leftRef(offset).count(QLatin1Char('\n')) + 1;
-}
+int lineOf(const QString& text, int offset) { return text.leftRef(offset).count(QLatin1Char('\n')) + 1; }
 
 } // namespace
 
@@ -30,7 +27,7 @@ ManualTemplateResult expandManualTemplate(const QString& text, const QSet<QStrin
     int copied = 0;
 
     auto fail = [&](int offset, const QString& why) {
-        return ManualTemplateResult{QString(), QStringLiteral("line %1: %2").arg(lineOf(text, offset)).arg(why)};
+        return ManualTemplateResult { QString(), QStringLiteral("line %1: %2").arg(lineOf(text, offset)).arg(why) };
     };
 
     QRegularExpressionMatchIterator it = markPattern().globalMatch(text);
@@ -51,7 +48,8 @@ ManualTemplateResult expandManualTemplate(const QString& text, const QSet<QStrin
         const QString word = m.captured(1);
         if (word.startsWith(QLatin1String("if"))) {
             if (block != Block::None)
-                return fail(m.capturedStart(), QStringLiteral("\"if\" inside the block opened on line %1").arg(lineOf(text, blockStart)));
+                return fail(m.capturedStart(),
+                            QStringLiteral("\"if\" inside the block opened on line %1").arg(lineOf(text, blockStart)));
             block = Block::If;
             blockStart = m.capturedStart();
             keeping = features.contains(m.captured(2));
@@ -70,5 +68,5 @@ ManualTemplateResult expandManualTemplate(const QString& text, const QSet<QStrin
     if (block != Block::None)
         return fail(blockStart, QStringLiteral("\"if\" without \"endif\""));
     out += text.midRef(copied);
-    return ManualTemplateResult{out, QString()};
+    return ManualTemplateResult { out, QString() };
 }

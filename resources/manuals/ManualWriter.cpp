@@ -12,6 +12,7 @@
 #include "resources/VornResources.h"
 #include "resources/manuals/ManualTemplate.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,6 @@
 #include <QHash>
 #include <QMarginsF>
 #include <QPageLayout>
-#include <QAbstractTextDocumentLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -107,7 +107,8 @@ int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
-    const QCommandLineOption modelOption(QStringLiteral("model"), QStringLiteral("pen model name"), QStringLiteral("name"));
+    const QCommandLineOption modelOption(QStringLiteral("model"), QStringLiteral("pen model name"),
+                                         QStringLiteral("name"));
     const QCommandLineOption featuresOption(QStringLiteral("features"), QStringLiteral("comma-separated features"),
                                             QStringLiteral("list"));
     const QCommandLineOption versionOption(QStringLiteral("version"), QStringLiteral("application version"),
@@ -117,9 +118,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("PDF to write"), QStringLiteral("file"));
     const QCommandLineOption languageOption(QStringLiteral("language"), QStringLiteral("the text's language: zh or en"),
                                             QStringLiteral("code"), QStringLiteral("zh"));
-    parser.addOptions({modelOption, featuresOption, versionOption, templateOption, outOption, languageOption});
+    parser.addOptions({ modelOption, featuresOption, versionOption, templateOption, outOption, languageOption });
     parser.process(app);
-    for (const QCommandLineOption& required : {modelOption, versionOption, templateOption, outOption})
+    for (const QCommandLineOption& required : { modelOption, versionOption, templateOption, outOption })
         if (parser.value(required).isEmpty())
             return failWith(QStringLiteral("--%1 is required").arg(required.names().first()));
 
@@ -140,9 +141,9 @@ int main(int argc, char* argv[])
     if (family.isEmpty())
         return failWith(QStringLiteral("the bundled font cannot be loaded"));
     const QHash<QString, QString> values = {
-        {QStringLiteral("MODEL"), model.toHtmlEscaped()},
-        {QStringLiteral("VERSION"), parser.value(versionOption).toHtmlEscaped()},
-        {QStringLiteral("FONT"), family.toHtmlEscaped()},
+        { QStringLiteral("MODEL"), model.toHtmlEscaped() },
+        { QStringLiteral("VERSION"), parser.value(versionOption).toHtmlEscaped() },
+        { QStringLiteral("FONT"), family.toHtmlEscaped() },
     };
     const ManualTemplateResult expanded = expandManualTemplate(text, features, values);
     if (!expanded.error.isEmpty())
@@ -161,8 +162,8 @@ int main(int argc, char* argv[])
         pdf.setTitle(title);
         pdf.setCreator(QStringLiteral("VornApp"));
         pdf.setResolution(300);
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(20, 18, 20, 12), QPageLayout::Millimeter));
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 18, 20, 12),
+                                      QPageLayout::Millimeter));
         QTextDocument document;
         QFont font(family);
         font.setPointSizeF(10.5);

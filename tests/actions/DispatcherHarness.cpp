@@ -40,8 +40,8 @@ DispatcherHarness::~DispatcherHarness()
 
 void DispatcherHarness::reset()
 {
-    const QList<LightTypeBase*> overlays { digitallaserFrm(), digitallaserExtendFrm(), spotLightFrm(),
-                                           spotlightExtendFrm(), magnifyingGlassFrm(), magnifyingGlassExtendFrm(),
+    const QList<LightTypeBase*> overlays { digitallaserFrm(),    digitallaserExtendFrm(), spotLightFrm(),
+                                           spotlightExtendFrm(), magnifyingGlassFrm(),    magnifyingGlassExtendFrm(),
                                            drawCalloutLineFrm(), blankScreenFrm() };
     for (LightTypeBase* overlay : overlays)
         overlay->slotRunImageTool(false);
@@ -70,10 +70,7 @@ void DispatcherHarness::reset()
     VirtualPen::clearFrames();
 }
 
-void DispatcherHarness::advance(qint64 ms)
-{
-    timerSource.advance(timers.get(), ms);
-}
+void DispatcherHarness::advance(qint64 ms) { timerSource.advance(timers.get(), ms); }
 
 int DispatcherHarness::framesWritten(const QByteArray& frame)
 {

@@ -13,9 +13,12 @@ constexpr int kWaitMs = 10000;
 
 HookSignalLog::HookSignalLog(WinHook* hooks)
 {
-    connect(hooks, &WinHook::sigCtrl_Shift_Key, this, [this](int vk) { entries.append(QStringLiteral("ctrlShift %1").arg(vk)); });
-    connect(hooks, &WinHook::sigKeyBoardCode, this, [this](int vk) { entries.append(QStringLiteral("key %1").arg(vk)); });
-    connect(hooks, &WinHook::sigKeyBoardCode_33_34, this, [this](int vk) { entries.append(QStringLiteral("pageKey %1").arg(vk)); });
+    connect(hooks, &WinHook::sigCtrl_Shift_Key, this,
+            [this](int vk) { entries.append(QStringLiteral("ctrlShift %1").arg(vk)); });
+    connect(hooks, &WinHook::sigKeyBoardCode, this,
+            [this](int vk) { entries.append(QStringLiteral("key %1").arg(vk)); });
+    connect(hooks, &WinHook::sigKeyBoardCode_33_34, this,
+            [this](int vk) { entries.append(QStringLiteral("pageKey %1").arg(vk)); });
     connect(hooks, &WinHook::sigDbt_DevNodes, this, [this] { entries.append(QStringLiteral("devNodes")); });
     connect(hooks, &WinHook::sigWindowDeactivate, this, [this] { entries.append(QStringLiteral("deactivate")); });
 }

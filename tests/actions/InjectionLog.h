@@ -28,10 +28,7 @@ public:
     // The events recorded so far are forgotten.
     void clear();
 
-    static QString keyText(int virtualKey, bool down)
-    {
-        return RecordingInjector::Event::key(virtualKey, down).text();
-    }
+    static QString keyText(int virtualKey, bool down) { return RecordingInjector::Event::key(virtualKey, down).text(); }
 
 private:
     RecordingInjector m_injector;

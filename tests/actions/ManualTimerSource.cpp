@@ -11,8 +11,7 @@ class ManualTimerSource::Timer : public RepeatingTimer
 public:
     explicit Timer(ManualTimerSource* source)
         : m_source(source)
-    {
-    }
+    { }
     ~Timer() override
     {
         auto& timers = m_source->m_timers;
@@ -27,7 +26,7 @@ public:
     }
     void stop() override { m_active = false; }
     bool isActive() const override { return m_active; }
-    void moveToThread(QThread*) override {}
+    void moveToThread(QThread*) override { }
 
     bool m_active = false;
     qint64 m_interval = 0;
@@ -59,7 +58,8 @@ void ManualTimerSource::advance(QObject* owner, qint64 ms)
         run(ms);
         return;
     }
-    QMetaObject::invokeMethod(owner, [this, ms] { run(ms); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        owner, [this, ms] { run(ms); }, Qt::BlockingQueuedConnection);
 }
 
 void ManualTimerSource::run(qint64 ms)

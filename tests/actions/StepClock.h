@@ -12,8 +12,7 @@ class StepClock : public MonotonicClock
 public:
     explicit StepClock(qint64 stepMs = 5)
         : m_stepNs(stepMs * 1000 * 1000)
-    {
-    }
+    { }
 
     qint64 nowNs() override { return m_ns.fetch_add(m_stepNs) + m_stepNs; }
     qint64 peekMs() const { return m_ns.load() / (1000 * 1000); }

@@ -25,20 +25,11 @@ constexpr int Released = 0;
 constexpr int Click = 1;
 constexpr int LongPress = 2;
 
-QString down(int vk)
-{
-    return InjectionLog::keyText(vk, true);
-}
+QString down(int vk) { return InjectionLog::keyText(vk, true); }
 
-QString up(int vk)
-{
-    return InjectionLog::keyText(vk, false);
-}
+QString up(int vk) { return InjectionLog::keyText(vk, false); }
 
-QStringList tap(int vk)
-{
-    return { down(vk), up(vk) };
-}
+QStringList tap(int vk) { return { down(vk), up(vk) }; }
 
 QStringList repeated(const QStringList& events, int times)
 {
@@ -95,15 +86,9 @@ private:
     std::unique_ptr<DispatcherHarness> harness;
 };
 
-void TestActionCatalogue::initTestCase()
-{
-    harness = std::make_unique<DispatcherHarness>();
-}
+void TestActionCatalogue::initTestCase() { harness = std::make_unique<DispatcherHarness>(); }
 
-void TestActionCatalogue::init()
-{
-    harness->reset();
-}
+void TestActionCatalogue::init() { harness->reset(); }
 
 void TestActionCatalogue::clickActions_data()
 {
@@ -116,17 +101,19 @@ void TestActionCatalogue::clickActions_data()
 
     const QStringList none;
     QTest::newRow("mark 0 hyperlink: Tab") << MarkKey << 0 << "" << false << tap(9) << false;
-    QTest::newRow("mark 1 left button") << MarkKey << 1 << "" << false << QStringList { "left down", "left up" } << false;
+    QTest::newRow("mark 1 left button") << MarkKey << 1 << "" << false << QStringList { "left down", "left up" }
+                                        << false;
     QTest::newRow("mark 2 Tab") << MarkKey << 2 << "" << false << tap(9) << false;
     QTest::newRow("mark 3 volume up") << MarkKey << 3 << "" << false << tap(175) << false;
     QTest::newRow("mark 4 erase: E") << MarkKey << 4 << "" << false << tap(69) << false;
     // The drawings go, and the presentation program gets no key.
     QTest::newRow("mark 4 erase over annotation") << MarkKey << 4 << "" << true << none << false;
-    QTest::newRow("mark 5 custom Ctrl+Shift+A") << MarkKey << 5 << "162,160,65" << false
+    QTest::newRow("mark 5 custom Ctrl+Shift+A")
+        << MarkKey << 5 << "162,160,65" << false
         << QStringList { down(162), down(160), down(65), up(65), up(160), up(162) } << false;
     QTest::newRow("mark 5 custom, nothing captured") << MarkKey << 5 << "" << false << none << false;
-    QTest::newRow("mark 5 custom, damaged element") << MarkKey << 5 << "17,x" << false
-        << QStringList { down(17), down(0), up(0), up(17) } << false;
+    QTest::newRow("mark 5 custom, damaged element")
+        << MarkKey << 5 << "17,x" << false << QStringList { down(17), down(0), up(0), up(17) } << false;
     QTest::newRow("mark 6 outside the list") << MarkKey << 6 << "65" << false << none << false;
     QTest::newRow("mark -1 outside the list") << MarkKey << -1 << "65" << false << none << false;
     // The annotation layer does not block a click's action.
@@ -134,11 +121,12 @@ void TestActionCatalogue::clickActions_data()
 
     QTest::newRow("erase 0 erase: E") << EraseKey << 0 << "" << false << tap(69) << false;
     QTest::newRow("erase 0 erase over annotation") << EraseKey << 0 << "" << true << none << false;
-    QTest::newRow("erase 1 right button") << EraseKey << 1 << "" << false << QStringList { "right down", "right up" } << false;
+    QTest::newRow("erase 1 right button")
+        << EraseKey << 1 << "" << false << QStringList { "right down", "right up" } << false;
     QTest::newRow("erase 2 Enter") << EraseKey << 2 << "" << false << tap(13) << false;
     QTest::newRow("erase 3 volume down") << EraseKey << 3 << "" << false << tap(174) << false;
-    QTest::newRow("erase 4 custom Alt+F4") << EraseKey << 4 << "18,115" << false
-        << QStringList { down(18), down(115), up(115), up(18) } << false;
+    QTest::newRow("erase 4 custom Alt+F4")
+        << EraseKey << 4 << "18,115" << false << QStringList { down(18), down(115), up(115), up(18) } << false;
     QTest::newRow("erase 5 outside the list") << EraseKey << 5 << "65" << false << none << false;
 }
 
@@ -169,11 +157,11 @@ void TestActionCatalogue::longPressActions_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("action");
-    QTest::addColumn<QStringList>("pressed");   // at the long press
-    QTest::addColumn<QStringList>("held");      // during the next second
-    QTest::addColumn<QStringList>("released");  // at the release
-    QTest::addColumn<bool>("annotation");       // the layer shown after the press
-    QTest::addColumn<int>("annotationFrames");  // AnnotationOn frames sent
+    QTest::addColumn<QStringList>("pressed");  // at the long press
+    QTest::addColumn<QStringList>("held");     // during the next second
+    QTest::addColumn<QStringList>("released"); // at the release
+    QTest::addColumn<bool>("annotation");      // the layer shown after the press
+    QTest::addColumn<int>("annotationFrames"); // AnnotationOn frames sent
 
     const QStringList none;
     const QStringList ctrlP { down(17), down(80), up(80), up(17) };
@@ -184,21 +172,21 @@ void TestActionCatalogue::longPressActions_data()
     QTest::newRow("mark 0 fullscreen mark") << MarkKey << 0 << none << none << none << true << 1;
     // Alt stays down: the switcher stays open; Tab taps follow every 800 ms and the
     // release lets Alt go. No Tab is left down for the X server to repeat.
-    QTest::newRow("mark 1 window switch") << MarkKey << 1 << QStringList { down(18), down(9), up(9) }
-        << tap(9) << QStringList { up(18) } << false << 0;
+    QTest::newRow("mark 1 window switch")
+        << MarkKey << 1 << QStringList { down(18), down(9), up(9) } << tap(9) << QStringList { up(18) } << false << 0;
     QTest::newRow("mark 2 close window") << MarkKey << 2 << altF4 << none << none << false << 0;
     QTest::newRow("mark 3 fast page up") << MarkKey << 3 << none << repeated(tap(33), 5) << QStringList { up(33) }
-        << false << 0;
+                                         << false << 0;
     QTest::newRow("mark 4 presentation pen") << MarkKey << 4 << ctrlP << none << ctrlA << false << 1;
     QTest::newRow("mark 5 custom") << MarkKey << 5 << custom << none << none << false << 0;
     QTest::newRow("mark 6 outside the list") << MarkKey << 6 << none << none << none << false << 0;
 
-    QTest::newRow("erase 0 window switch") << EraseKey << 0 << QStringList { down(18), down(9), up(9) }
-        << tap(9) << QStringList { up(18) } << false << 0;
+    QTest::newRow("erase 0 window switch")
+        << EraseKey << 0 << QStringList { down(18), down(9), up(9) } << tap(9) << QStringList { up(18) } << false << 0;
     QTest::newRow("erase 1 fullscreen mark") << EraseKey << 1 << none << none << none << true << 1;
     QTest::newRow("erase 2 close window") << EraseKey << 2 << altF4 << none << none << false << 0;
-    QTest::newRow("erase 3 fast page down") << EraseKey << 3 << none << repeated(tap(34), 5) << QStringList { up(34) }
-        << false << 0;
+    QTest::newRow("erase 3 fast page down")
+        << EraseKey << 3 << none << repeated(tap(34), 5) << QStringList { up(34) } << false << 0;
     QTest::newRow("erase 4 presentation pen") << EraseKey << 4 << ctrlP << none << ctrlA << false << 1;
     QTest::newRow("erase 5 custom") << EraseKey << 5 << custom << none << none << false << 0;
     QTest::newRow("erase -1 outside the list") << EraseKey << -1 << none << none << none << false << 0;
@@ -280,7 +268,7 @@ void TestActionCatalogue::customListIsHeld400ms_data()
     QTest::addColumn<QString>("keyList");
     QTest::addColumn<QStringList>("events");
     QTest::newRow("three keys") << "162,160,65"
-        << QStringList { down(162), down(160), down(65), up(65), up(160), up(162) };
+                                << QStringList { down(162), down(160), down(65), up(65), up(160), up(162) };
     QTest::newRow("one key") << "13" << tap(13);
     // Nothing to press, and the wait still happens.
     QTest::newRow("empty") << "" << QStringList();

@@ -105,8 +105,7 @@ QStringList TestActionsOnServer::serverEvents(int count)
                                                  event.type == ServerInputWatcher::Event::KeyDown ? "down" : "up");
             break;
         }
-        default:
-            texts << event.text();
+        default: texts << event.text();
         }
     }
     return texts;
@@ -138,22 +137,26 @@ void TestActionsOnServer::customKeysReachTheServer_data()
     QTest::addColumn<QStringList>("events");
 
     QTest::newRow("mark click Tab") << 1 << 1 << 2 << "" << 0 << QStringList { "Tab down", "Tab up" };
-    QTest::newRow("mark click volume up") << 1 << 1 << 3 << "" << 0
-        << QStringList { "XF86AudioRaiseVolume down", "XF86AudioRaiseVolume up" };
-    QTest::newRow("erase click right button") << 2 << 1 << 1 << "" << 0 << QStringList { "button down 3", "button up 3" };
-    QTest::newRow("erase click custom Ctrl+A") << 2 << 1 << 4 << "162,65" << 0
-        << QStringList { "Control_L down", "a down", "a up", "Control_L up" };
-    QTest::newRow("mark held: close window") << 1 << 2 << 2 << "" << 0
-        << QStringList { "Alt_L down", "F4 down", "F4 up", "Alt_L up" };
+    QTest::newRow("mark click volume up")
+        << 1 << 1 << 3 << "" << 0 << QStringList { "XF86AudioRaiseVolume down", "XF86AudioRaiseVolume up" };
+    QTest::newRow("erase click right button")
+        << 2 << 1 << 1 << "" << 0 << QStringList { "button down 3", "button up 3" };
+    QTest::newRow("erase click custom Ctrl+A")
+        << 2 << 1 << 4 << "162,65" << 0 << QStringList { "Control_L down", "a down", "a up", "Control_L up" };
+    QTest::newRow("mark held: close window")
+        << 1 << 2 << 2 << "" << 0 << QStringList { "Alt_L down", "F4 down", "F4 up", "Alt_L up" };
     // Five taps, none left down for the server to repeat, and the release's key-up.
     QStringList fastPaging;
     for (int i = 0; i < 5; ++i)
-        fastPaging << "Prior down" << "Prior up";
+        fastPaging << "Prior down"
+                   << "Prior up";
     fastPaging << "Prior up";
     QTest::newRow("mark held 1 s: fast page up") << 1 << 2 << 3 << "" << 1000 << fastPaging;
-    QTest::newRow("erase held 1 s: window switch") << 2 << 2 << 0 << "" << 1000
+    QTest::newRow("erase held 1 s: window switch")
+        << 2 << 2 << 0 << "" << 1000
         << QStringList { "Alt_L down", "Tab down", "Tab up", "Tab down", "Tab up", "Alt_L up" };
-    QTest::newRow("mark held 1 s: window switch") << 1 << 2 << 1 << "" << 1000
+    QTest::newRow("mark held 1 s: window switch")
+        << 1 << 2 << 1 << "" << 1000
         << QStringList { "Alt_L down", "Tab down", "Tab up", "Tab down", "Tab up", "Alt_L up" };
 }
 

@@ -18,15 +18,9 @@
 
 namespace {
 
-QString binDir()
-{
-    return QString::fromLocal8Bit(qgetenv("VORN_BIN_DIR"));
-}
+QString binDir() { return QString::fromLocal8Bit(qgetenv("VORN_BIN_DIR")); }
 
-QString hostOnlineLine()
-{
-    return QString::fromLatin1(CommandFrames::hostOnline().toHex(' ').toUpper());
-}
+QString hostOnlineLine() { return QString::fromLatin1(CommandFrames::hostOnline().toHex(' ').toUpper()); }
 
 } // namespace
 
@@ -60,17 +54,15 @@ void TestAppOnDesktop::initTestCase()
     const QString socket = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + QStringLiteral("/vornpen-app.sock");
     qputenv("VORNPEN_SOCKET", QFile::encodeName(socket));
     app.setProcessChannelMode(QProcess::ForwardedChannels);
-    app.start(binDir() + QStringLiteral("/vornpen"), { "run", "--receiver", "--", binDir() + QStringLiteral("/vornapp") });
+    app.start(binDir() + QStringLiteral("/vornpen"),
+              { "run", "--receiver", "--", binDir() + QStringLiteral("/vornapp") });
     QVERIFY(app.waitForStarted());
     // Up once it has opened the pen, which it greets with the host-online frame.
     QTRY_VERIFY_WITH_TIMEOUT(VirtualPen::frames().contains(hostOnlineLine()), 20000);
     watcher.take(0);
 }
 
-void TestAppOnDesktop::cleanupTestCase()
-{
-    endProcess(app);
-}
+void TestAppOnDesktop::cleanupTestCase() { endProcess(app); }
 
 QStringList TestAppOnDesktop::keysUntil(const QString& last)
 {
@@ -93,8 +85,10 @@ void TestAppOnDesktop::pageKeysPressAndRelease_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("keysym");
-    QTest::newRow("page down") << "pagedown" << "Next";
-    QTest::newRow("page up") << "pageup" << "Prior";
+    QTest::newRow("page down") << "pagedown"
+                               << "Next";
+    QTest::newRow("page up") << "pageup"
+                             << "Prior";
 }
 
 void TestAppOnDesktop::pageKeysPressAndRelease()

@@ -12,8 +12,8 @@
 #include <X11/XF86keysym.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <libudev.h>
 #include <poll.h>
@@ -30,17 +30,16 @@ constexpr const char* kSentinel = "key 120"; // F9: ends what a key test looks a
 constexpr int kReceiverNodes = 3;
 constexpr int kBluetoothNodes = 1;
 
-QString binDir()
-{
-    return QString::fromLocal8Bit(qgetenv("VORN_BIN_DIR"));
-}
+QString binDir() { return QString::fromLocal8Bit(qgetenv("VORN_BIN_DIR")); }
 
 // Another client of the X server: it presses keys as the user's keyboard would, changes
 // the keymap, owns windows and moves the focus.
 class OtherClient
 {
 public:
-    OtherClient() : display(XOpenDisplay(nullptr)) {}
+    OtherClient()
+        : display(XOpenDisplay(nullptr))
+    { }
     ~OtherClient()
     {
         if (display)
@@ -140,7 +139,8 @@ public:
             XWindowAttributes attributes {};
             XClassHint hint {};
             if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable
-                || attributes.width != width || attributes.height != height || !XGetClassHint(display, children[i], &hint))
+                || attributes.width != width || attributes.height != height
+                || !XGetClassHint(display, children[i], &hint))
                 continue;
             found += hint.res_name && qstrcmp(hint.res_name, instance) == 0;
             XFree(hint.res_name);
@@ -151,10 +151,7 @@ public:
     }
 };
 
-QString hostOnlineLine()
-{
-    return QString::fromLatin1(CommandFrames::hostOnline().toHex(' ').toUpper());
-}
+QString hostOnlineLine() { return QString::fromLatin1(CommandFrames::hostOnline().toHex(' ').toUpper()); }
 
 } // namespace
 
@@ -212,10 +209,7 @@ void TestHookLibraries::initTestCase()
     QVERIFY(spare);
 }
 
-void TestHookLibraries::init()
-{
-    resetPen();
-}
+void TestHookLibraries::init() { resetPen(); }
 
 void TestHookLibraries::resetPen()
 {
@@ -286,8 +280,8 @@ void TestHookLibraries::keysOfTheDesktop_data()
                                   << QStringList { "key 162", "key 160", "ctrlShift 51", "key 51" };
     QTest::newRow("Ctrl+Shift+2") << Keys { XK_Control_L, XK_Shift_L, XK_2 }
                                   << QStringList { "key 162", "key 160", "ctrlShift 50", "key 50" };
-    QTest::newRow("right Ctrl, right Shift, 1") << Keys { XK_Control_R, XK_Shift_R, XK_1 }
-                                                << QStringList { "key 163", "key 161", "ctrlShift 49", "key 49" };
+    QTest::newRow("right Ctrl, right Shift, 1")
+        << Keys { XK_Control_R, XK_Shift_R, XK_1 } << QStringList { "key 163", "key 161", "ctrlShift 49", "key 49" };
     QTest::newRow("Ctrl+3 without Shift") << Keys { XK_Control_L, XK_3 } << QStringList { "key 162", "key 51" };
     QTest::newRow("plain letter") << Keys { XK_a } << QStringList { "key 65" };
     QTest::newRow("Alt+Page Down") << Keys { XK_Alt_L, XK_Next } << QStringList { "key 164", "pageKey 34", "key 34" };
@@ -325,8 +319,8 @@ void TestHookLibraries::fastChordsAreJudgedAsPressed_data()
     using Keys = QList<unsigned long>;
     QTest::newRow("Ctrl+Shift+2") << Keys { XK_Control_L, XK_Shift_L, XK_2 }
                                   << QStringList { "key 162", "key 160", "ctrlShift 50", "key 50" };
-    QTest::newRow("right Shift, right Ctrl, 4") << Keys { XK_Shift_R, XK_Control_R, XK_4 }
-                                                << QStringList { "key 161", "key 163", "ctrlShift 52", "key 52" };
+    QTest::newRow("right Shift, right Ctrl, 4")
+        << Keys { XK_Shift_R, XK_Control_R, XK_4 } << QStringList { "key 161", "key 163", "ctrlShift 52", "key 52" };
     QTest::newRow("Ctrl+3 without Shift") << Keys { XK_Control_L, XK_3 } << QStringList { "key 162", "key 51" };
 }
 
@@ -443,7 +437,8 @@ void TestHookLibraries::penNodesReachUdevMonitors()
     udev_monitor* monitor = udev_monitor_new_from_netlink(context, "udev");
     QVERIFY(monitor);
     if (!subsystem.isEmpty())
-        QCOMPARE(udev_monitor_filter_add_match_subsystem_devtype(monitor, subsystem.toLatin1().constData(), nullptr), 0);
+        QCOMPARE(udev_monitor_filter_add_match_subsystem_devtype(monitor, subsystem.toLatin1().constData(), nullptr),
+                 0);
     if (receiving)
         QCOMPARE(udev_monitor_enable_receiving(monitor), 0);
 
@@ -455,9 +450,9 @@ void TestHookLibraries::penNodesReachUdevMonitors()
     QCOMPARE(poll(&readable, 1, 0), announced ? 1 : 0);
     QStringList seen;
     while (udev_device* device = udev_monitor_receive_device(monitor)) {
-        seen << QStringLiteral("%1 %2 %3").arg(QLatin1String(udev_device_get_action(device)),
-                                                QLatin1String(udev_device_get_devnode(device)),
-                                                QLatin1String(udev_device_get_subsystem(device)));
+        seen << QStringLiteral("%1 %2 %3")
+                    .arg(QLatin1String(udev_device_get_action(device)), QLatin1String(udev_device_get_devnode(device)),
+                         QLatin1String(udev_device_get_subsystem(device)));
         udev_device_unref(device);
     }
     udev_monitor_unref(monitor);
@@ -543,7 +538,8 @@ void TestHookLibraries::ownWindowLosingTheFocus()
 
 void TestHookLibraries::appOnThePen()
 {
-    const QString socket = QDir(QString::fromLocal8Bit(qgetenv("VORN_TEST_HOME"))).filePath(QStringLiteral("run/app-pen.sock"));
+    const QString socket =
+        QDir(QString::fromLocal8Bit(qgetenv("VORN_TEST_HOME"))).filePath(QStringLiteral("run/app-pen.sock"));
     auto pen = [&](const QStringList& arguments) {
         QProcess tool;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -559,7 +555,8 @@ void TestHookLibraries::appOnThePen()
     env.insert(QStringLiteral("VORNPEN_SOCKET"), socket);
     app.setProcessEnvironment(env);
     app.setProcessChannelMode(QProcess::ForwardedChannels);
-    app.start(binDir() + QStringLiteral("/vornpen"), { "run", "--receiver", "--", binDir() + QStringLiteral("/vornapp") });
+    app.start(binDir() + QStringLiteral("/vornpen"),
+              { "run", "--receiver", "--", binDir() + QStringLiteral("/vornapp") });
     QVERIFY(app.waitForStarted());
     const QString online = hostOnlineLine();
     QTRY_VERIFY_WITH_TIMEOUT(pen({ "frames" }).contains(online), 20000);
@@ -570,7 +567,8 @@ void TestHookLibraries::appOnThePen()
     pen({ "plug", "receiver" });
     // Nothing else is done: the device hook reports the new nodes and the app opens one.
     QTRY_VERIFY_WITH_TIMEOUT(pen({ "frames" }).contains(online), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(pen({ "status" }).contains(QRegularExpression(QStringLiteral("receiver plugged \\S+ open 1"))), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        pen({ "status" }).contains(QRegularExpression(QStringLiteral("receiver plugged \\S+ open 1"))), 10000);
 
     // The keyboard's Ctrl+Shift+2 shows the spotlight at once, over the whole screen.
     QCOMPARE(other.fullScreenWindowsOf("vornapp"), 0);

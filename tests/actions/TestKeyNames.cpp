@@ -114,13 +114,20 @@ void TestKeyNames::keyListTexts_data()
 {
     QTest::addColumn<QString>("codes");
     QTest::addColumn<QString>("text");
-    QTest::newRow("Ctrl+A") << "162,65" << "Ctrl+A";
-    QTest::newRow("three keys") << "163,160,112" << "Ctrl+Shift+F1";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("nameless code") << "162,17" << "Ctrl+";
-    QTest::newRow("not a number") << "x,65" << "+A";
-    QTest::newRow("trailing comma") << "65," << "A+";
-    QTest::newRow("only a comma") << "," << "+";
+    QTest::newRow("Ctrl+A") << "162,65"
+                            << "Ctrl+A";
+    QTest::newRow("three keys") << "163,160,112"
+                                << "Ctrl+Shift+F1";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("nameless code") << "162,17"
+                                   << "Ctrl+";
+    QTest::newRow("not a number") << "x,65"
+                                  << "+A";
+    QTest::newRow("trailing comma") << "65,"
+                                    << "A+";
+    QTest::newRow("only a comma") << ","
+                                  << "+";
 }
 
 void TestKeyNames::keyListTexts()

@@ -69,18 +69,14 @@ void open(const QString& what)
 LightConfig& lightConfig(int type)
 {
     ReadConfig* config = ReadConfig::instance();
-    return type == DigitalLaser ? config->digitalLaser() : type == SpotLight ? config->spotLight() : config->magnifyingGlass();
+    return type == DigitalLaser ? config->digitalLaser()
+        : type == SpotLight     ? config->spotLight()
+                                : config->magnifyingGlass();
 }
 
-int lightType()
-{
-    return ReadConfig::instance()->lightType();
-}
+int lightType() { return ReadConfig::instance()->lightType(); }
 
-void setLightType(int type)
-{
-    ReadConfig::instance()->setLightType(type);
-}
+void setLightType(int type) { ReadConfig::instance()->setLightType(type); }
 
 } // namespace
 
@@ -249,8 +245,8 @@ void TestParsCustomButton::doubleClickSelectsAndPreviewsTheNext_data()
     QTest::newRow("magnifier to laser") << 2 << "" << 0 << QStringList { "laser on", "laser off" };
     // A type naming no effect starts the round again, so the key always reaches one.
     QTest::newRow("none to laser") << 3 << "" << 0 << QStringList { "laser on", "laser off" };
-    QTest::newRow("shown laser goes off first") << 0 << "laser" << 1
-        << QStringList { "laser off", "spotlight on", "spotlight off" };
+    QTest::newRow("shown laser goes off first")
+        << 0 << "laser" << 1 << QStringList { "laser off", "spotlight on", "spotlight off" };
     QTest::newRow("over the annotation: nothing") << 0 << "annotation" << 0 << QStringList();
 }
 

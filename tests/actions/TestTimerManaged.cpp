@@ -94,11 +94,14 @@ void TestTimerManaged::init()
         else
             out->otherFrames.append(QString::fromLatin1(frame.toHex(' ')));
     });
-    connect(timers.get(), &TimerManaged::sigTimeoutMinute, timers.get(), [out](int minutes) {
-        std::lock_guard<std::mutex> lock(out->mutex);
-        out->minutes.append(minutes);
-        out->threads.append(QThread::currentThread());
-    }, Qt::DirectConnection);
+    connect(
+        timers.get(), &TimerManaged::sigTimeoutMinute, timers.get(),
+        [out](int minutes) {
+            std::lock_guard<std::mutex> lock(out->mutex);
+            out->minutes.append(minutes);
+            out->threads.append(QThread::currentThread());
+        },
+        Qt::DirectConnection);
     log = std::make_unique<InjectionLog>([time] { return time->now(); });
     ParsCustomButton::hyperlinkPending = false;
 }

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 
 #include <dlfcn.h>
 #include <mutex>
@@ -25,11 +25,7 @@ constexpr int VkRightShift = 161;
 constexpr int VkLeftCtrl = 162;
 constexpr int VkRightCtrl = 163;
 
-
-QString stubDir(const QString& variant)
-{
-    return QStringLiteral(VORN_HOOK_STUBS "/") + variant;
-}
+QString stubDir(const QString& variant) { return QStringLiteral(VORN_HOOK_STUBS "/") + variant; }
 
 // One stand-in library as loaded by WinHook (null handle: not loaded).
 struct Stub
@@ -115,7 +111,8 @@ void TestWinHook::initTestCase()
     WinHook::setLibraryDirectory(stubDir(QStringLiteral("full")));
     QVERIFY(switchHook(QStringLiteral("keyboard"), true));
     QVERIFY(switchHook(QStringLiteral("device"), true));
-    keyBoardCallback = reinterpret_cast<KeyBoardHookProc>(Stub(QStringLiteral("full"), "libKeyBoardHook.so").callback());
+    keyBoardCallback =
+        reinterpret_cast<KeyBoardHookProc>(Stub(QStringLiteral("full"), "libKeyBoardHook.so").callback());
     deviceCallback = reinterpret_cast<DeviceHookProc>(Stub(QStringLiteral("full"), "libHookDevice.so").callback());
     QVERIFY(keyBoardCallback);
     QVERIFY(deviceCallback);
@@ -152,7 +149,7 @@ void TestWinHook::keyBoardMessages_data()
 {
     QTest::addColumn<int>("message");
     QTest::addColumn<quint32>("vkCode"); // the record's first field
-    QTest::addColumn<quint32>("flags"); // the modifiers held as the key went down
+    QTest::addColumn<quint32>("flags");  // the modifiers held as the key went down
     QTest::addColumn<QStringList>("expected");
 
     const quint32 ctrlShift = HookKeyCtrlHeld | HookKeyShiftHeld;
@@ -297,13 +294,11 @@ void TestWinHook::librariesOnlyFromTheApplicationDirectory_data()
     // directory and in a directory on its library path.
     QTest::newRow("none beside the program: none loaded") << QStringList() << neither << false;
     QTest::newRow("a relative directory: the program's") << QStringList { "--dir", "." } << neither << false;
-    QTest::newRow("the chosen directory's, not the traps")
-        << QStringList { "--dir", stubDir(QStringLiteral("full")) } << QStringList { "keyboard on", "device on" }
-        << false;
+    QTest::newRow("the chosen directory's, not the traps") << QStringList { "--dir", stubDir(QStringLiteral("full")) }
+                                                           << QStringList { "keyboard on", "device on" } << false;
     // The traps do go off when loaded: the rows above would notice a load.
-    QTest::newRow("a trap loaded on purpose")
-        << QStringList { "--dir", stubDir(QStringLiteral("trap")) } << QStringList { "keyboard on", "device on" }
-        << true;
+    QTest::newRow("a trap loaded on purpose") << QStringList { "--dir", stubDir(QStringLiteral("trap")) }
+                                              << QStringList { "keyboard on", "device on" } << true;
 }
 
 void TestWinHook::librariesOnlyFromTheApplicationDirectory()
@@ -314,7 +309,8 @@ void TestWinHook::librariesOnlyFromTheApplicationDirectory()
     QTemporaryDir workDir;
     QVERIFY(workDir.isValid());
     for (const char* file : { "libKeyBoardHook.so", "libHookDevice.so" })
-        QVERIFY(QFile::copy(stubDir(QStringLiteral("trap")) + '/' + QLatin1String(file), workDir.filePath(QLatin1String(file))));
+        QVERIFY(QFile::copy(stubDir(QStringLiteral("trap")) + '/' + QLatin1String(file),
+                            workDir.filePath(QLatin1String(file))));
     const QString marker = workDir.filePath(QStringLiteral("sprung"));
 
     QProcess probe;

@@ -11,17 +11,11 @@
 
 namespace {
 
-QString binDir()
-{
-    return QString::fromLocal8Bit(qgetenv("VORN_BIN_DIR"));
-}
+QString binDir() { return QString::fromLocal8Bit(qgetenv("VORN_BIN_DIR")); }
 
-QString homeDir()
-{
-    return QString::fromLocal8Bit(qgetenv("VORN_TEST_HOME"));
-}
+QString homeDir() { return QString::fromLocal8Bit(qgetenv("VORN_TEST_HOME")); }
 
-const QStringList routineLines{
+const QStringList routineLines {
     QStringLiteral("Could not create pixmap from :"),
     QStringLiteral("pairing page"),
     QStringLiteral("valueX"),
@@ -50,7 +44,8 @@ void TestQuietStart::routineMessages()
 {
     QFETCH(QString, rules);
     QFETCH(bool, shown);
-    const QString socket = homeDir() + QStringLiteral("/run/quiet-%1.sock").arg(QTest::currentDataTag()).replace(' ', '-');
+    const QString socket =
+        homeDir() + QStringLiteral("/run/quiet-%1.sock").arg(QTest::currentDataTag()).replace(' ', '-');
     qputenv("VORNPEN_SOCKET", QFile::encodeName(socket));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_LOGGING_RULES"));
@@ -59,8 +54,8 @@ void TestQuietStart::routineMessages()
     QProcess app;
     app.setProcessEnvironment(env);
     app.start(binDir() + QStringLiteral("/vornpen"),
-              {QStringLiteral("run"), QStringLiteral("--receiver"), QStringLiteral("--"),
-               binDir() + QStringLiteral("/vornapp")});
+              { QStringLiteral("run"), QStringLiteral("--receiver"), QStringLiteral("--"),
+                binDir() + QStringLiteral("/vornapp") });
     QVERIFY(app.waitForStarted());
 
     // Started: the receiver is open and greeted, and the main window (no tray host here)

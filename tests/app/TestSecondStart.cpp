@@ -28,22 +28,18 @@ const QRect kFirstScreen(0, 0, 800, 600);
 const QRect kSecondScreen(800, 0, 640, 480);
 const QByteArray kAsked = QByteArrayLiteral("a second start asks for the main window");
 
-QString binDir()
-{
-    return qEnvironmentVariable("VORN_BIN_DIR");
-}
+QString binDir() { return qEnvironmentVariable("VORN_BIN_DIR"); }
 
-QString homeDir()
-{
-    return qEnvironmentVariable("VORN_TEST_HOME");
-}
+QString homeDir() { return qEnvironmentVariable("VORN_TEST_HOME"); }
 
 // The desktop as another client sees it: the program's main window, whether it is on
 // screen, and which window the window manager has made active.
 class Desktop
 {
 public:
-    Desktop() : display(XOpenDisplay(nullptr)) {}
+    Desktop()
+        : display(XOpenDisplay(nullptr))
+    { }
     ~Desktop()
     {
         if (display)
@@ -98,7 +94,9 @@ private:
         unsigned char* data = nullptr;
         QByteArray value;
         if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, type, &actual,
-                               &format, &items, &after, &data) == Success && data) {
+                               &format, &items, &after, &data)
+                == Success
+            && data) {
             const int unit = format == 32 ? int(sizeof(long)) : format / 8;
             value = QByteArray(reinterpret_cast<const char*>(data), int(items) * unit);
         }
@@ -203,11 +201,13 @@ QProcess* TestSecondStart::startApp(const QString& name, const QStringList& argu
     app->start(binDir() + QStringLiteral("/vornapp"), arguments);
     // Up once it has told the pen so.
     const QString online = QString::fromLatin1(CommandFrames::hostOnline().toHex(' ').toUpper());
-    const bool up = QTest::qWaitFor([&] {
-        qputenv("VORNPEN_SOCKET", QFile::encodeName(socket));
-        QString frames;
-        return VirtualPen::command(QStringLiteral("frames"), &frames) && frames.contains(online);
-    }, 20000);
+    const bool up = QTest::qWaitFor(
+        [&] {
+            qputenv("VORNPEN_SOCKET", QFile::encodeName(socket));
+            QString frames;
+            return VirtualPen::command(QStringLiteral("frames"), &frames) && frames.contains(online);
+        },
+        20000);
     if (!up)
         qWarning("%s did not come up: %s", qPrintable(name), app->readAllStandardError().constData());
     return app;
@@ -224,8 +224,8 @@ bool TestSecondStart::startAgain(const QStringList& arguments)
 bool TestSecondStart::turnToAnotherWindow()
 {
     // As a task bar does it: the window manager is asked to activate the window.
-    return QProcess::execute(QStringLiteral("xdotool"),
-                             { "windowactivate", "--sync", QString::number(other.winId()) }) == 0;
+    return QProcess::execute(QStringLiteral("xdotool"), { "windowactivate", "--sync", QString::number(other.winId()) })
+        == 0;
 }
 
 void TestSecondStart::secondStartShowsTheWindow_data()
@@ -288,13 +288,15 @@ void TestSecondStart::shownOnThePointersScreen()
 {
     QProcess* app = startApp(QStringLiteral("screens")); // hidden behind the tray icon
     for (const QRect& screen : { kSecondScreen, kFirstScreen, kSecondScreen }) {
-        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), { "mousemove", QString::number(screen.center().x()),
-                                                                QString::number(screen.center().y()) }),
+        QCOMPARE(QProcess::execute(
+                     QStringLiteral("xdotool"),
+                     { "mousemove", QString::number(screen.center().x()), QString::number(screen.center().y()) }),
                  0);
         QVERIFY(startAgain());
         QTRY_VERIFY_WITH_TIMEOUT(desktop.isShownAndActive(desktop.mainWindow()), 20000);
         QVERIFY2(screen.contains(desktop.geometry(desktop.mainWindow())),
-                 qPrintable(QStringLiteral("shown at %1,%2").arg(desktop.geometry(desktop.mainWindow()).x())
+                 qPrintable(QStringLiteral("shown at %1,%2")
+                                .arg(desktop.geometry(desktop.mainWindow()).x())
                                 .arg(desktop.geometry(desktop.mainWindow()).y())));
         QVERIFY(turnToAnotherWindow());
         QTRY_VERIFY_WITH_TIMEOUT(!desktop.isViewable(desktop.mainWindow()), 20000);

@@ -23,8 +23,8 @@
 namespace {
 
 // Child modes of this executable, so that another process can hold a lock.
-constexpr const char* kHoldMode = "--hold-lock";         // KEY: hold until stdin closes
-constexpr const char* kCrashMode = "--hold-lock-crash";  // KEY: take it, then die by SIGKILL
+constexpr const char* kHoldMode = "--hold-lock";        // KEY: hold until stdin closes
+constexpr const char* kCrashMode = "--hold-lock-crash"; // KEY: take it, then die by SIGKILL
 constexpr int kLostLockExit = 3;
 constexpr int kUnusableExit = 4;
 
@@ -42,30 +42,17 @@ int runChildMode(const char* mode, const char* key)
         raise(SIGKILL);
     std::cout << "held" << std::endl;
     std::string line;
-    while (std::getline(std::cin, line)) {
-    }
+    while (std::getline(std::cin, line)) { }
     return 0;
 }
 
-QString binDir()
-{
-    return QString::fromLocal8Bit(qgetenv("VORN_BIN_DIR"));
-}
+QString binDir() { return QString::fromLocal8Bit(qgetenv("VORN_BIN_DIR")); }
 
-QString homeDir()
-{
-    return QString::fromLocal8Bit(qgetenv("VORN_TEST_HOME"));
-}
+QString homeDir() { return QString::fromLocal8Bit(qgetenv("VORN_TEST_HOME")); }
 
-QString runtimeDir()
-{
-    return qEnvironmentVariable("XDG_RUNTIME_DIR");
-}
+QString runtimeDir() { return qEnvironmentVariable("XDG_RUNTIME_DIR"); }
 
-QString hostOnlineLine()
-{
-    return QString::fromLatin1(CommandFrames::hostOnline().toHex(' ').toUpper());
-}
+QString hostOnlineLine() { return QString::fromLatin1(CommandFrames::hostOnline().toHex(' ').toUpper()); }
 
 // The frames a virtual pen has seen, or nothing while it is not up yet.
 QStringList penFrames(const QString& socket)
@@ -173,7 +160,8 @@ void TestSingleInstance::lockAcrossProcesses()
 {
     QFETCH(bool, holderCrashes);
     QFETCH(bool, lockFileCleaned);
-    const QString key = QStringLiteral("VornAppTest-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QString key =
+        QStringLiteral("VornAppTest-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
     const QString lockFile = runtimeDir() + QLatin1Char('/') + key + QStringLiteral("/lock");
     QProcess* holder = startChild(holderCrashes ? kCrashMode : kHoldMode, key);
     if (holderCrashes) {
@@ -233,7 +221,8 @@ void TestSingleInstance::lockLivesInAPrivateFolder()
     QCOMPARE(lock.acquire(), Result::Acquired);
     const QString folder = runtimeDir() + QStringLiteral("/VornAppTest-private");
     QCOMPARE(lock.folder(), folder);
-    struct stat info {};
+    struct stat info
+    { };
     QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
     QVERIFY(S_ISDIR(info.st_mode));
     QCOMPARE(info.st_mode & 07777, mode_t(0700));

@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QWindow>
 #include <QTest>
+#include <QWindow>
 
 #include "app/Registry.h"
 #include "app/Startup.h"

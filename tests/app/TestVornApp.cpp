@@ -64,10 +64,7 @@ private:
     QMap<QObject*, QString> names;
 };
 
-QString hostOnlineLine()
-{
-    return QString::fromLatin1(CommandFrames::hostOnline().toHex(' ').toUpper());
-}
+QString hostOnlineLine() { return QString::fromLatin1(CommandFrames::hostOnline().toHex(' ').toUpper()); }
 
 QString executableDir()
 {
@@ -106,10 +103,7 @@ ConnectionProbe probe(Sender* sender, Signal signal, Receiver* receiver, Slot sl
     };
 }
 
-QByteArray report(const char* hex)
-{
-    return QByteArray::fromHex(hex);
-}
+QByteArray report(const char* hex) { return QByteArray::fromHex(hex); }
 
 } // namespace
 
@@ -122,8 +116,7 @@ class TestVornApp : public QObject
 public:
     explicit TestVornApp(ConstructionSnapshot snapshot)
         : atConstruction(std::move(snapshot))
-    {
-    }
+    { }
 
 private slots:
     void init();
@@ -154,10 +147,7 @@ private:
     ConstructionSnapshot atConstruction;
 };
 
-void TestVornApp::init()
-{
-    QCoreApplication::processEvents();
-}
+void TestVornApp::init() { QCoreApplication::processEvents(); }
 
 void TestVornApp::toolkitPreparedAsTheEntryFunctionDoes()
 {
@@ -205,9 +195,18 @@ void TestVornApp::onReadyRanOnceInsideTheConstructor()
 void TestVornApp::accessorsAreStable_data()
 {
     QTest::addColumn<int>("row");
-    const char* names[] = { "mainFrm", "functionNavigationFrm", "magnifyingGlassFrm", "magnifyingGlassExtendFrm",
-                            "spotLightFrm", "spotlightExtendFrm", "digitallaserFrm", "digitallaserExtendFrm",
-                            "drawCalloutLineFrm", "blankScreenFrm", "commandEngine", "deviceDataResolverEngine",
+    const char* names[] = { "mainFrm",
+                            "functionNavigationFrm",
+                            "magnifyingGlassFrm",
+                            "magnifyingGlassExtendFrm",
+                            "spotLightFrm",
+                            "spotlightExtendFrm",
+                            "digitallaserFrm",
+                            "digitallaserExtendFrm",
+                            "drawCalloutLineFrm",
+                            "blankScreenFrm",
+                            "commandEngine",
+                            "deviceDataResolverEngine",
                             "usbThread" };
     for (int i = 0; i < int(std::size(names)); ++i)
         QTest::newRow(names[i]) << i;
@@ -303,8 +302,8 @@ void TestVornApp::shownStateFollowsHiddenState()
 {
     QFETCH(QWidget*, overlay);
     QFETCH(int, query);
-    bool (*const queries[])() = { isMagnifyingGlassShown, isDigitallaserShown, isSpotLightShown,
-                                  isDrawCalloutLineShown, isBlankScreenShown };
+    bool (*const queries[])() = { isMagnifyingGlassShown, isDigitallaserShown, isSpotLightShown, isDrawCalloutLineShown,
+                                  isBlankScreenShown };
     const auto shown = queries[query];
     // Only the queried overlay changes: the other four stay reported hidden.
     const auto othersShown = [&] {
@@ -527,24 +526,32 @@ void TestVornApp::connectionsAreExact_data()
     row("15b", probe(hooks, &WinHook::sigKeyBoardCode, drawCalloutLineFrm(), &DrawCalloutLineFrm::slotSysKeyBoardCode));
     row("16", probe(hooks, &WinHook::sigDbt_DevNodes, usbThread(), &VornUSBThread::slotDbt_DevNodes));
     row("17", probe(hooks, &WinHook::sigWindowDeactivate, main, &VornMainFrm::slotWindowDeactivate));
-    row("18", probe(spotLightFrm(), &SpotLightFrm::sigRunImageTool, spotlightExtendFrm(),
-                    &SpotlightExtendFrm::slotRunImageTool));
-    row("19", probe(spotlightExtendFrm(), &SpotlightExtendFrm::sigRunImageTool, spotLightFrm(),
-                    &SpotLightFrm::slotRunImageTool));
-    row("20", probe(magnifyingGlassFrm(), &MagnifyingGlassFrm::sigRunImageTool, magnifyingGlassExtendFrm(),
-                    &MagnifyingGlassExtendFrm::slotRunImageTool));
-    row("21", probe(magnifyingGlassExtendFrm(), &MagnifyingGlassExtendFrm::sigRunImageTool, magnifyingGlassFrm(),
-                    &MagnifyingGlassFrm::slotRunImageTool));
-    row("22", probe(digitallaserFrm(), &DigitallaserFrm::sigRunImageTool, digitallaserExtendFrm(),
-                    &DigitallaserExtendFrm::slotRunImageTool));
-    row("23", probe(digitallaserExtendFrm(), &DigitallaserExtendFrm::sigRunImageTool, digitallaserFrm(),
-                    &DigitallaserFrm::slotRunImageTool));
-    row("24", probe(dispatcher, &ParsCustomButton::sigSysKeyBoardCodeText, main, &VornMainFrm::slotSysKeyBoardCodeText));
+    row("18",
+        probe(spotLightFrm(), &SpotLightFrm::sigRunImageTool, spotlightExtendFrm(),
+              &SpotlightExtendFrm::slotRunImageTool));
+    row("19",
+        probe(spotlightExtendFrm(), &SpotlightExtendFrm::sigRunImageTool, spotLightFrm(),
+              &SpotLightFrm::slotRunImageTool));
+    row("20",
+        probe(magnifyingGlassFrm(), &MagnifyingGlassFrm::sigRunImageTool, magnifyingGlassExtendFrm(),
+              &MagnifyingGlassExtendFrm::slotRunImageTool));
+    row("21",
+        probe(magnifyingGlassExtendFrm(), &MagnifyingGlassExtendFrm::sigRunImageTool, magnifyingGlassFrm(),
+              &MagnifyingGlassFrm::slotRunImageTool));
+    row("22",
+        probe(digitallaserFrm(), &DigitallaserFrm::sigRunImageTool, digitallaserExtendFrm(),
+              &DigitallaserExtendFrm::slotRunImageTool));
+    row("23",
+        probe(digitallaserExtendFrm(), &DigitallaserExtendFrm::sigRunImageTool, digitallaserFrm(),
+              &DigitallaserFrm::slotRunImageTool));
+    row("24",
+        probe(dispatcher, &ParsCustomButton::sigSysKeyBoardCodeText, main, &VornMainFrm::slotSysKeyBoardCodeText));
     row("25", probe(decoder, &Decoder::sigMatchingTheReply, main, &VornMainFrm::slotMatchingTheReply));
     row("26", probe(TimerManaged::instance(), &TimerManaged::sigTimeoutMinute, main, &VornMainFrm::slotTimeoutMinute));
     // A slot that start-up does not use for that signal is not connected to it.
-    row("no: double click to single-click slot",
-        [=] { return !probe(decoder, &Decoder::sigDoubleClickOfLight, dispatcher, &ParsCustomButton::slotClickOfLight)(); });
+    row("no: double click to single-click slot", [=] {
+        return !probe(decoder, &Decoder::sigDoubleClickOfLight, dispatcher, &ParsCustomButton::slotClickOfLight)();
+    });
 }
 
 void TestVornApp::connectionsAreExact()

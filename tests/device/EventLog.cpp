@@ -33,12 +33,6 @@ bool EventLog::waitForCount(int n) const
     return m_added.wait_for(lock, std::chrono::seconds(30), [this, n] { return m_entries.size() >= n; });
 }
 
-QString EventLog::hex(const QByteArray& bytes)
-{
-    return QString::fromLatin1(bytes.toHex(' ').toUpper());
-}
+QString EventLog::hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' ').toUpper()); }
 
-QByteArray EventLog::bytes(const QString& hexText)
-{
-    return QByteArray::fromHex(hexText.toLatin1());
-}
+QByteArray EventLog::bytes(const QString& hexText) { return QByteArray::fromHex(hexText.toLatin1()); }

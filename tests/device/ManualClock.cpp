@@ -10,10 +10,7 @@ constexpr auto HangGuard = std::chrono::seconds(30);
 ManualClock::ManualClock() = default;
 ManualClock::~ManualClock() = default;
 
-bool ManualClock::runnable(const Waiter& waiter) const
-{
-    return waiter.expired || (waiter.signalled && !m_holding);
-}
+bool ManualClock::runnable(const Waiter& waiter) const { return waiter.expired || (waiter.signalled && !m_holding); }
 
 bool ManualClock::settledLocked() const
 {

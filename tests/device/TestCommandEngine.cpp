@@ -19,16 +19,14 @@ struct Channel
 {
     ManualClock clock;
     EventLog writes;
-    CommandEngine engine{nullptr, [this](const QByteArray& frame) {
-                             writes.add(QString("%1 %2").arg(clock.now()).arg(EventLog::hex(frame)));
-                         },
-                         &clock};
+    CommandEngine engine { nullptr,
+                           [this](const QByteArray& frame) {
+                               writes.add(QString("%1 %2").arg(clock.now()).arg(EventLog::hex(frame)));
+                           },
+                           &clock };
 };
 
-QString at(qint64 ms, const QString& frame)
-{
-    return QString("%1 %2").arg(ms).arg(frame);
-}
+QString at(qint64 ms, const QString& frame) { return QString("%1 %2").arg(ms).arg(frame); }
 
 } // namespace
 
@@ -69,7 +67,7 @@ void TestCommandEngine::acknowledgementReleasesTheNextCommand()
     channel.engine.slotWriteDataToDevice(Speed);
     channel.engine.slotWriteDataToDevice(Mapping);
     QVERIFY(channel.clock.settle());
-    QCOMPARE(channel.writes.entries(), QStringList{at(0, SpeedHex)});
+    QCOMPARE(channel.writes.entries(), QStringList { at(0, SpeedHex) });
 
     QVERIFY(channel.clock.advance(5000));
     QCOMPARE(channel.writes.count(), 1);
@@ -80,7 +78,7 @@ void TestCommandEngine::acknowledgementReleasesTheNextCommand()
         decoder.slotRecievedData(EventLog::bytes(ackReport));
     QVERIFY(channel.clock.settle());
     QVERIFY(channel.clock.advance(10));
-    QCOMPARE(channel.writes.entries(), (QStringList{at(0, SpeedHex), at(5010, MappingHex)}));
+    QCOMPARE(channel.writes.entries(), (QStringList { at(0, SpeedHex), at(5010, MappingHex) }));
 
     // The key mapping is now the one awaited: it is repeated, the mouse speed is not.
     QVERIFY(channel.clock.advance(8000));
@@ -108,7 +106,7 @@ void TestCommandEngine::unacknowledgedCommandIsSentThreeTimesThenDropped()
         channel.engine.slotWriteDataToDevice(Mapping);
 
     QVERIFY(channel.clock.advance(23999));
-    const QStringList threeTimes = {at(0, SpeedHex), at(8000, SpeedHex), at(16000, SpeedHex)};
+    const QStringList threeTimes = { at(0, SpeedHex), at(8000, SpeedHex), at(16000, SpeedHex) };
     QCOMPARE(channel.writes.entries(), threeTimes);
 
     QVERIFY(channel.clock.advance(1 + 10));
@@ -121,7 +119,8 @@ void TestCommandEngine::unacknowledgedCommandIsSentThreeTimesThenDropped()
     // same moment, just before the drop.
     const QStringList writes = channel.writes.entries();
     QCOMPARE(writes.size(), 4);
-    QVERIFY2(writes.last() == at(24000, MappingHex) || writes.last() == at(24010, MappingHex), qPrintable(writes.last()));
+    QVERIFY2(writes.last() == at(24000, MappingHex) || writes.last() == at(24010, MappingHex),
+             qPrintable(writes.last()));
 }
 
 void TestCommandEngine::clearQueueDropsPendingAndQueued_data()
@@ -141,16 +140,16 @@ void TestCommandEngine::clearQueueDropsPendingAndQueued()
     channel.engine.slotWriteDataToDevice(Mapping);
     channel.engine.slotWriteDataToDevice(CommandFrames::mouseSpeed(9));
     QVERIFY(channel.clock.settle());
-    QCOMPARE(channel.writes.entries(), QStringList{at(0, SpeedHex)});
+    QCOMPARE(channel.writes.entries(), QStringList { at(0, SpeedHex) });
 
     QVERIFY(channel.clock.advance(3000));
     channel.engine.slotWriteDataToDevice(marker);
     QVERIFY(channel.clock.advance(60000));
-    QCOMPARE(channel.writes.entries(), QStringList{at(0, SpeedHex)});
+    QCOMPARE(channel.writes.entries(), QStringList { at(0, SpeedHex) });
 
     channel.engine.slotWriteDataToDevice(Mapping);
     QVERIFY(channel.clock.settle());
-    QCOMPARE(channel.writes.entries(), (QStringList{at(0, SpeedHex), at(63000, MappingHex)}));
+    QCOMPARE(channel.writes.entries(), (QStringList { at(0, SpeedHex), at(63000, MappingHex) }));
 }
 
 // An empty byte array stays in the queue unsent; frames behind it still go out.
@@ -164,7 +163,7 @@ void TestCommandEngine::emptyByteArrayIsQueuedButNeverSent()
 
     channel.engine.slotWriteDataToDevice(Speed);
     QVERIFY(channel.clock.advance(10));
-    QCOMPARE(channel.writes.entries(), QStringList{at(30010, SpeedHex)});
+    QCOMPARE(channel.writes.entries(), QStringList { at(30010, SpeedHex) });
 
     channel.engine.cancelTimeout(184);
     QVERIFY(channel.clock.advance(30000));

@@ -57,15 +57,16 @@ void TestCommandThread::enqueueWakesALoopThatJustEmptiedTheQueue()
         ManualClock clock;
         EventLog writes;
         Latch sending, release, producing;
-        CommandThread thread(nullptr,
-                             [&](const QByteArray& frame) {
-                                 writes.add(EventLog::hex(frame));
-                                 if (frame == first) {
-                                     sending.open();
-                                     release.wait();
-                                 }
-                             },
-                             &clock);
+        CommandThread thread(
+            nullptr,
+            [&](const QByteArray& frame) {
+                writes.add(EventLog::hex(frame));
+                if (frame == first) {
+                    sending.open();
+                    release.wait();
+                }
+            },
+            &clock);
         QVERIFY(clock.settle());
         // No pending-command callbacks: every frame goes out as soon as the loop looks.
         thread.enqueue(first);
@@ -84,7 +85,7 @@ void TestCommandThread::enqueueWakesALoopThatJustEmptiedTheQueue()
 
         QVERIFY(clock.settle());
         QVERIFY(clock.advance(10)); // a loop that still saw a frame queued looks again
-        QCOMPARE(writes.entries(), (QStringList{EventLog::hex(first), EventLog::hex(second)}));
+        QCOMPARE(writes.entries(), (QStringList { EventLog::hex(first), EventLog::hex(second) }));
     }
 }
 
@@ -96,7 +97,8 @@ void TestCommandThread::pendingCommandHoldsTheQueue()
     EventLog writes;
     std::mutex pendingMutex;
     QList<QByteArray> pending;
-    CommandThread thread(nullptr, [&](const QByteArray& frame) { writes.add(EventLog::hex(frame)); }, &clock);
+    CommandThread thread(
+        nullptr, [&](const QByteArray& frame) { writes.add(EventLog::hex(frame)); }, &clock);
     thread.setHasPendingCallback([&] {
         std::lock_guard<std::mutex> lock(pendingMutex);
         return !pending.isEmpty();
@@ -111,17 +113,17 @@ void TestCommandThread::pendingCommandHoldsTheQueue()
     thread.enqueue(a);
     thread.enqueue(b);
     QVERIFY(clock.advance(1000));
-    QCOMPARE(writes.entries(), QStringList{EventLog::hex(a)});
+    QCOMPARE(writes.entries(), QStringList { EventLog::hex(a) });
     {
         std::lock_guard<std::mutex> lock(pendingMutex);
-        QCOMPARE(pending, QList<QByteArray>{a});
+        QCOMPARE(pending, QList<QByteArray> { a });
         pending.clear();
     }
     QVERIFY(clock.advance(10));
-    QCOMPARE(writes.entries(), (QStringList{EventLog::hex(a), EventLog::hex(b)}));
+    QCOMPARE(writes.entries(), (QStringList { EventLog::hex(a), EventLog::hex(b) }));
     {
         std::lock_guard<std::mutex> lock(pendingMutex);
-        QCOMPARE(pending, QList<QByteArray>{b});
+        QCOMPARE(pending, QList<QByteArray> { b });
         pending.clear();
     }
     // The queue is empty now: nothing more, however long.

@@ -15,7 +15,6 @@ const QString HostOnline = EventLog::hex(CommandFrames::hostOnline());
 const QString LeaveBluetooth = EventLog::hex(CommandFrames::leaveBluetooth());
 const QString LinkLost = EventLog::hex(CommandFrames::linkLost());
 
-
 // "receiver BA A4 B0 00 00 11 00" for every frame the pen got.
 QStringList penFrames()
 {
@@ -29,7 +28,8 @@ QStringList penFrames()
 // unless given a clock.
 struct Transport
 {
-    explicit Transport(WaitClock* clock = nullptr) : thread(nullptr, clock)
+    explicit Transport(WaitClock* clock = nullptr)
+        : thread(nullptr, clock)
     {
         QObject::connect(&thread, &VornUSBThread::sigReceiveUSBData,
                          [this](const QByteArray& data) { reports.add(EventLog::hex(data)); });
@@ -63,10 +63,7 @@ private slots:
     void failedWriteIsLoggedAndKeepsTheDevice();
 };
 
-void TestVornUSBThread::initTestCase()
-{
-    MessageRecorder::install();
-}
+void TestVornUSBThread::initTestCase() { MessageRecorder::install(); }
 
 void TestVornUSBThread::init()
 {
@@ -86,10 +83,10 @@ void TestVornUSBThread::startWithNoPenReadsNothing()
 
     QVERIFY(plug("receiver"));
     transport.thread.refreshDevice();
-    QCOMPARE(penFrames(), QStringList{"receiver " + HostOnline});
+    QCOMPARE(penFrames(), QStringList { "receiver " + HostOnline });
     QVERIFY(VirtualPen::send(EventLog::bytes("BA A4 F7 00 00 00 00")));
     QVERIFY(transport.reports.waitForCount(1));
-    QCOMPARE(transport.reports.entries(), QStringList{"BA A4 F7 00 00 00 00"});
+    QCOMPARE(transport.reports.entries(), QStringList { "BA A4 F7 00 00 00 00" });
     QCOMPARE(MessageRecorder::take(), QStringList());
 }
 
@@ -97,9 +94,9 @@ void TestVornUSBThread::opensThePreferredDevice_data()
 {
     QTest::addColumn<QStringList>("plugged");
     QTest::addColumn<QString>("opened");
-    QTest::newRow("receiver") << QStringList{"receiver"} << "receiver";
-    QTest::newRow("bluetooth") << QStringList{"bluetooth"} << "bluetooth";
-    QTest::newRow("both: the receiver") << QStringList{"bluetooth", "receiver"} << "receiver";
+    QTest::newRow("receiver") << QStringList { "receiver" } << "receiver";
+    QTest::newRow("bluetooth") << QStringList { "bluetooth" } << "bluetooth";
+    QTest::newRow("both: the receiver") << QStringList { "bluetooth", "receiver" } << "receiver";
 }
 
 void TestVornUSBThread::opensThePreferredDevice()
@@ -111,7 +108,7 @@ void TestVornUSBThread::opensThePreferredDevice()
 
     Transport transport;
     transport.thread.refreshDevice();
-    QCOMPARE(penFrames(), QStringList{opened + ' ' + HostOnline});
+    QCOMPARE(penFrames(), QStringList { opened + ' ' + HostOnline });
     // Only the pen's vendor collection of that device is open.
     QVERIFY(VirtualPen::status().contains(opened + " plugged " + VirtualPen::penNodePath(opened) + " open 1"));
 
@@ -130,14 +127,14 @@ void TestVornUSBThread::switchesFromBluetoothToTheReceiver()
     QVERIFY(plug("receiver"));
     transport.thread.slotDbt_DevNodes();
     const QList<VirtualPen::Frame> frames = VirtualPen::framesWithDevices();
-    QCOMPARE(penFrames(), (QStringList{"bluetooth " + LeaveBluetooth, "receiver " + HostOnline}));
+    QCOMPARE(penFrames(), (QStringList { "bluetooth " + LeaveBluetooth, "receiver " + HostOnline }));
     QVERIFY2(frames.at(1).ms - frames.at(0).ms >= 500,
              qPrintable(QString("%1 ms between the frames").arg(frames.at(1).ms - frames.at(0).ms)));
     QVERIFY(VirtualPen::status().contains("bluetooth plugged " + VirtualPen::penNodePath("bluetooth") + " open 0"));
 
     QVERIFY(VirtualPen::send(EventLog::bytes("BA A4 F8 00 00 00 00")));
     QVERIFY(transport.reports.waitForCount(1));
-    QCOMPARE(transport.reports.entries(), QStringList{"BA A4 F8 00 00 00 00"});
+    QCOMPARE(transport.reports.entries(), QStringList { "BA A4 F8 00 00 00 00" });
 }
 
 void TestVornUSBThread::openReceiverStaysWhenBluetoothAppears()
@@ -148,7 +145,7 @@ void TestVornUSBThread::openReceiverStaysWhenBluetoothAppears()
     QVERIFY(plug("bluetooth"));
     transport.thread.slotDbt_DevNodes();
 
-    QCOMPARE(penFrames(), QStringList{"receiver " + HostOnline});
+    QCOMPARE(penFrames(), QStringList { "receiver " + HostOnline });
     QVERIFY(VirtualPen::status().contains("bluetooth plugged " + VirtualPen::penNodePath("bluetooth") + " open 0"));
     transport.thread.writeData(CommandFrames::annotationOn());
     QCOMPARE(penFrames().last(), "receiver " + EventLog::hex(CommandFrames::annotationOn()));
@@ -177,7 +174,7 @@ void TestVornUSBThread::unplugLosesTheLinkOnceUntilReplugged()
 
     QVERIFY(unplug(device));
     QVERIFY(transport.reports.waitForCount(1));
-    QCOMPARE(transport.reports.entries(), QStringList{LinkLost});
+    QCOMPARE(transport.reports.entries(), QStringList { LinkLost });
     transport.thread.writeData(CommandFrames::vibrate());
     QCOMPARE(MessageRecorder::take(), QStringList());
 
@@ -186,11 +183,11 @@ void TestVornUSBThread::unplugLosesTheLinkOnceUntilReplugged()
         transport.thread.slotDbt_DevNodes();
     else
         transport.thread.refreshDevice();
-    QCOMPARE(penFrames(), QStringList{device + ' ' + HostOnline});
+    QCOMPARE(penFrames(), QStringList { device + ' ' + HostOnline });
     QVERIFY(VirtualPen::send(EventLog::bytes("BA A4 B1 00 00 50 00")));
     QVERIFY(transport.reports.waitForCount(2));
     // The report behind the link-lost frame shows the loop went on without a second one.
-    QCOMPARE(transport.reports.entries(), (QStringList{LinkLost, "BA A4 B1 00 00 50 00"}));
+    QCOMPARE(transport.reports.entries(), (QStringList { LinkLost, "BA A4 B1 00 00 50 00" }));
 }
 
 // Every report as the library returned it, whatever its length: the decoder judges.
@@ -202,8 +199,8 @@ void TestVornUSBThread::reportsArriveAsReadInOrder()
 
     QByteArray longest = EventLog::bytes("BA A4 F8 00 00 00 00");
     longest.append(QByteArray(64 - longest.size(), '\x5A'));
-    const QList<QByteArray> sent = {EventLog::bytes("BA A4 F1"), EventLog::bytes("BA A4 F1 00 00 01 00"), longest,
-                                    EventLog::bytes("BA A4 F1 00 00 00 00")};
+    const QList<QByteArray> sent = { EventLog::bytes("BA A4 F1"), EventLog::bytes("BA A4 F1 00 00 01 00"), longest,
+                                     EventLog::bytes("BA A4 F1 00 00 00 00") };
     QStringList expected;
     for (const QByteArray& report : sent) {
         QVERIFY(VirtualPen::send(report));
@@ -222,19 +219,20 @@ void TestVornUSBThread::lostDeviceEndsOnTheBestPresent_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("ends");
     QTest::newRow("receiver goes, Bluetooth present: read failure first")
-        << QStringList{"receiver", "bluetooth"} << QStringList{"unplug receiver", "failure", "notify"} << "bluetooth";
+        << QStringList { "receiver", "bluetooth" } << QStringList { "unplug receiver", "failure", "notify" }
+        << "bluetooth";
     QTest::newRow("receiver goes, Bluetooth present: notification first")
-        << QStringList{"receiver", "bluetooth"}
-        << QStringList{"hold", "unplug receiver", "notify", "release", "failure"} << "bluetooth";
+        << QStringList { "receiver", "bluetooth" }
+        << QStringList { "hold", "unplug receiver", "notify", "release", "failure" } << "bluetooth";
     QTest::newRow("receiver out and in at once: read failure between")
-        << QStringList{"receiver"} << QStringList{"unplug receiver", "failure", "plug receiver", "notify"}
+        << QStringList { "receiver" } << QStringList { "unplug receiver", "failure", "plug receiver", "notify" }
         << "receiver";
     QTest::newRow("receiver out and in at once: notification first")
-        << QStringList{"receiver"}
-        << QStringList{"hold", "unplug receiver", "plug receiver", "notify", "release", "failure"} << "receiver";
+        << QStringList { "receiver" }
+        << QStringList { "hold", "unplug receiver", "plug receiver", "notify", "release", "failure" } << "receiver";
     QTest::newRow("receiver out and in at once, Bluetooth present: notification first")
-        << QStringList{"receiver", "bluetooth"}
-        << QStringList{"hold", "unplug receiver", "plug receiver", "notify", "release", "failure"} << "receiver";
+        << QStringList { "receiver", "bluetooth" }
+        << QStringList { "hold", "unplug receiver", "plug receiver", "notify", "release", "failure" } << "receiver";
 }
 
 // Whichever comes first, the read failure or the device-change notification, the link
@@ -251,7 +249,7 @@ void TestVornUSBThread::lostDeviceEndsOnTheBestPresent()
     Transport transport(&clock);
     transport.thread.refreshDevice();
     QVERIFY(clock.settle());
-    QCOMPARE(penFrames(), QStringList{"receiver " + HostOnline});
+    QCOMPARE(penFrames(), QStringList { "receiver " + HostOnline });
     VirtualPen::clearFrames();
 
     for (const QString& step : steps) {
@@ -269,14 +267,14 @@ void TestVornUSBThread::lostDeviceEndsOnTheBestPresent()
         }
     }
     QVERIFY(clock.settle());
-    QCOMPARE(transport.reports.entries(), QStringList{LinkLost});
-    QCOMPARE(penFrames(), QStringList{ends + ' ' + HostOnline});
+    QCOMPARE(transport.reports.entries(), QStringList { LinkLost });
+    QCOMPARE(penFrames(), QStringList { ends + ' ' + HostOnline });
     QVERIFY(VirtualPen::status().contains(ends + " plugged " + VirtualPen::penNodePath(ends) + " open 1"));
     transport.thread.writeData(CommandFrames::vibrate());
     QCOMPARE(penFrames().last(), ends + ' ' + EventLog::hex(CommandFrames::vibrate()));
     QVERIFY(VirtualPen::send(EventLog::bytes("BA A4 F7 00 00 00 00")));
     QVERIFY(transport.reports.waitForCount(2));
-    QCOMPARE(transport.reports.entries(), (QStringList{LinkLost, "BA A4 F7 00 00 00 00"}));
+    QCOMPARE(transport.reports.entries(), (QStringList { LinkLost, "BA A4 F7 00 00 00 00" }));
 }
 
 // A write the library refuses is logged once with its error text; the device stays open.
@@ -288,9 +286,9 @@ void TestVornUSBThread::failedWriteIsLoggedAndKeepsTheDevice()
     VirtualPen::clearFrames();
 
     transport.thread.writeData(QByteArray(66, '\xBA')); // longer than any report
-    QCOMPARE(MessageRecorder::take(), QStringList{"Write Res = -1,error:hid_write: report longer than 65 bytes"});
+    QCOMPARE(MessageRecorder::take(), QStringList { "Write Res = -1,error:hid_write: report longer than 65 bytes" });
     transport.thread.writeData(CommandFrames::vibrate());
-    QCOMPARE(penFrames(), QStringList{"receiver " + EventLog::hex(CommandFrames::vibrate())});
+    QCOMPARE(penFrames(), QStringList { "receiver " + EventLog::hex(CommandFrames::vibrate()) });
     QCOMPARE(MessageRecorder::take(), QStringList());
 }
 

@@ -26,8 +26,10 @@ QList<quintptr> windowsOf(Display* display, Window window, const char* property)
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 4096, False, XA_WINDOW,
-                           &type, &format, &count, &after, &data) == Success && data) {
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 4096, False, XA_WINDOW, &type,
+                           &format, &count, &after, &data)
+            == Success
+        && data) {
         if (type == XA_WINDOW && format == 32)
             for (unsigned long i = 0; i < count; ++i)
                 windows.append(reinterpret_cast<const unsigned long*>(data)[i]);
@@ -112,8 +114,8 @@ bool activate(quintptr window)
     message.xclient.format = 32;
     message.xclient.data.l[0] = 2; // from a pager: the window manager does not second-guess it
     message.xclient.data.l[1] = CurrentTime;
-    return XSendEvent(x.display, DefaultRootWindow(x.display), False,
-                      SubstructureRedirectMask | SubstructureNotifyMask, &message)
+    return XSendEvent(x.display, DefaultRootWindow(x.display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                      &message)
         != 0;
 }
 

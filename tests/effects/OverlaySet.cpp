@@ -47,16 +47,15 @@ OverlaySet::OverlaySet()
 
     QObject::connect(spotlight, &SpotLightFrm::sigRunImageTool, spotlightTwin, &SpotlightExtendFrm::slotRunImageTool);
     QObject::connect(spotlightTwin, &SpotlightExtendFrm::sigRunImageTool, spotlight, &SpotLightFrm::slotRunImageTool);
-    QObject::connect(magnifier, &MagnifyingGlassFrm::sigRunImageTool, magnifierTwin, &MagnifyingGlassExtendFrm::slotRunImageTool);
-    QObject::connect(magnifierTwin, &MagnifyingGlassExtendFrm::sigRunImageTool, magnifier, &MagnifyingGlassFrm::slotRunImageTool);
+    QObject::connect(magnifier, &MagnifyingGlassFrm::sigRunImageTool, magnifierTwin,
+                     &MagnifyingGlassExtendFrm::slotRunImageTool);
+    QObject::connect(magnifierTwin, &MagnifyingGlassExtendFrm::sigRunImageTool, magnifier,
+                     &MagnifyingGlassFrm::slotRunImageTool);
     QObject::connect(laser, &DigitallaserFrm::sigRunImageTool, laserTwin, &DigitallaserExtendFrm::slotRunImageTool);
     QObject::connect(laserTwin, &DigitallaserExtendFrm::sigRunImageTool, laser, &DigitallaserFrm::slotRunImageTool);
 }
 
-OverlaySet::~OverlaySet()
-{
-    qDeleteAll(all());
-}
+OverlaySet::~OverlaySet() { qDeleteAll(all()); }
 
 QList<LightTypeBase*> OverlaySet::all() const
 {
@@ -72,24 +71,41 @@ OverlaySet::Entry OverlaySet::entry(const QString& name) const
         e.run = [o](bool on) { o->slotRunImageTool(on); };
     } else if (name == QLatin1String("laser twin")) {
         DigitallaserExtendFrm* o = laserTwin;
-        e = { o, laser, false, true, watch(o, &DigitallaserExtendFrm::sigRunImageTool),
+        e = { o,
+              laser,
+              false,
+              true,
+              watch(o, &DigitallaserExtendFrm::sigRunImageTool),
               [o](bool on) { o->slotRunImageTool(on); } };
     } else if (name == QLatin1String("spotlight")) {
         SpotLightFrm* o = spotlight;
-        e = { o, spotlightTwin, true, true, watch(o, &SpotLightFrm::sigRunImageTool),
+        e = { o,
+              spotlightTwin,
+              true,
+              true,
+              watch(o, &SpotLightFrm::sigRunImageTool),
               [o](bool on) { o->slotRunImageTool(on); } };
     } else if (name == QLatin1String("spotlight twin")) {
         SpotlightExtendFrm* o = spotlightTwin;
-        e = { o, spotlight, false, true, watch(o, &SpotlightExtendFrm::sigRunImageTool),
+        e = { o,
+              spotlight,
+              false,
+              true,
+              watch(o, &SpotlightExtendFrm::sigRunImageTool),
               [o](bool on) { o->slotRunImageTool(on); } };
     } else if (name == QLatin1String("magnifier")) {
         MagnifyingGlassFrm* o = magnifier;
-        e = { o, magnifierTwin, true, true, watch(o, &MagnifyingGlassFrm::sigRunImageTool),
+        e = { o,
+              magnifierTwin,
+              true,
+              true,
+              watch(o, &MagnifyingGlassFrm::sigRunImageTool),
               [o](bool on) { o->slotRunImageTool(on); } };
     } else if (name == QLatin1String("magnifier twin")) {
         MagnifyingGlassExtendFrm* o = magnifierTwin;
-        e = { o, magnifier, false, true, watch(o, &MagnifyingGlassExtendFrm::sigRunImageTool),
-              [o](bool on) { o->slotRunImageTool(on, QPixmap()); } };
+        e = { o, magnifier, false, true, watch(o, &MagnifyingGlassExtendFrm::sigRunImageTool), [o](bool on) {
+                 o->slotRunImageTool(on, QPixmap());
+             } };
     } else if (name == QLatin1String("annotation")) {
         DrawCalloutLineFrm* o = annotation;
         e = { o, nullptr, false, true, {}, [o](bool on) { o->slotRunImageTool(on); } };

@@ -42,9 +42,9 @@ public:
     struct Entry
     {
         LightTypeBase* overlay = nullptr;
-        LightTypeBase* partner = nullptr;  // the other of a twin pair, or null
-        bool hidesPointer = false;         // switching it on hides the system pointer
-        bool hasPendingHide = false;       // it hides through the pending step
+        LightTypeBase* partner = nullptr; // the other of a twin pair, or null
+        bool hidesPointer = false;        // switching it on hides the system pointer
+        bool hasPendingHide = false;      // it hides through the pending step
         // Its sigRunImageTool, watched; null when it has none.
         std::function<QSignalSpy*()> watchSignal;
         // slotRunImageTool as its switching partner calls it.

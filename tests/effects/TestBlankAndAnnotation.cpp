@@ -68,15 +68,9 @@ bool moveTo(const QPoint& p)
     return true;
 }
 
-QImage grabScreen()
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-}
+QImage grabScreen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
-bool isRed(QRgb c)
-{
-    return qRed(c) > 200 && qGreen(c) < 90 && qBlue(c) < 90;
-}
+bool isRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 90 && qBlue(c) < 90; }
 
 bool near(QRgb a, const QColor& b, int tolerance = 12)
 {
@@ -105,15 +99,9 @@ bool redNear(const QImage& screen, const QPoint& p)
     return false;
 }
 
-QPoint midpoint(const QPoint& a, const QPoint& b)
-{
-    return (a + b) / 2;
-}
+QPoint midpoint(const QPoint& a, const QPoint& b) { return (a + b) / 2; }
 
-void saveShot(const QString& name)
-{
-    grabScreen().save(QDir(qEnvironmentVariable("VORN_TEST_HOME")).filePath(name));
-}
+void saveShot(const QString& name) { grabScreen().save(QDir(qEnvironmentVariable("VORN_TEST_HOME")).filePath(name)); }
 
 class DesktopWindow : public QWidget
 {
@@ -121,10 +109,7 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kDesktop); }
 };
 
-QString binDir()
-{
-    return QString::fromLocal8Bit(qgetenv("VORN_BIN_DIR"));
-}
+QString binDir() { return QString::fromLocal8Bit(qgetenv("VORN_BIN_DIR")); }
 
 } // namespace
 
@@ -174,7 +159,8 @@ void TestBlankAndAnnotation::initTestCase()
     qputenv("VORNPEN_SOCKET", QFile::encodeName(socket));
     app.setProcessChannelMode(QProcess::ForwardedChannels);
     markTourSeen();
-    app.start(binDir() + QStringLiteral("/vornpen"), { "run", "--receiver", "--", binDir() + QStringLiteral("/vornapp") });
+    app.start(binDir() + QStringLiteral("/vornpen"),
+              { "run", "--receiver", "--", binDir() + QStringLiteral("/vornapp") });
     QVERIFY(app.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(!VirtualPen::frames().isEmpty(), 20000);
     QVERIFY(VirtualPen::command(QStringLiteral("online 2")));

@@ -41,10 +41,7 @@ public:
     using DigitallaserFrm::makeDotPixmap;
 };
 
-LaserConfig& laserSettings()
-{
-    return ReadConfig::instance()->digitalLaser();
-}
+LaserConfig& laserSettings() { return ReadConfig::instance()->digitalLaser(); }
 
 QImage screenImage(int screen = 0)
 {
@@ -60,10 +57,7 @@ bool near(QRgb a, QRgb b, int tolerance = 3)
 }
 
 // An opaque pixel of about that colour (antialiased edges are a level or two off).
-bool covered(QRgb pixel, QRgb colour)
-{
-    return qAlpha(pixel) >= 250 && near(pixel, colour);
-}
+bool covered(QRgb pixel, QRgb colour) { return qAlpha(pixel) >= 250 && near(pixel, colour); }
 
 // Moves the pointer as a user does, through the server's input path (XTest), so that the
 // overlay under it gets the motion.
@@ -76,10 +70,7 @@ void movePointer(const QPoint& global)
     XCloseDisplay(display);
 }
 
-QString describe(QRgb c)
-{
-    return QColor(c).name();
-}
+QString describe(QRgb c) { return QColor(c).name(); }
 
 } // namespace
 
@@ -363,7 +354,9 @@ void TestDigitallaser::dotIsDrawnUnderThePointer()
 
     // Kept beside the test's output for a look at what the audience sees.
     for (int i = 0; i < QGuiApplication::screens().size(); ++i)
-        screenImage(i).save(QStringLiteral("laser-%1-screen%2.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_')).arg(i));
+        screenImage(i).save(QStringLiteral("laser-%1-screen%2.png")
+                                .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'))
+                                .arg(i));
     switchOff();
     if (!kTwoScreens)
         QTRY_VERIFY(shows(movedTo, grey));

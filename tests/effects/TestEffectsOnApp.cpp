@@ -82,8 +82,7 @@ class StripesWindow : public QWidget
 public:
     explicit StripesWindow(int screenIndex)
         : screen(screenIndex)
-    {
-    }
+    { }
 
     QList<int> keys;
     // Another slide: the window is all one colour while it is set.
@@ -106,10 +105,7 @@ private:
     int screen;
 };
 
-QList<QScreen*> screens()
-{
-    return QGuiApplication::screens();
-}
+QList<QScreen*> screens() { return QGuiApplication::screens(); }
 
 int screenOf(const QPoint& global)
 {
@@ -120,10 +116,7 @@ int screenOf(const QPoint& global)
 }
 
 // A point in screen-local coordinates of the screen numbered `screen`.
-QPoint onScreen(int screen, const QPoint& local)
-{
-    return screens().at(screen)->geometry().topLeft() + local;
-}
+QPoint onScreen(int screen, const QPoint& local) { return screens().at(screen)->geometry().topLeft() + local; }
 
 // What every screen shows now.
 struct Shot
@@ -307,10 +300,7 @@ bool drag(const QList<QPoint>& points)
     return true;
 }
 
-bool isRed(QRgb c)
-{
-    return qRed(c) > 200 && qGreen(c) < 90 && qBlue(c) < 90;
-}
+bool isRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 90 && qBlue(c) < 90; }
 
 bool redNear(const Shot& shot, const QPoint& p)
 {
@@ -321,15 +311,9 @@ bool redNear(const Shot& shot, const QPoint& p)
     return false;
 }
 
-QString binDir()
-{
-    return QString::fromLocal8Bit(qgetenv("VORN_BIN_DIR"));
-}
+QString binDir() { return QString::fromLocal8Bit(qgetenv("VORN_BIN_DIR")); }
 
-int lastScreen()
-{
-    return screens().size() - 1;
-}
+int lastScreen() { return screens().size() - 1; }
 
 } // namespace
 
@@ -412,7 +396,8 @@ void TestEffectsOnApp::initTestCase()
     qputenv("VORNPEN_SOCKET", QFile::encodeName(socket));
     app.setProcessChannelMode(QProcess::ForwardedChannels);
     markTourSeen();
-    app.start(binDir() + QStringLiteral("/vornpen"), { "run", "--receiver", "--", binDir() + QStringLiteral("/vornapp") });
+    app.start(binDir() + QStringLiteral("/vornpen"),
+              { "run", "--receiver", "--", binDir() + QStringLiteral("/vornapp") });
     QVERIFY(app.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(!VirtualPen::frames().isEmpty(), 20000);
     QVERIFY(penCommand(QStringLiteral("online 2")));

@@ -163,10 +163,7 @@ void TestLightTypeBase::cleanup()
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
-void TestLightTypeBase::cleanupTestCase()
-{
-    delete overlays;
-}
+void TestLightTypeBase::cleanupTestCase() { delete overlays; }
 
 void TestLightTypeBase::constructedAsHiddenToolWindow_data()
 {
@@ -197,10 +194,7 @@ void TestLightTypeBase::constructedAsHiddenToolWindow()
     QCOMPARE(overlay->primaryHeight, -1);
 }
 
-void TestLightTypeBase::switchesOnAndOff_data()
-{
-    addOverlayColumn(OverlaySet::dispatcherNames());
-}
+void TestLightTypeBase::switchesOnAndOff_data() { addOverlayColumn(OverlaySet::dispatcherNames()); }
 
 void TestLightTypeBase::switchesOnAndOff()
 {
@@ -254,10 +248,7 @@ void TestLightTypeBase::switchesOnAndOff()
     QVERIFY(e.overlay->isHidden());
 }
 
-void TestLightTypeBase::twinsDoNothingOnOneScreen_data()
-{
-    addOverlayColumn(OverlaySet::twinNames());
-}
+void TestLightTypeBase::twinsDoNothingOnOneScreen_data() { addOverlayColumn(OverlaySet::twinNames()); }
 
 void TestLightTypeBase::twinsDoNothingOnOneScreen()
 {
@@ -282,10 +273,7 @@ void TestLightTypeBase::twinsDoNothingOnOneScreen()
     QCOMPARE(told->size(), 0);
 }
 
-void TestLightTypeBase::coversItsScreen_data()
-{
-    addOverlayColumn(OverlaySet::dispatcherNames());
-}
+void TestLightTypeBase::coversItsScreen_data() { addOverlayColumn(OverlaySet::dispatcherNames()); }
 
 void TestLightTypeBase::coversItsScreen()
 {
@@ -504,7 +492,8 @@ void TestLightTypeBase::switchOnReadsTheSettings_data()
     QTest::newRow("laser, size 5") << "laser" << 5 << 0 << 10 << 1.5f;
     QTest::newRow("laser, size 801") << "laser" << 801 << 0 << 800 << 1.5f;
     QTest::newRow("spotlight, size 40, angle 180") << "spotlight" << 40 << 180 << 60 << 255.0f;
-    QTest::newRow("spotlight, size 200, angle 145") << "spotlight" << 200 << 145 << 200 << float(145 * 1.4166666666666667);
+    QTest::newRow("spotlight, size 200, angle 145")
+        << "spotlight" << 200 << 145 << 200 << float(145 * 1.4166666666666667);
     QTest::newRow("spotlight, negative size") << "spotlight" << -7 << 0 << 60 << 0.0f;
     QTest::newRow("magnifier, size 20, angle 0") << "magnifier" << 20 << 0 << 60 << 1.0f;
     QTest::newRow("magnifier, angle 45") << "magnifier" << 300 << 45 << 300 << 1.5f;

@@ -96,15 +96,9 @@ bool near(QRgb a, const QColor& b, int tolerance = 24)
         && qAbs(qBlue(a) - b.blue()) <= tolerance;
 }
 
-QString describe(QRgb pixel)
-{
-    return QColor(pixel).name();
-}
+QString describe(QRgb pixel) { return QColor(pixel).name(); }
 
-QImage grabScreen()
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-}
+QImage grabScreen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
 } // namespace
 
@@ -274,9 +268,9 @@ void TestMagnifyingGlass::lensIsACircleWithWhiteBeyondTheDesktop()
     const int a = 200;
     // Pointer at the top-left corner: the left and upper halves lie beyond the desktop.
     const QImage lens = lensPicture(desktop, QPoint(0, 0), a, 2.0, false);
-    QCOMPARE(qAlpha(lens.pixel(0, 0)), 0);               // outside the circle
+    QCOMPARE(qAlpha(lens.pixel(0, 0)), 0); // outside the circle
     QCOMPARE(qAlpha(lens.pixel(a - 1, a - 1)), 0);
-    QCOMPARE(lens.pixel(a / 2, a / 4), qRgb(255, 255, 255));     // above the desktop
+    QCOMPARE(lens.pixel(a / 2, a / 4), qRgb(255, 255, 255));      // above the desktop
     QCOMPARE(lens.pixel(a / 4, a / 2 + 20), qRgb(255, 255, 255)); // left of it
     // Below and right of the pointer: the desktop's own corner, enlarged twice.
     const QRgb corner = desktop.pixel(captureMargin + 10, captureMargin + 10);
@@ -323,8 +317,8 @@ void TestMagnifyingGlass::tiledLensMatchesDirect()
     static const QImage desktop = desktopPicture(busyContent(QSize(1920, 1080)));
     // Corners, edges and points between, so that lenses straddle tiles of every kind,
     // the desktop's edge tiles included.
-    const QPoint pointers[] = { { 0, 0 },      { 1919, 1079 }, { 1919, 0 },  { 0, 1079 }, { 960, 540 },
-                                { 961, 541 },  { 962, 543 },   { 17, 600 },  { 1900, 333 }, { 700, 1 } };
+    const QPoint pointers[] = { { 0, 0 },     { 1919, 1079 }, { 1919, 0 }, { 0, 1079 },   { 960, 540 },
+                                { 961, 541 }, { 962, 543 },   { 17, 600 }, { 1900, 333 }, { 700, 1 } };
     LensPictureCache cache;
     for (const QPoint& pointer : pointers) {
         const QString where = QStringLiteral("at %1, %2").arg(pointer.x()).arg(pointer.y());
@@ -340,9 +334,9 @@ void TestMagnifyingGlass::tiledLensMatchesDirect()
         const QImage crop = cache.tiles()->crop(corner);
         QVERIFY2(!crop.isNull(), qPrintable(where));
         const QSize zoomed = scaledSize(QSize(size, size), zoom);
-        const QImage direct = scaleImagePart(desktop.copy(QRect(corner, QSize(size, size))), zoom,
-                                             QRect(zoomed.width() / 2 - size / 2, zoomed.height() / 2 - size / 2,
-                                                   size, size));
+        const QImage direct =
+            scaleImagePart(desktop.copy(QRect(corner, QSize(size, size))), zoom,
+                           QRect(zoomed.width() / 2 - size / 2, zoomed.height() / 2 - size / 2, size, size));
         QVERIFY2(crop == direct, qPrintable(where));
         QVERIFY2(cache.picture(desktop, pointer, size, zoom, false) == lensPicture(desktop, pointer, size, zoom, false),
                  qPrintable(where));
@@ -374,16 +368,25 @@ void TestMagnifyingGlass::lensShowsDesktopEnlargedOnScreen()
 
     // A screen point d right of the pointer shows the desktop d / 2 right of it: 20 px off,
     // the blue stripe 11, where unenlarged the red stripe 12 is; 20 px left, blue stripe 9.
-    struct Sample { QPoint offset; QColor colour; };
-    const QList<Sample> inside { { QPoint(0, 0), kRed }, { QPoint(20, 0), kBlue }, { QPoint(-20, 0), kBlue },
-                                 { QPoint(40, 30), kRed }, { QPoint(60, -30), kBlue } };
+    struct Sample
+    {
+        QPoint offset;
+        QColor colour;
+    };
+    const QList<Sample> inside { { QPoint(0, 0), kRed },
+                                 { QPoint(20, 0), kBlue },
+                                 { QPoint(-20, 0), kBlue },
+                                 { QPoint(40, 30), kRed },
+                                 { QPoint(60, -30), kBlue } };
     // Beyond the lens (radius 100) the desktop as it is: stripe 12 + 13 = 25 at p + 150.
     const QList<Sample> outside { { QPoint(150, 0), kBlue }, { QPoint(160, 0), kRed } };
     auto check = [&p](const QImage& screen, const QList<Sample>& samples) {
         for (const Sample& s : samples) {
             const QRgb got = screen.pixel(p + s.offset);
             if (!near(got, s.colour))
-                return QStringLiteral("at %1,%2: %3, wanted %4").arg(s.offset.x()).arg(s.offset.y())
+                return QStringLiteral("at %1,%2: %3, wanted %4")
+                    .arg(s.offset.x())
+                    .arg(s.offset.y())
                     .arg(describe(got), s.colour.name());
         }
         return QString();
@@ -391,7 +394,8 @@ void TestMagnifyingGlass::lensShowsDesktopEnlargedOnScreen()
     QString fault;
     QTRY_VERIFY2((fault = check(grabScreen(), inside)).isEmpty(), qPrintable(fault));
     QCOMPARE(check(grabScreen(), outside), QString());
-    grabScreen().copy(QRect(p - QPoint(250, 150), QSize(500, 300)))
+    grabScreen()
+        .copy(QRect(p - QPoint(250, 150), QSize(500, 300)))
         .save(QDir(qEnvironmentVariable("VORN_TEST_HOME")).filePath("magnifier-lens.png"));
 
     // What changes after switch-on is not shown in the lens; outside it the desktop shows.

@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
-#include <QGraphicsPixmapItem>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -63,10 +63,7 @@ bool pointerIsHidden()
     return cursor && cursor->pixmap().size() == QSize(10, 10);
 }
 
-void addEffectColumn()
-{
-    QTest::addColumn<QString>("effect");
-}
+void addEffectColumn() { QTest::addColumn<QString>("effect"); }
 
 } // namespace
 
@@ -126,10 +123,7 @@ void TestOverlayTwins::cleanup()
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
-void TestOverlayTwins::cleanupTestCase()
-{
-    delete overlays;
-}
+void TestOverlayTwins::cleanupTestCase() { delete overlays; }
 
 void TestOverlayTwins::twinFollowsOnceAndStops_data()
 {

@@ -92,8 +92,8 @@ class ColourWindow : public QWidget
 {
 public:
     ColourWindow(const QRect& geometry, const QColor& colour)
-        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint
-                               | Qt::WindowStaysOnTopHint)
+        : QWidget(nullptr,
+                  Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint)
     {
         QPalette p = palette();
         p.setColor(QPalette::Window, colour);
@@ -108,8 +108,8 @@ class GlassWindow : public QWidget
 {
 public:
     GlassWindow(const QRect& geometry, const QColor& fill)
-        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint
-                               | Qt::WindowStaysOnTopHint)
+        : QWidget(nullptr,
+                  Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint)
         , colour(fill)
     {
         setAttribute(Qt::WA_TranslucentBackground);
@@ -171,8 +171,8 @@ int maxChannelDifference(const QImage& a, const QImage& b)
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            worst = std::max({ worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                               std::abs(qBlue(p) - qBlue(q)) });
+            worst = std::max(
+                { worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)) });
         }
     return worst;
 }
@@ -296,23 +296,22 @@ void TestScreenCapture::desktopExtentOfMonitors_data()
     QTest::newRow("one 1920x1080") << monitors({ { 0, 0, 1920, 1080 } }) << QPoint(0, 0) << QSize(1920, 1080);
     QTest::newRow("1280x1024 right of 1920x1080")
         << monitors({ { 0, 0, 1920, 1080 }, { 1920, 0, 1280, 1024 } }) << QPoint(0, 0) << QSize(3200, 1080);
-    QTest::newRow("nested desktop") << monitors({ kNestedPrimary, kNestedSecond }) << QPoint(0, 0)
-                                    << QSize(2304, 800);
-    QTest::newRow("taller second") << monitors({ { 0, 0, 1280, 800 }, { 1280, 0, 1024, 1200 } })
-                                   << QPoint(0, 0) << QSize(2304, 1200);
-    QTest::newRow("second below") << monitors({ { 0, 0, 1920, 1080 }, { 0, 1080, 1280, 1024 } })
-                                  << QPoint(0, 0) << QSize(1920, 2104);
+    QTest::newRow("nested desktop") << monitors({ kNestedPrimary, kNestedSecond }) << QPoint(0, 0) << QSize(2304, 800);
+    QTest::newRow("taller second") << monitors({ { 0, 0, 1280, 800 }, { 1280, 0, 1024, 1200 } }) << QPoint(0, 0)
+                                   << QSize(2304, 1200);
+    QTest::newRow("second below") << monitors({ { 0, 0, 1920, 1080 }, { 0, 1080, 1280, 1024 } }) << QPoint(0, 0)
+                                  << QSize(1920, 2104);
     // Screens left of or above the primary move the capture's origin with them.
-    QTest::newRow("second at negative x") << monitors({ { 0, 0, 1920, 1080 }, { -1280, 0, 1280, 1024 } })
-                                          << QPoint(-1280, 0) << QSize(3200, 1080);
-    QTest::newRow("second above") << monitors({ { 0, 0, 1920, 1080 }, { 0, -1024, 1280, 1024 } })
-                                  << QPoint(0, -1024) << QSize(1920, 2104);
+    QTest::newRow("second at negative x")
+        << monitors({ { 0, 0, 1920, 1080 }, { -1280, 0, 1280, 1024 } }) << QPoint(-1280, 0) << QSize(3200, 1080);
+    QTest::newRow("second above") << monitors({ { 0, 0, 1920, 1080 }, { 0, -1024, 1280, 1024 } }) << QPoint(0, -1024)
+                                  << QSize(1920, 2104);
     // Every monitor counts, in whatever order they are listed.
     QTest::newRow("last is not the right-most")
         << monitors({ { 0, 0, 1920, 1080 }, { 1920, 0, 1280, 1024 }, { 0, 1080, 800, 600 } }) << QPoint(0, 0)
         << QSize(3200, 1680);
-    QTest::newRow("primary listed last")
-        << monitors({ { 1920, 0, 1280, 1024 }, { 0, 0, 1920, 1080 } }) << QPoint(0, 0) << QSize(3200, 1080);
+    QTest::newRow("primary listed last") << monitors({ { 1920, 0, 1280, 1024 }, { 0, 0, 1920, 1080 } }) << QPoint(0, 0)
+                                         << QSize(3200, 1080);
     QTest::newRow("primary right of the second")
         << monitors({ { 1024, 0, 1280, 800 }, { 0, 0, 1024, 768 } }) << QPoint(0, 0) << QSize(2304, 800);
 }
@@ -366,7 +365,9 @@ void TestScreenCapture::composeDesktop()
                     expected = colours[i];
             if (canvas.pixel(x, y) != expected.rgb())
                 QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3, expected %4")
-                                     .arg(x).arg(y).arg(QColor(canvas.pixel(x, y)).name(), expected.name())));
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(QColor(canvas.pixel(x, y)).name(), expected.name())));
         }
 }
 
@@ -419,8 +420,7 @@ void TestScreenCapture::capturePlacesWindows()
         onScreen |= window & s;
     const QRect inCapture = onScreen.translated(captureMargin, captureMargin);
     QImage image;
-    QTRY_VERIFY((image = captureDesktop().toImage(),
-                 image.pixel(inCapture.center()) == colour.rgb()));
+    QTRY_VERIFY((image = captureDesktop().toImage(), image.pixel(inCapture.center()) == colour.rgb()));
     QCOMPARE(firstOther(image, inCapture, colour.rgb()), QString());
     // The ring around it is something else: the window is not shifted or grown.
     const QRect ring = inCapture.adjusted(-1, -1, 1, 1);
@@ -450,8 +450,7 @@ void TestScreenCapture::translucentWindowAsOnScreen()
         return std::abs(qRed(p) - 127) <= 2 && qGreen(p) <= 2 && std::abs(qBlue(p) - 128) <= 2;
     };
     QRgb seen = 0;
-    QTRY_VERIFY2((seen = captureDesktop().toImage().pixel(inCapture), blended(seen)),
-                 qPrintable(QColor(seen).name()));
+    QTRY_VERIFY2((seen = captureDesktop().toImage().pixel(inCapture), blended(seen)), qPrintable(QColor(seen).name()));
 }
 
 void TestScreenCapture::scaledSizes_data()
@@ -540,8 +539,7 @@ void TestScreenCapture::stepEdgeOvershoots()
     QVERIFY2(ours.first < 64 - 2 && ours.second > 192 + 2,
              qPrintable(QStringLiteral("range %1..%2").arg(ours.first).arg(ours.second)));
     const QSize size = scaledSize(step.size(), factor);
-    const QPair<int, int> bilinear =
-        redRange(step.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const QPair<int, int> bilinear = redRange(step.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     QVERIFY(bilinear.first >= 64 && bilinear.second <= 192);
 }
 

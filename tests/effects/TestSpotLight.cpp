@@ -21,10 +21,7 @@ namespace {
 
 constexpr int kGrey = 0x80;
 
-LightConfig& spotSettings()
-{
-    return ReadConfig::instance()->spotLight();
-}
+LightConfig& spotSettings() { return ReadConfig::instance()->spotLight(); }
 
 QImage screenImage()
 {
@@ -32,10 +29,7 @@ QImage screenImage()
 }
 
 // The grey desktop seen through black of this alpha.
-int dimmed(int alpha)
-{
-    return kGrey * (255 - alpha) / 255;
-}
+int dimmed(int alpha) { return kGrey * (255 - alpha) / 255; }
 
 bool isGrey(QRgb pixel, int level)
 {
@@ -233,7 +227,8 @@ void TestSpotLight::holeFollowsThePointer()
         // Where the hole was and is no more, the screen is dark again.
         if (!previous.isNull()) {
             QList<QPoint> left;
-            for (const QPoint& q : { previous + QPoint(-55, 0), previous + QPoint(0, -55), previous + QPoint(4, 12), previous + QPoint(0, 55) })
+            for (const QPoint& q : { previous + QPoint(-55, 0), previous + QPoint(0, -55), previous + QPoint(4, 12),
+                                     previous + QPoint(0, 55) })
                 if (QLineF(q, p).length() > 65)
                     left.append(q);
             QTRY_VERIFY(screenShows(left, dark));

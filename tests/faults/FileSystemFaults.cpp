@@ -13,10 +13,7 @@ namespace {
 bool g_isolated = false;
 constexpr uid_t kNobody = 65534;
 
-QByteArray path(const QString& folder)
-{
-    return QFile::encodeName(folder);
-}
+QByteArray path(const QString& folder) { return QFile::encodeName(folder); }
 
 } // namespace
 
@@ -25,15 +22,11 @@ bool isolateMounts()
     if (g_isolated)
         return true;
     // Private propagation, or the mounts below would show in the parent name space.
-    g_isolated = ::unshare(CLONE_NEWNS) == 0
-        && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    g_isolated = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
     return g_isolated;
 }
 
-bool mountsAvailable()
-{
-    return g_isolated;
-}
+bool mountsAvailable() { return g_isolated; }
 
 bool mountSmall(const QString& folder, int kilobytes)
 {
@@ -48,10 +41,7 @@ bool bindReadOnly(const QString& folder)
         && ::mount(nullptr, p.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
-bool unmount(const QString& folder)
-{
-    return ::umount2(path(folder).constData(), MNT_DETACH) == 0;
-}
+bool unmount(const QString& folder) { return ::umount2(path(folder).constData(), MNT_DETACH) == 0; }
 
 QString fill(const QString& folder)
 {
@@ -60,11 +50,9 @@ QString fill(const QString& folder)
     if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return name;
     const QByteArray block(512, 'x');
-    while (filler.write(block) == block.size()) {
-    }
+    while (filler.write(block) == block.size()) { }
     // Smaller pieces take what the blocks left.
-    while (filler.write("x", 1) == 1) {
-    }
+    while (filler.write("x", 1) == 1) { }
     return name;
 }
 

@@ -15,30 +15,18 @@
 
 namespace {
 
-QString hex(const QByteArray& frame)
-{
-    return QString::fromLatin1(frame.toHex(' ').toUpper());
-}
+QString hex(const QByteArray& frame) { return QString::fromLatin1(frame.toHex(' ').toUpper()); }
 
 const QString kHostOnline = hex(CommandFrames::hostOnline());
 const QString kHostOffline = hex(CommandFrames::hostOffline());
 const QString kSpeed6 = hex(CommandFrames::mouseSpeed(6));
 const QString kDefaultMapping = hex(CommandFrames::keyMapping(0, 0, 0, 0));
 
-QString binDir()
-{
-    return qEnvironmentVariable("VORN_BIN_DIR");
-}
+QString binDir() { return qEnvironmentVariable("VORN_BIN_DIR"); }
 
-QString homeDir()
-{
-    return qEnvironmentVariable("VORN_TEST_HOME");
-}
+QString homeDir() { return qEnvironmentVariable("VORN_TEST_HOME"); }
 
-QString confPath()
-{
-    return homeDir() + QStringLiteral("/.config/VornApp/VornApp.conf");
-}
+QString confPath() { return homeDir() + QStringLiteral("/.config/VornApp/VornApp.conf"); }
 
 // Settings of an earlier run: the tour already seen (it would cover the screen), a mouse
 // speed that is not the default (within the settings page's 1 to 10), the anti-loss alarm on.
@@ -55,7 +43,8 @@ void writeEarlierSettings()
 // The program's own virtual pen (preloaded into it alone), the receiver plugged.
 struct App
 {
-    explicit App(const QString& name) : socket(homeDir() + QStringLiteral("/run/%1.sock").arg(name))
+    explicit App(const QString& name)
+        : socket(homeDir() + QStringLiteral("/run/%1.sock").arg(name))
     {
         QFile::remove(socket);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -96,7 +85,7 @@ struct App
         guard.start();
         while (guard.elapsed() < 30000) {
             const QStringList seen = frames();
-            if (seen == QStringList{kHostOnline})
+            if (seen == QStringList { kHostOnline })
                 return true;
             if (!seen.isEmpty()) {
                 *why = QStringLiteral("the pen got %1").arg(seen.join(QLatin1String(", ")));
@@ -134,10 +123,7 @@ private slots:
     void killedAtAnyMomentThenStartedAgain();
 };
 
-void TestAppFaults::init()
-{
-    writeEarlierSettings();
-}
+void TestAppFaults::init() { writeEarlierSettings(); }
 
 // Without a tray host, a compositing manager or a sound server the program greets the
 // pen, configures it, shows an effect, sounds the alarm into nothing and leaves on the
@@ -150,14 +136,14 @@ void TestAppFaults::bareDesktop()
     QVERIFY2(app.greeted(&why), qPrintable(why));
 
     QVERIFY(app.pen(QStringLiteral("online 2")));
-    const QStringList configured{kHostOnline, kSpeed6, kDefaultMapping};
+    const QStringList configured { kHostOnline, kSpeed6, kDefaultMapping };
     QTRY_COMPARE_WITH_TIMEOUT(app.frames(), configured, 20000);
     QVERIFY(app.pen(QStringLiteral("press laser --hold 300")));
     QVERIFY(app.pen(QStringLiteral("press pagedown")));
     // Off line with the alarm on: the sound goes nowhere; back on line, configured again.
     QVERIFY(app.pen(QStringLiteral("offline 2")));
     QVERIFY(app.pen(QStringLiteral("online 2")));
-    QTRY_COMPARE_WITH_TIMEOUT(app.frames(), (configured + QStringList{kSpeed6, kDefaultMapping}), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(app.frames(), (configured + QStringList { kSpeed6, kDefaultMapping }), 20000);
     QCOMPARE(app.process.state(), QProcess::Running);
 
     QVERIFY(app.stop(SIGTERM));
@@ -175,9 +161,9 @@ void TestAppFaults::killedAtAnyMomentThenStartedAgain_data()
     // "exiting": just after the desktop asked it to leave, in the middle of its saves).
     QTest::addColumn<int>("afterMs");
     QTest::addColumn<QString>("moment");
-    for (int ms : {0, 30, 120, 400})
+    for (int ms : { 0, 30, 120, 400 })
         QTest::addRow("%d ms after the start", ms) << ms << QString();
-    for (const char* moment : {"greeted", "configured", "effect", "exiting"})
+    for (const char* moment : { "greeted", "configured", "effect", "exiting" })
         QTest::newRow(moment) << 0 << QString::fromLatin1(moment);
 }
 
@@ -202,7 +188,7 @@ void TestAppFaults::killedAtAnyMomentThenStartedAgain()
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("VORNPEN_SOCKET"), killed.socket);
             holder.setProcessEnvironment(env);
-            holder.start(binDir() + QStringLiteral("/vornpen"), {"press", "laser", "--hold", "5000"});
+            holder.start(binDir() + QStringLiteral("/vornpen"), { "press", "laser", "--hold", "5000" });
             QTRY_VERIFY_WITH_TIMEOUT(holder.state() == QProcess::Running, 5000);
             QTest::qWait(300);
         }
@@ -219,7 +205,7 @@ void TestAppFaults::killedAtAnyMomentThenStartedAgain()
     QString why;
     QVERIFY2(next.greeted(&why), qPrintable(why));
     QVERIFY(next.pen(QStringLiteral("online 2")));
-    QTRY_COMPARE_WITH_TIMEOUT(next.frames(), (QStringList{kHostOnline, kSpeed6, kDefaultMapping}), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(next.frames(), (QStringList { kHostOnline, kSpeed6, kDefaultMapping }), 20000);
     QVERIFY(next.stop(SIGTERM));
     QCOMPARE(next.process.exitCode(), 0);
     QSettings conf(confPath(), QSettings::IniFormat);

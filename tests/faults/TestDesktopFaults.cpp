@@ -22,10 +22,7 @@ void plantProgram(const QString& path, const QString& mark)
     QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
-QString home()
-{
-    return qEnvironmentVariable("VORN_TEST_HOME");
-}
+QString home() { return qEnvironmentVariable("VORN_TEST_HOME"); }
 
 } // namespace
 

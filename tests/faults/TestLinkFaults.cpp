@@ -49,10 +49,7 @@ const QString LinkLost = EventLog::hex(CommandFrames::linkLost());
 const QByteArray Speed = CommandFrames::mouseSpeed(4);
 const QByteArray Mapping = CommandFrames::keyMapping(0, 5, 2, 6);
 
-bool pen(const QString& line)
-{
-    return VirtualPen::command(line);
-}
+bool pen(const QString& line) { return VirtualPen::command(line); }
 
 QStringList penFrames()
 {
@@ -95,8 +92,9 @@ struct Link
         // transport's lock must not take the decoder's, nor a decoded one the engine's.
         QObject::connect(&transport, &VornUSBThread::sigReceiveUSBData, &decoder,
                          &DeviceDataResolverEngine::slotRecievedData);
-        QObject::connect(&transport, &VornUSBThread::sigReceiveUSBData, &transport,
-                         [this](const QByteArray& data) { reports.add(EventLog::hex(data)); }, Qt::DirectConnection);
+        QObject::connect(
+            &transport, &VornUSBThread::sigReceiveUSBData, &transport,
+            [this](const QByteArray& data) { reports.add(EventLog::hex(data)); }, Qt::DirectConnection);
         QObject::connect(&decoder, &DeviceDataResolverEngine::sigCancelTimeout, &decoder, [this](int code) {
             engine.cancelTimeout(code);
             acks.add(QString::number(code));
@@ -108,8 +106,8 @@ struct Link
     EventLog reports;
     EventLog acks;
     DeviceDataResolverEngine decoder;
-    VornUSBThread transport{nullptr, &transportClock};
-    CommandEngine engine{nullptr, [this](const QByteArray& frame) { transport.writeData(frame); }, &engineClock};
+    VornUSBThread transport { nullptr, &transportClock };
+    CommandEngine engine { nullptr, [this](const QByteArray& frame) { transport.writeData(frame); }, &engineClock };
 };
 
 } // namespace
@@ -131,10 +129,7 @@ private slots:
     void acknowledgementsTwiceLateOrCrossed();
 };
 
-void TestLinkFaults::initTestCase()
-{
-    MessageRecorder::install();
-}
+void TestLinkFaults::initTestCase() { MessageRecorder::install(); }
 
 void TestLinkFaults::init()
 {
@@ -163,24 +158,24 @@ void TestLinkFaults::unplugWhileAwaitingAcknowledgement()
     link.engine.slotWriteDataToDevice(Speed);
     link.engine.slotWriteDataToDevice(Mapping);
     QVERIFY(link.engineClock.settle());
-    QCOMPARE(penFrames(), QStringList{"receiver " + EventLog::hex(Speed)});
+    QCOMPARE(penFrames(), QStringList { "receiver " + EventLog::hex(Speed) });
 
     QVERIFY(pen("unplug receiver"));
     QVERIFY(link.reports.waitForCount(1));
-    QCOMPARE(link.reports.entries(), QStringList{LinkLost});
+    QCOMPARE(link.reports.entries(), QStringList { LinkLost });
     // The repeats at 8 and 16 s and the key mapping after the drop at 24 s: all into the
     // closed transport.
     QVERIFY(link.engineClock.advance(24010));
-    QCOMPARE(penFrames(), QStringList{"receiver " + EventLog::hex(Speed)});
+    QCOMPARE(penFrames(), QStringList { "receiver " + EventLog::hex(Speed) });
 
     QVERIFY(pen("ack on"));
     QVERIFY(pen("plug receiver"));
     link.transport.slotDbt_DevNodes();
-    QCOMPARE(penFrames().mid(1), QStringList{"receiver " + HostOnline});
+    QCOMPARE(penFrames().mid(1), QStringList { "receiver " + HostOnline });
     // The key mapping, still awaited, is repeated to the pen that is back and answered.
     QVERIFY(link.engineClock.advance(8000));
-    QCOMPARE(penFrames().mid(1), (QStringList{"receiver " + HostOnline, "receiver " + EventLog::hex(Mapping)}));
-    QTRY_COMPARE_WITH_TIMEOUT(link.acks.entries(), QStringList{"185"}, 10000);
+    QCOMPARE(penFrames().mid(1), (QStringList { "receiver " + HostOnline, "receiver " + EventLog::hex(Mapping) }));
+    QTRY_COMPARE_WITH_TIMEOUT(link.acks.entries(), QStringList { "185" }, 10000);
     QVERIFY(link.engineClock.advance(60000));
     QCOMPARE(penFrames().size(), 3);
 }
@@ -197,18 +192,18 @@ void TestLinkFaults::unplugDuringSwitchToReceiver()
     QVERIFY(pen("plug receiver"));
     link.transportClock.duringPause = [] { QVERIFY(pen("unplug receiver")); };
     link.transport.slotDbt_DevNodes();
-    QCOMPARE(link.transportClock.pauses, QList<int>{500});
-    QCOMPARE(penFrames(), QStringList{"bluetooth " + LeaveBluetooth});
+    QCOMPARE(link.transportClock.pauses, QList<int> { 500 });
+    QCOMPARE(penFrames(), QStringList { "bluetooth " + LeaveBluetooth });
     QVERIFY(!VirtualPen::send(EventLog::bytes("BA A4 F8 00 00 00 00"))); // nothing has the pen open
     link.transport.writeData(CommandFrames::vibrate());
     QCOMPARE(penFrames().size(), 1);
 
     link.transportClock.duringPause = nullptr;
     link.transport.slotDbt_DevNodes();
-    QCOMPARE(penFrames().mid(1), QStringList{"bluetooth " + HostOnline});
+    QCOMPARE(penFrames().mid(1), QStringList { "bluetooth " + HostOnline });
     QVERIFY(VirtualPen::send(EventLog::bytes("BA A4 F7 00 00 00 00")));
     QVERIFY(link.reports.waitForCount(1));
-    QCOMPARE(link.reports.entries(), QStringList{"BA A4 F7 00 00 00 00"});
+    QCOMPARE(link.reports.entries(), QStringList { "BA A4 F7 00 00 00 00" });
 }
 
 void TestLinkFaults::unplugBetweenScanAndOpen_data()
@@ -234,10 +229,10 @@ void TestLinkFaults::unplugBetweenScanAndOpen()
 
     QVERIFY(pen("plug " + device));
     link.transport.slotDbt_DevNodes();
-    QCOMPARE(penFrames(), QStringList{device + ' ' + HostOnline});
+    QCOMPARE(penFrames(), QStringList { device + ' ' + HostOnline });
     QVERIFY(VirtualPen::send(EventLog::bytes("BA A4 B1 00 00 50 00")));
     QVERIFY(link.reports.waitForCount(1));
-    QCOMPARE(link.reports.entries(), QStringList{"BA A4 B1 00 00 50 00"});
+    QCOMPARE(link.reports.entries(), QStringList { "BA A4 B1 00 00 50 00" });
 }
 
 void TestLinkFaults::acknowledgementsTwiceLateOrCrossed_data()
@@ -247,22 +242,19 @@ void TestLinkFaults::acknowledgementsTwiceLateOrCrossed_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("acknowledged twice: the second releases the key mapping too, which is not repeated")
-        << QStringList{"S", "M", "ack B8", "+10", "ack B8", "+30000", "S", "+10"}
-        << QStringList{"S", "M", "S"};
+        << QStringList { "S", "M", "ack B8", "+10", "ack B8", "+30000", "S", "+10" } << QStringList { "S", "M", "S" };
     QTest::newRow("acknowledgement before any command does nothing")
-        << QStringList{"ack B9", "+30000", "S", "M", "ack B8", "+10", "ack B9", "+30000"}
-        << QStringList{"S", "M"};
+        << QStringList { "ack B9", "+30000", "S", "M", "ack B8", "+10", "ack B9", "+30000" }
+        << QStringList { "S", "M" };
     QTest::newRow("crossed: the key mapping's acknowledgement releases the mouse speed")
-        << QStringList{"S", "M", "ack B9", "+10", "+8000"}
-        << QStringList{"S", "M", "M"};
+        << QStringList { "S", "M", "ack B9", "+10", "+8000" } << QStringList { "S", "M", "M" };
     QTest::newRow("late: after the command was given up, it releases the next")
-        << QStringList{"S", "M", "+24010", "ack B8", "+30000"}
-        << QStringList{"S", "S", "S", "M"};
+        << QStringList { "S", "M", "+24010", "ack B8", "+30000" } << QStringList { "S", "S", "S", "M" };
     // Before the sending loop's next look: only the awaited command is released, and the
     // rest of the burst is spent on nothing; the key mapping then runs its repeats.
     QTest::newRow("a burst of four: releases the one awaited only")
-        << QStringList{"S", "M", "S", "ack B8", "ack B8", "ack B8", "ack B8", "+10", "+30000"}
-        << QStringList{"S", "M", "M", "M", "S"};
+        << QStringList { "S", "M", "S", "ack B8", "ack B8", "ack B8", "ack B8", "+10", "+30000" }
+        << QStringList { "S", "M", "M", "M", "S" };
 }
 
 // Whatever the acknowledgements do, every frame is written whole and once per
@@ -293,8 +285,9 @@ void TestLinkFaults::acknowledgementsTwiceLateOrCrossed()
     }
     QStringList got;
     for (const QString& frame : penFrames())
-        got.append(frame == "receiver " + EventLog::hex(Speed) ? "S"
-                   : frame == "receiver " + EventLog::hex(Mapping) ? "M" : frame);
+        got.append(frame == "receiver " + EventLog::hex(Speed)         ? "S"
+                       : frame == "receiver " + EventLog::hex(Mapping) ? "M"
+                                                                       : frame);
     QCOMPARE(got, expected);
 }
 

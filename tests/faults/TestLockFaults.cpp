@@ -27,7 +27,7 @@ using Result = SingleInstanceLock::Result;
 
 constexpr const char* kHoldMode = "--hold-as-other-user";
 constexpr const char* kRunAsOtherMode = "--run-as-other-user"; // PROGRAM ARGS...
-constexpr const char* kDieMode = "--hold-then-die";       // a child outlives the holder
+constexpr const char* kDieMode = "--hold-then-die";            // a child outlives the holder
 constexpr uid_t kOtherUser = 65534;
 constexpr int kRefused = 3;
 
@@ -47,8 +47,7 @@ int holdAsOtherUser()
         return kRefused;
     std::cout << "held" << std::endl;
     std::string line;
-    while (std::getline(std::cin, line)) {
-    }
+    while (std::getline(std::cin, line)) { }
     return 0;
 }
 
@@ -83,27 +82,17 @@ int holdThenDie()
     }
     ::close(started[1]);
     char byte = 0;
-    while (::read(started[0], &byte, 1) > 0) {
-    }
+    while (::read(started[0], &byte, 1) > 0) { }
     std::cout << child << std::endl;
     ::raise(SIGKILL);
     return 0;
 }
 
-QString home()
-{
-    return qEnvironmentVariable("VORN_TEST_HOME");
-}
+QString home() { return qEnvironmentVariable("VORN_TEST_HOME"); }
 
-QString binDir()
-{
-    return qEnvironmentVariable("VORN_BIN_DIR");
-}
+QString binDir() { return qEnvironmentVariable("VORN_BIN_DIR"); }
 
-QByteArray path8(const QString& path)
-{
-    return QFile::encodeName(path);
-}
+QByteArray path8(const QString& path) { return QFile::encodeName(path); }
 
 QString hostName()
 {
@@ -181,7 +170,7 @@ QProcess* TestLockFaults::startOther()
     env.insert(QStringLiteral("TMPDIR"), sharedTmp);
     p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p->start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kHoldMode)});
+    p->start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(kHoldMode) });
     return p;
 }
 
@@ -299,7 +288,7 @@ void TestLockFaults::foreignSharedMemoryBlocksNothing()
 void TestLockFaults::childOfADeadHolderKeepsNoLock()
 {
     QProcess holder;
-    holder.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kDieMode)});
+    holder.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(kDieMode) });
     QVERIFY(holder.waitForFinished(20000));
     QCOMPARE(holder.exitStatus(), QProcess::CrashExit);
     const pid_t child = pid_t(holder.readAllStandardOutput().trimmed().toInt());
@@ -328,7 +317,7 @@ void TestLockFaults::fallbackFolderWithoutRuntimeFolder()
         env.insert(QStringLiteral("XDG_CACHE_HOME"), sharedTmp + QStringLiteral("/others-cache"));
         env.insert(QStringLiteral("TMPDIR"), sharedTmp);
         other.setProcessEnvironment(env);
-        other.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kHoldMode)});
+        other.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(kHoldMode) });
         QVERIFY(other.waitForReadyRead(20000));
         SingleInstanceLock ours;
         QCOMPARE(ours.acquire(), Result::Acquired);
@@ -340,7 +329,8 @@ void TestLockFaults::fallbackFolderWithoutRuntimeFolder()
     QCOMPARE(lock.acquire(), Result::Acquired);
     const QString folder = home() + QStringLiteral("/.cache/VornApp/run-") + hostName();
     QCOMPARE(lock.folder(), folder);
-    struct stat info {};
+    struct stat info
+    { };
     QCOMPARE(::lstat(path8(folder).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, mode_t(0700));
     SingleInstanceLock second;
@@ -361,16 +351,18 @@ void TestLockFaults::unsafeFolderIsRefused_data()
     QTest::addColumn<QString>("setup"); // shell commands in the cache folder's parent
     QTest::addColumn<QString>("reason");
     const QString run = QStringLiteral("cache/VornApp/run-") + hostName();
-    QTest::newRow("cache folder writable by all") << "mkdir -m 777 cache" << "其他用户可以写入";
+    QTest::newRow("cache folder writable by all") << "mkdir -m 777 cache"
+                                                  << "其他用户可以写入";
     QTest::newRow("own folder a link") << "mkdir -p cache elsewhere && ln -s ../elsewhere cache/VornApp"
                                        << "不是文件夹，或是一个链接";
     QTest::newRow("run folder open to others") << "mkdir -p -m 755 " + run << "其他用户可以访问";
     QTest::newRow("lock file a link") << "mkdir -p -m 700 " + run + " && ln -s /etc/passwd " + run + "/lock"
                                       << "是一个链接";
-    QTest::newRow("lock file a folder") << "mkdir -p -m 700 " + run + " && mkdir " + run + "/lock" << "不是本用户的普通文件";
+    QTest::newRow("lock file a folder") << "mkdir -p -m 700 " + run + " && mkdir " + run + "/lock"
+                                        << "不是本用户的普通文件";
     if (::geteuid() == 0)
-        QTest::newRow("own folder another user's")
-            << "mkdir -p -m 700 " + run + " && chown 65534 cache/VornApp" << "属于其他用户";
+        QTest::newRow("own folder another user's") << "mkdir -p -m 700 " + run + " && chown 65534 cache/VornApp"
+                                                   << "属于其他用户";
 }
 
 void TestLockFaults::unsafeFolderIsRefused()

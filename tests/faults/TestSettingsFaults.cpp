@@ -20,21 +20,15 @@
 namespace {
 
 const SettingsGroup kAllGroups[] = {
-    SettingsGroup::Running,      SettingsGroup::AntiLost,     SettingsGroup::MarkKey,
-    SettingsGroup::EraseKey,     SettingsGroup::DigitalLaser, SettingsGroup::SpotLight,
-    SettingsGroup::MagnifyingGlass, SettingsGroup::Tutorials, SettingsGroup::MouseSpeed,
+    SettingsGroup::Running,         SettingsGroup::AntiLost,     SettingsGroup::MarkKey,
+    SettingsGroup::EraseKey,        SettingsGroup::DigitalLaser, SettingsGroup::SpotLight,
+    SettingsGroup::MagnifyingGlass, SettingsGroup::Tutorials,    SettingsGroup::MouseSpeed,
 };
 
 // Not asked of a QSettings: that would open the file, and block on a FIFO there.
-QString storeFile()
-{
-    return userSettingsFile();
-}
+QString storeFile() { return userSettingsFile(); }
 
-QString storeFolder()
-{
-    return QFileInfo(storeFile()).absolutePath();
-}
+QString storeFolder() { return QFileInfo(storeFile()).absolutePath(); }
 
 QByteArray fileBytes(const QString& name)
 {
@@ -88,7 +82,7 @@ QString store(const QStringList& args, bool otherUser = false)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QStringList all{QStringLiteral("--store")};
+    QStringList all { QStringLiteral("--store") };
     if (otherUser)
         all << QStringLiteral("--other-user");
     child.start(QCoreApplication::applicationFilePath(), all + args);
@@ -104,7 +98,7 @@ QString store(const QStringList& args, bool otherUser = false)
 QString cycleStore(QString* errors)
 {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--store"), QStringLiteral("cycle")});
+    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--store"), QStringLiteral("cycle") });
     if (!child.waitForFinished(20000)) {
         child.kill();
         child.waitForFinished();
@@ -124,7 +118,8 @@ int linesWith(const QString& errors, const QString& part)
 
 struct stat statusOf(const QString& path, bool followLink)
 {
-    struct stat status {};
+    struct stat status
+    { };
     const QByteArray name = QFile::encodeName(path);
     if ((followLink ? ::stat(name.constData(), &status) : ::lstat(name.constData(), &status)) != 0)
         status.st_mode = 0;
@@ -134,18 +129,15 @@ struct stat statusOf(const QString& path, bool followLink)
 // The files a damaged settings file was moved aside as.
 QStringList keptAside()
 {
-    return QDir(storeFolder()).entryList({QFileInfo(storeFile()).fileName() + QStringLiteral(".damaged-*")},
-                                         QDir::Files | QDir::System);
+    return QDir(storeFolder())
+        .entryList({ QFileInfo(storeFile()).fileName() + QStringLiteral(".damaged-*") }, QDir::Files | QDir::System);
 }
 
-QString readStore(bool otherUser = false)
-{
-    return store({QStringLiteral("read")}, otherUser);
-}
+QString readStore(bool otherUser = false) { return store({ QStringLiteral("read") }, otherUser); }
 
 void writeStore(int seed, bool otherUser = false)
 {
-    store({QStringLiteral("write"), QString::number(seed)}, otherUser);
+    store({ QStringLiteral("write"), QString::number(seed) }, otherUser);
 }
 
 int runStoreMode(const QStringList& args)
@@ -214,8 +206,9 @@ void TestSettingsFaults::init()
 {
     for (const QString& aside : keptAside())
         QFile::remove(QDir(storeFolder()).filePath(aside));
-    QFile::setPermissions(storeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                             | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(storeFolder(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                              | QFile::ReadOther | QFile::ExeOther);
     QFile::remove(storeFile());
 }
 
@@ -281,31 +274,33 @@ void TestSettingsFaults::readOnly()
 void TestSettingsFaults::damagedContent_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<int>("mouseSpeed");     // MOUSE_SPEED/Speed as read
-    QTest::addColumn<QString>("markInput");  // MARK_KEY/Single_Input
-    QTest::addColumn<int>("spotSize");       // SPOT_LIGHT/Size
+    QTest::addColumn<int>("mouseSpeed");    // MOUSE_SPEED/Speed as read
+    QTest::addColumn<QString>("markInput"); // MARK_KEY/Single_Input
+    QTest::addColumn<int>("spotSize");      // SPOT_LIGHT/Size
 
     const QByteArray good = "[MOUSE_SPEED]\nSpeed=12\n[MARK_KEY]\nSingle_Input=\"162,65\"\n[SPOT_LIGHT]\nSize=333\n";
     QTest::newRow("intact") << good << 12 << "162,65" << 333;
     QTest::newRow("binary noise only") << QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16) << 8 << "" << 410;
     // The noise's line swallows the section header after it; later groups still count.
-    QTest::newRow("binary noise in front") << QByteArray("\x00\xff\xfe\x01garbage\x00\n", 14) + good << 8
-                                           << "162,65" << 333;
-    QTest::newRow("section never closed") << QByteArray("[MOUSE_SPEED\nSpeed=12\n[SPOT_LIGHT]\nSize=333\n") << 12
-                                          << "" << 333;
-    QTest::newRow("lines without a value") << QByteArray("[MOUSE_SPEED]\nSpeed\n=\n==\n[SPOT_LIGHT]\nSize=333\n")
-                                           << 8 << "" << 333;
+    QTest::newRow("binary noise in front")
+        << QByteArray("\x00\xff\xfe\x01garbage\x00\n", 14) + good << 8 << "162,65" << 333;
+    QTest::newRow("section never closed")
+        << QByteArray("[MOUSE_SPEED\nSpeed=12\n[SPOT_LIGHT]\nSize=333\n") << 12 << "" << 333;
+    QTest::newRow("lines without a value")
+        << QByteArray("[MOUSE_SPEED]\nSpeed\n=\n==\n[SPOT_LIGHT]\nSize=333\n") << 8 << "" << 333;
     QTest::newRow("value of another type") << QByteArray("[MOUSE_SPEED]\nSpeed=@Variant(\\0\\0\\0\\x7f)\n"
                                                          "[SPOT_LIGHT]\nSize=@Rect(1 2 3 4)\n")
                                            << 0 << "" << 0;
-    QTest::newRow("unterminated quote: to the end") << QByteArray("[SPOT_LIGHT]\nSize=333\n[MARK_KEY]\nSingle_Input=\"162,65\n[MOUSE_SPEED]\nSpeed=12\n")
-                                                    << 8 << "162,65\n[MOUSE_SPEED]\nSpeed=12\n" << 333;
+    QTest::newRow("unterminated quote: to the end")
+        << QByteArray("[SPOT_LIGHT]\nSize=333\n[MARK_KEY]\nSingle_Input=\"162,65\n[MOUSE_SPEED]\nSpeed=12\n") << 8
+        << "162,65\n[MOUSE_SPEED]\nSpeed=12\n"
+        << 333;
     // Just within what a settings file may hold (tooLargeKeptAside: beyond it).
     QTest::newRow("one enormous line") << QByteArray("[MOUSE_SPEED]\nSpeed=") + QByteArray((1 << 20) - 4096, '9')
-                                              + "\n[SPOT_LIGHT]\nSize=333\n"
+            + "\n[SPOT_LIGHT]\nSize=333\n"
                                        << 0 << "" << 333;
-    QTest::newRow("key repeated: the last counts") << QByteArray("[MOUSE_SPEED]\nSpeed=3\nSpeed=12\n") << 12 << ""
-                                                   << 410;
+    QTest::newRow("key repeated: the last counts")
+        << QByteArray("[MOUSE_SPEED]\nSpeed=3\nSpeed=12\n") << 12 << "" << 410;
 }
 
 // Whatever the file holds, a start reads a value for every key (the good lines' own,
@@ -339,7 +334,12 @@ void TestSettingsFaults::cutAtAnyByte()
 {
     writeAll(sampleRecord(0));
     const QByteArray saved = fileBytes(storeFile());
-    struct Line { QString key; QString value; int end; }; // end: just past the value
+    struct Line
+    {
+        QString key;
+        QString value;
+        int end;
+    }; // end: just past the value
     QList<Line> lines;
     QString section;
     for (int pos = 0; pos < saved.size();) {
@@ -349,8 +349,8 @@ void TestSettingsFaults::cutAtAnyByte()
         if (text.startsWith(QLatin1Char('[')))
             section = text.mid(1, text.size() - 2);
         else if (text.contains(QLatin1Char('=')))
-            lines.append({section + QLatin1Char('/') + text.section(QLatin1Char('='), 0, 0),
-                          text.section(QLatin1Char('='), 1).remove(QLatin1Char('"')), next});
+            lines.append({ section + QLatin1Char('/') + text.section(QLatin1Char('='), 0, 0),
+                           text.section(QLatin1Char('='), 1).remove(QLatin1Char('"')), next });
         pos = next + 1;
     }
     QCOMPARE(lines.size(), 24); // every key of the nine groups
@@ -370,11 +370,13 @@ void TestSettingsFaults::cutAtAnyByte()
             for (const Line& line : qAsConst(lines)) {
                 const QVariant value = cutStore.value(line.key);
                 const QString text = value.userType() == QMetaType::QStringList
-                    ? value.toStringList().join(QLatin1Char(',')) : value.toString();
+                    ? value.toStringList().join(QLatin1Char(','))
+                    : value.toString();
                 if (cut >= line.end)
                     QVERIFY2(text == line.value, qPrintable(QStringLiteral("cut %1: %2").arg(cut).arg(line.key)));
                 else
-                    QVERIFY2(line.value.startsWith(text), qPrintable(QStringLiteral("cut %1: %2").arg(cut).arg(line.key)));
+                    QVERIFY2(line.value.startsWith(text),
+                             qPrintable(QStringLiteral("cut %1: %2").arg(cut).arg(line.key)));
             }
         }
         QFile::remove(copy);
@@ -412,7 +414,8 @@ void TestSettingsFaults::diskFullHostileFileLeftWhole()
         QSKIP("needs a mount name space of its own (root)");
     QVERIFY(FileSystemFaults::mountSmall(storeFolder(), 32));
     mounted = true;
-    QByteArray hostile = "[TUTORIALS]\nCount=4\n[MOUSE_SPEED]\nSpeed=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n[PADDING]\n";
+    QByteArray hostile =
+        "[TUTORIALS]\nCount=4\n[MOUSE_SPEED]\nSpeed=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n[PADDING]\n";
     for (int i = 0; hostile.size() < 3 * 4096; ++i)
         hostile += "Key" + QByteArray::number(i) + "=" + QByteArray(60, 'x') + "\n";
     hostile += "[SPOT_LIGHT]\nSize=333\n";
@@ -453,9 +456,11 @@ void TestSettingsFaults::notARegularFile()
     if (kind == QLatin1String("fifo")) {
         QVERIFY(::mkfifo(path.constData(), 0600) == 0);
     } else {
-        const QString system = kind == QLatin1String("zero") ? QStringLiteral("/dev/zero") : QStringLiteral("/dev/urandom");
+        const QString system =
+            kind == QLatin1String("zero") ? QStringLiteral("/dev/zero") : QStringLiteral("/dev/urandom");
         const dev_t number = statusOf(system, true).st_rdev;
-        const bool own = ::geteuid() == 0 && ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0644, number) == 0;
+        const bool own =
+            ::geteuid() == 0 && ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0644, number) == 0;
         if (::geteuid() == 0 && !own)
             QSKIP("root without a device node of its own: a wrong save could replace the system's");
         QVERIFY(QFile::link(own ? device : system, storeFile()));
@@ -543,8 +548,8 @@ void TestSettingsFaults::tooLargeKeptAside()
 // default at the next start but what the junk had hidden.
 void TestSettingsFaults::unparsableKeptAside()
 {
-    const QByteArray damaged = QByteArray("\x01\x02\"\xfe\xff junk\n", 12)
-        + "[TUTORIALS]\nCount=4\n[MOUSE_SPEED]\nSpeed=12\n";
+    const QByteArray damaged =
+        QByteArray("\x01\x02\"\xfe\xff junk\n", 12) + "[TUTORIALS]\nCount=4\n[MOUSE_SPEED]\nSpeed=12\n";
     {
         QFile file(storeFile());
         QVERIFY(file.open(QIODevice::WriteOnly));

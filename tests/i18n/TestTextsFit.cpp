@@ -14,8 +14,8 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -66,8 +66,8 @@ QSize labelTextSize(const QLabel* label, int width)
 
 QString describe(const QWidget* widget, const QString& text)
 {
-    return QStringLiteral("%1 \"%2\" (%3)").arg(QString::fromLatin1(widget->metaObject()->className()), text,
-                                                widget->objectName());
+    return QStringLiteral("%1 \"%2\" (%3)")
+        .arg(QString::fromLatin1(widget->metaObject()->className()), text, widget->objectName());
 }
 
 // What does not fit on the window's visible widgets, one line each.
@@ -116,8 +116,12 @@ QStringList misfits(QWidget* window)
         // Heights with two pixels to spare: the space below a last line is the font's
         // leading, not part of any letter.
         if (need.width() > room.width() || need.height() > room.height() + 2)
-            found << describe(widget, text) + QStringLiteral(": needs %1 x %2, has %3 x %4")
-                                                  .arg(need.width()).arg(need.height()).arg(room.width()).arg(room.height());
+            found << describe(widget, text)
+                    + QStringLiteral(": needs %1 x %2, has %3 x %4")
+                          .arg(need.width())
+                          .arg(need.height())
+                          .arg(room.width())
+                          .arg(room.height());
         const QRect placed(widget->mapTo(window, QPoint()), widget->size());
         if (widget != window && !inside.contains(placed))
             found << describe(widget, text) + QStringLiteral(": reaches out of its window");
@@ -138,15 +142,9 @@ QStringList settledMisfits(QWidget* window)
     return found;
 }
 
-QString appStyle()
-{
-    return readTextFile(QStringLiteral(":/CSS/AppStyle.css"));
-}
+QString appStyle() { return readTextFile(QStringLiteral(":/CSS/AppStyle.css")); }
 
-QString languageName(UiLanguage language)
-{
-    return uiLanguageCode(language);
-}
+QString languageName(UiLanguage language) { return uiLanguageCode(language); }
 
 void keepPicture(QWidget* window, const QString& name)
 {
@@ -158,12 +156,12 @@ void keepPicture(QWidget* window, const QString& name)
 }
 
 // Looks at one screen: what does not fit is added to the test's list.
-#define LOOK_AT(window, screen)                                                                 \
-    do {                                                                                        \
-        const QStringList found = settledMisfits(window);                                       \
-        keepPicture(window, QStringLiteral("%1-%2").arg(languageName(language), screen));       \
-        for (const QString& misfit : found)                                                     \
-            bad.append(QStringLiteral("%1: %2").arg(screen, misfit));                           \
+#define LOOK_AT(window, screen)                                                                                        \
+    do {                                                                                                               \
+        const QStringList found = settledMisfits(window);                                                              \
+        keepPicture(window, QStringLiteral("%1-%2").arg(languageName(language), screen));                              \
+        for (const QString& misfit : found)                                                                            \
+            bad.append(QStringLiteral("%1: %2").arg(screen, misfit));                                                  \
     } while (false)
 
 #define VERIFY_ALL_FIT() QVERIFY2(bad.isEmpty(), qPrintable(bad.join(QStringLiteral("\n"))))
@@ -197,10 +195,7 @@ void TestTextsFit::initTestCase()
     QApplication::setFont(QFont(QFontDatabase::applicationFontFamilies(id).value(0), -1, -1, false));
 }
 
-void TestTextsFit::cleanup()
-{
-    applyUiLanguage(UiLanguage::Chinese);
-}
+void TestTextsFit::cleanup() { applyUiLanguage(UiLanguage::Chinese); }
 
 void TestTextsFit::languages()
 {
@@ -209,10 +204,7 @@ void TestTextsFit::languages()
     QTest::newRow("English") << UiLanguage::English;
 }
 
-void TestTextsFit::mainWindow_data()
-{
-    languages();
-}
+void TestTextsFit::mainWindow_data() { languages(); }
 
 // Each page of the main window: the pairing steps, the settings of each effect for each
 // model, the two key pages, and the title of each model.
@@ -253,10 +245,7 @@ void TestTextsFit::mainWindow()
     VERIFY_ALL_FIT();
 }
 
-void TestTextsFit::confirmDialog_data()
-{
-    languages();
-}
+void TestTextsFit::confirmDialog_data() { languages(); }
 
 // The confirm dialog with the update check's texts, the longest it shows.
 void TestTextsFit::confirmDialog()
@@ -271,7 +260,8 @@ void TestTextsFit::confirmDialog()
         QString title, text, left, right;
     } prompts[] = {
         { "update-prompt", tr("更新提示"),
-          tr("当前版本为V%1，发现最新版本V%2，建议您立即更新。").arg(QStringLiteral("1.0.6.0"), QStringLiteral("10.20.30.40")),
+          tr("当前版本为V%1，发现最新版本V%2，建议您立即更新。")
+              .arg(QStringLiteral("1.0.6.0"), QStringLiteral("10.20.30.40")),
           tr("更新"), tr("取消") },
         { "update-newest", tr("温馨提示"), tr("当前版本已是最新版本"), tr("确定"), tr("取消") },
         { "update-refused", tr("温馨提示"), tr("更新地址无效，无法下载新版本。"), tr("确定"), tr("取消") },
@@ -292,10 +282,7 @@ void TestTextsFit::confirmDialog()
     VERIFY_ALL_FIT();
 }
 
-void TestTextsFit::updater_data()
-{
-    languages();
-}
+void TestTextsFit::updater_data() { languages(); }
 
 // The updater's window while it downloads, when it saved the file and when it failed.
 void TestTextsFit::updater()
@@ -307,7 +294,8 @@ void TestTextsFit::updater()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     LOOK_AT(&window, QStringLiteral("updater-downloading"));
-    QVERIFY(QMetaObject::invokeMethod(&window, "slotFinished", Q_ARG(QString, QDir::tempPath() + QStringLiteral("/VornApp-10.20.30.40.deb"))));
+    QVERIFY(QMetaObject::invokeMethod(&window, "slotFinished",
+                                      Q_ARG(QString, QDir::tempPath() + QStringLiteral("/VornApp-10.20.30.40.deb"))));
     LOOK_AT(&window, QStringLiteral("updater-saved"));
     QVERIFY(QMetaObject::invokeMethod(&window, "slotFailed", Q_ARG(QString, QStringLiteral("refused"))));
     LOOK_AT(&window, QStringLiteral("updater-failed"));

@@ -37,7 +37,7 @@ QList<Message> readTs(const QString& path)
         if (xml.name() == QLatin1String("name")) {
             context = xml.readElementText();
         } else if (xml.name() == QLatin1String("message")) {
-            message = Message{ context, QString(), QString(), true };
+            message = Message { context, QString(), QString(), true };
         } else if (xml.name() == QLatin1String("source")) {
             message.source = xml.readElementText();
         } else if (xml.name() == QLatin1String("translation")) {
@@ -54,10 +54,7 @@ QList<Message> readTs(const QString& path)
     return messages;
 }
 
-QString named(const Message& m)
-{
-    return m.context + QStringLiteral(": \"") + m.source + QLatin1Char('"');
-}
+QString named(const Message& m) { return m.context + QStringLiteral(": \"") + m.source + QLatin1Char('"'); }
 
 // The %1, %2 ... of a text, sorted.
 QStringList placeholders(const QString& text)
@@ -101,9 +98,8 @@ void TestTranslations::everyTextTranslated()
     QProcess lupdate;
     lupdate.setWorkingDirectory(QStringLiteral(VORN_SOURCE_DIR));
     lupdate.setProcessChannelMode(QProcess::MergedChannels);
-    const QStringList arguments = QStringList{ "-silent", "-locations", "none", "-no-obsolete", "-I", VORN_SOURCE_DIR }
-                                  + QStringLiteral(VORN_TR_SOURCE_DIRS).split(QLatin1Char(';'))
-                                  + QStringList{ "-ts", fresh };
+    const QStringList arguments = QStringList { "-silent", "-locations", "none", "-no-obsolete", "-I", VORN_SOURCE_DIR }
+        + QStringLiteral(VORN_TR_SOURCE_DIRS).split(QLatin1Char(';')) + QStringList { "-ts", fresh };
     lupdate.start(QStringLiteral(VORN_LUPDATE), arguments);
     QVERIFY(lupdate.waitForFinished(60000));
     QVERIFY2(lupdate.exitCode() == 0, lupdate.readAll().constData());
@@ -122,12 +118,15 @@ void TestTranslations::everyTextTranslated()
     for (const Message& m : before)
         if (!inSources.contains(named(m)))
             stale.append(named(m));
-    QVERIFY2(untranslated.isEmpty(), qPrintable(QStringLiteral("not translated (cmake --build build --target vorn_lupdate, "
-                                                               "then translate them in %1):\n  %2")
-                                                    .arg(committed, untranslated.join(QStringLiteral("\n  ")))));
-    QVERIFY2(dropped.isEmpty(), qPrintable(QStringLiteral("placeholders lost:\n  ") + dropped.join(QStringLiteral("\n  "))));
-    QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("no longer in the sources (vorn_lupdate drops them):\n  ")
-                                         + stale.join(QStringLiteral("\n  "))));
+    QVERIFY2(untranslated.isEmpty(),
+             qPrintable(QStringLiteral("not translated (cmake --build build --target vorn_lupdate, "
+                                       "then translate them in %1):\n  %2")
+                            .arg(committed, untranslated.join(QStringLiteral("\n  ")))));
+    QVERIFY2(dropped.isEmpty(),
+             qPrintable(QStringLiteral("placeholders lost:\n  ") + dropped.join(QStringLiteral("\n  "))));
+    QVERIFY2(stale.isEmpty(),
+             qPrintable(QStringLiteral("no longer in the sources (vorn_lupdate drops them):\n  ")
+                        + stale.join(QStringLiteral("\n  "))));
 }
 
 QTEST_GUILESS_MAIN(TestTranslations)

@@ -25,8 +25,9 @@ const char* const kEnglishTitle = "Vorn Digital Presenter";
 bool windowShown(const QString& title)
 {
     QProcess search;
-    search.start(QStringLiteral("xdotool"), { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                              QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$') });
+    search.start(QStringLiteral("xdotool"),
+                 { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                   QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$') });
     return search.waitForFinished() && !search.readAllStandardOutput().trimmed().isEmpty();
 }
 
@@ -87,13 +88,13 @@ void TestUiLanguage::flagValue_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("value");
-    QTest::newRow("none") << QStringList{ "vornapp" } << "";
-    QTest::newRow("separate") << QStringList{ "vornapp", "--lang", "en" } << "en";
-    QTest::newRow("joined") << QStringList{ "vornapp", "--lang=zh_CN" } << "zh_CN";
-    QTest::newRow("the last counts") << QStringList{ "vornapp", "--lang=zh", "--lang", "en" } << "en";
-    QTest::newRow("no value at the end") << QStringList{ "vornapp", "--lang=en", "--lang" } << "";
-    QTest::newRow("the program's own name") << QStringList{ "--lang=en" } << "";
-    QTest::newRow("other options") << QStringList{ "vornapp", "--language=en", "-lang", "en" } << "";
+    QTest::newRow("none") << QStringList { "vornapp" } << "";
+    QTest::newRow("separate") << QStringList { "vornapp", "--lang", "en" } << "en";
+    QTest::newRow("joined") << QStringList { "vornapp", "--lang=zh_CN" } << "zh_CN";
+    QTest::newRow("the last counts") << QStringList { "vornapp", "--lang=zh", "--lang", "en" } << "en";
+    QTest::newRow("no value at the end") << QStringList { "vornapp", "--lang=en", "--lang" } << "";
+    QTest::newRow("the program's own name") << QStringList { "--lang=en" } << "";
+    QTest::newRow("other options") << QStringList { "vornapp", "--language=en", "-lang", "en" } << "";
 }
 
 void TestUiLanguage::flagValue()
@@ -109,21 +110,34 @@ void TestUiLanguage::choiceOrder_data()
     QTest::addColumn<QString>("setting");
     QTest::addColumn<QStringList>("desktop");
     QTest::addColumn<UiLanguage>("chosen");
-    const QStringList chinese{ "zh-CN", "en-US" };
-    const QStringList english{ "en-GB" };
-    QTest::newRow("Chinese desktop") << "" << "" << chinese << UiLanguage::Chinese;
-    QTest::newRow("Taiwanese desktop") << "" << "" << QStringList{ "zh-TW" } << UiLanguage::Chinese;
-    QTest::newRow("English desktop") << "" << "" << english << UiLanguage::English;
-    QTest::newRow("German desktop") << "" << "" << QStringList{ "de-DE", "zh-CN" } << UiLanguage::English;
-    QTest::newRow("C locale") << "" << "" << QStringList{ "C" } << UiLanguage::English;
-    QTest::newRow("no desktop language") << "" << "" << QStringList{} << UiLanguage::English;
-    QTest::newRow("setting over desktop") << "" << "en" << chinese << UiLanguage::English;
-    QTest::newRow("setting over desktop, Chinese") << "" << "zh_CN" << english << UiLanguage::Chinese;
-    QTest::newRow("flag over setting") << "zh" << "en" << english << UiLanguage::Chinese;
-    QTest::newRow("flag over desktop") << "en" << "" << chinese << UiLanguage::English;
-    QTest::newRow("bad flag: the setting") << "klingon" << "en" << chinese << UiLanguage::English;
-    QTest::newRow("bad flag and setting: the desktop") << "xx" << "fr" << chinese << UiLanguage::Chinese;
-    QTest::newRow("bad setting: the desktop") << "" << "1" << english << UiLanguage::English;
+    const QStringList chinese { "zh-CN", "en-US" };
+    const QStringList english { "en-GB" };
+    QTest::newRow("Chinese desktop") << ""
+                                     << "" << chinese << UiLanguage::Chinese;
+    QTest::newRow("Taiwanese desktop") << ""
+                                       << "" << QStringList { "zh-TW" } << UiLanguage::Chinese;
+    QTest::newRow("English desktop") << ""
+                                     << "" << english << UiLanguage::English;
+    QTest::newRow("German desktop") << ""
+                                    << "" << QStringList { "de-DE", "zh-CN" } << UiLanguage::English;
+    QTest::newRow("C locale") << ""
+                              << "" << QStringList { "C" } << UiLanguage::English;
+    QTest::newRow("no desktop language") << ""
+                                         << "" << QStringList {} << UiLanguage::English;
+    QTest::newRow("setting over desktop") << ""
+                                          << "en" << chinese << UiLanguage::English;
+    QTest::newRow("setting over desktop, Chinese") << ""
+                                                   << "zh_CN" << english << UiLanguage::Chinese;
+    QTest::newRow("flag over setting") << "zh"
+                                       << "en" << english << UiLanguage::Chinese;
+    QTest::newRow("flag over desktop") << "en"
+                                       << "" << chinese << UiLanguage::English;
+    QTest::newRow("bad flag: the setting") << "klingon"
+                                           << "en" << chinese << UiLanguage::English;
+    QTest::newRow("bad flag and setting: the desktop") << "xx"
+                                                       << "fr" << chinese << UiLanguage::Chinese;
+    QTest::newRow("bad setting: the desktop") << ""
+                                              << "1" << english << UiLanguage::English;
 }
 
 void TestUiLanguage::choiceOrder()
@@ -161,8 +175,10 @@ void TestUiLanguage::picturesWithWords_data()
     QTest::newRow("replay, English") << UiLanguage::English << encore << ":/TutorialsImags/Encore_en.png";
     QTest::newRow("logo, English") << UiLanguage::English << logo << ":/TutorialsImags/VornLogo_en.gif";
     QTest::newRow("no words, English") << UiLanguage::English << pen << pen;
-    QTest::newRow("no extension") << UiLanguage::English << ":/TutorialsImags" << ":/TutorialsImags";
-    QTest::newRow("dot in a folder") << UiLanguage::English << ":/a.b/c" << ":/a.b/c";
+    QTest::newRow("no extension") << UiLanguage::English << ":/TutorialsImags"
+                                  << ":/TutorialsImags";
+    QTest::newRow("dot in a folder") << UiLanguage::English << ":/a.b/c"
+                                     << ":/a.b/c";
 }
 
 void TestUiLanguage::picturesWithWords()
@@ -183,11 +199,16 @@ void TestUiLanguage::programChoosesAtStart_data()
     QTest::addColumn<QString>("setting"); // LANGUAGE/Language in the settings file
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("title");
-    QTest::newRow("Chinese desktop") << "zh_CN" << "" << QStringList{} << kChineseTitle;
-    QTest::newRow("English desktop") << "en_US" << "" << QStringList{} << kEnglishTitle;
-    QTest::newRow("setting") << "zh_CN" << "en" << QStringList{} << kEnglishTitle;
-    QTest::newRow("flag") << "zh_CN" << "en" << QStringList{ "--lang", "zh" } << kChineseTitle;
-    QTest::newRow("bad flag") << "en_US" << "" << QStringList{ "--lang=xx" } << kEnglishTitle;
+    QTest::newRow("Chinese desktop") << "zh_CN"
+                                     << "" << QStringList {} << kChineseTitle;
+    QTest::newRow("English desktop") << "en_US"
+                                     << "" << QStringList {} << kEnglishTitle;
+    QTest::newRow("setting") << "zh_CN"
+                             << "en" << QStringList {} << kEnglishTitle;
+    QTest::newRow("flag") << "zh_CN"
+                          << "en" << QStringList { "--lang", "zh" } << kChineseTitle;
+    QTest::newRow("bad flag") << "en_US"
+                              << "" << QStringList { "--lang=xx" } << kEnglishTitle;
 }
 
 // The real program on a display without a tray host opens its main window at once; its
@@ -216,7 +237,8 @@ void TestUiLanguage::programChoosesAtStart()
     app.setProcessEnvironment(env);
     app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QString bin = qEnvironmentVariable("VORN_BIN_DIR");
-    app.start(bin + QStringLiteral("/vornpen"), QStringList{ "run", "--", bin + QStringLiteral("/vornapp") } + arguments);
+    app.start(bin + QStringLiteral("/vornpen"),
+              QStringList { "run", "--", bin + QStringLiteral("/vornapp") } + arguments);
     QVERIFY(app.waitForStarted());
 
     const auto end = qScopeGuard([&app] { endProcess(app); });

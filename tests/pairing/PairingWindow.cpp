@@ -13,20 +13,11 @@
 
 namespace PairingWindow {
 
-void plugReceiver()
-{
-    VirtualPen::plugReceiverOrDie();
-}
+void plugReceiver() { VirtualPen::plugReceiverOrDie(); }
 
-MatchingFrm* matchingFrm()
-{
-    return mainFrm()->record()->matchingFrm;
-}
+MatchingFrm* matchingFrm() { return mainFrm()->record()->matchingFrm; }
 
-QWidget* page(int index)
-{
-    return matchingFrm()->findChild<QStackedWidget*>()->widget(index);
-}
+QWidget* page(int index) { return matchingFrm()->findChild<QStackedWidget*>()->widget(index); }
 
 QPushButton* buttonOnCurrentPage(const QString& text)
 {
@@ -37,10 +28,7 @@ QPushButton* buttonOnCurrentPage(const QString& text)
     return nullptr;
 }
 
-QTextEdit* keyTextEdit()
-{
-    return matchingFrm()->findChild<QTextEdit*>(QStringLiteral("MatchingTextEdit"));
-}
+QTextEdit* keyTextEdit() { return matchingFrm()->findChild<QTextEdit*>(QStringLiteral("MatchingTextEdit")); }
 
 bool showOnPage(int index)
 {
@@ -54,13 +42,15 @@ bool showOnPage(int index)
 
 bool waitForReceiverOpen()
 {
-    return QTest::qWaitFor([] {
-        for (const QString& line : VirtualPen::status()) {
-            if (line.startsWith(QLatin1String("receiver plugged")) && !line.endsWith(QLatin1String(" open 0")))
-                return true;
-        }
-        return false;
-    }, 10000);
+    return QTest::qWaitFor(
+        [] {
+            for (const QString& line : VirtualPen::status()) {
+                if (line.startsWith(QLatin1String("receiver plugged")) && !line.endsWith(QLatin1String(" open 0")))
+                    return true;
+            }
+            return false;
+        },
+        10000);
 }
 
 } // namespace PairingWindow

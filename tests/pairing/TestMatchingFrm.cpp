@@ -31,20 +31,11 @@ const QString kMatch91 = QStringLiteral("BA A4 91 00 00 00 00");
 const char kFakeTool[] = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$VORN_LAUNCH_LOG.part\"\n"
                          "/bin/mv \"$VORN_LAUNCH_LOG.part\" \"$VORN_LAUNCH_LOG\"\n";
 
-QString homeDir()
-{
-    return qEnvironmentVariable("VORN_TEST_HOME");
-}
+QString homeDir() { return qEnvironmentVariable("VORN_TEST_HOME"); }
 
-QString toolDir()
-{
-    return homeDir() + QStringLiteral("/tools");
-}
+QString toolDir() { return homeDir() + QStringLiteral("/tools"); }
 
-QString launchLog()
-{
-    return homeDir() + QStringLiteral("/launched");
-}
+QString launchLog() { return homeDir() + QStringLiteral("/launched"); }
 
 // One pairing reply as the pen reports it: byte 4 the key, byte 5 the state.
 QByteArray pairingReply(int key, int state)
@@ -85,8 +76,9 @@ void TestMatchingFrm::initTestCase()
     QVERIFY(mainFrm());
     QVERIFY(keyTextEdit());
     QVERIFY(waitForReceiverOpen());
-    connect(deviceDataResolverEngine(), &DeviceDataResolverEngine::sigMatchingTheReply, this,
-            [this] { ++repliesSeen; }, Qt::QueuedConnection);
+    connect(
+        deviceDataResolverEngine(), &DeviceDataResolverEngine::sigMatchingTheReply, this, [this] { ++repliesSeen; },
+        Qt::QueuedConnection);
     QVERIFY(QDir().mkpath(toolDir()));
     qputenv("VORN_LAUNCH_LOG", launchLog().toUtf8());
 }
@@ -218,8 +210,7 @@ void TestMatchingFrm::linesOnlyOnCodeMatchingPage_data()
 
     const QStringList mixed { "key 162", "reply 1 1", "key 65", "reply 0 1", "reply 0 0", "reply 1 0" };
     QTest::newRow("code matching: names and pressed keys in order") << 2 << mixed << "Ctrl\nPgUp\nA\nPgDn";
-    QTest::newRow("code matching: released keys write nothing")
-        << 2 << QStringList { "reply 1 0", "reply 0 0" } << "";
+    QTest::newRow("code matching: released keys write nothing") << 2 << QStringList { "reply 1 0", "reply 0 0" } << "";
     QTest::newRow("code matching: any key byte but 0 is page up, any state but 0 pressed")
         << 2 << QStringList { "reply 255 128", "reply 0 255" } << "PgUp\nPgDn";
     QTest::newRow("selection page: dropped") << 0 << mixed << "";

@@ -29,18 +29,15 @@ QList<QWidget*> visibleParts(QWidget* page)
 {
     QList<QWidget*> parts;
     for (QWidget* child : page->findChildren<QWidget*>()) {
-        const bool part = qobject_cast<QLabel*>(child) || qobject_cast<QPushButton*>(child)
-            || qobject_cast<QTextEdit*>(child);
+        const bool part =
+            qobject_cast<QLabel*>(child) || qobject_cast<QPushButton*>(child) || qobject_cast<QTextEdit*>(child);
         if (part && child->isVisible())
             parts << child;
     }
     return parts;
 }
 
-QRect rectIn(QWidget* widget, QWidget* ancestor)
-{
-    return QRect(widget->mapTo(ancestor, QPoint()), widget->size());
-}
+QRect rectIn(QWidget* widget, QWidget* ancestor) { return QRect(widget->mapTo(ancestor, QPoint()), widget->size()); }
 
 QString describe(QWidget* widget)
 {

@@ -110,7 +110,8 @@ void TestDesktopWatch::keyGrab()
         // The letter after it comes in order: Escape would have come before it.
         tap(other, { XK_Escape, XK_a });
         QTRY_VERIFY(window.keys.contains(Qt::Key_A));
-        const QList<int> expected = held || othersGrab ? QList<int> { Qt::Key_A } : QList<int> { Qt::Key_Escape, Qt::Key_A };
+        const QList<int> expected =
+            held || othersGrab ? QList<int> { Qt::Key_A } : QList<int> { Qt::Key_Escape, Qt::Key_A };
         QCOMPARE(window.keys, expected);
         QVERIFY(!grab.setActive(false));
     }

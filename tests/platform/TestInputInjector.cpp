@@ -87,13 +87,17 @@ void TestInputInjector::recordsEventsInOrder()
     recorder.mouseButton(InputInjector::MouseButton::Left, false);
     recorder.mouseButton(InputInjector::MouseButton::Right, true);
     recorder.keyEvent(0, true); // recorded as asked: whether it has a key is the desktop's affair
-    const QVector<Event> expected { Event::key(162, true), Event::key(80, true), Event::key(80, false),
-        Event::key(162, false), Event::button(InputInjector::MouseButton::Left, true),
-        Event::button(InputInjector::MouseButton::Left, false),
-        Event::button(InputInjector::MouseButton::Right, true), Event::key(0, true) };
+    const QVector<Event> expected { Event::key(162, true),
+                                    Event::key(80, true),
+                                    Event::key(80, false),
+                                    Event::key(162, false),
+                                    Event::button(InputInjector::MouseButton::Left, true),
+                                    Event::button(InputInjector::MouseButton::Left, false),
+                                    Event::button(InputInjector::MouseButton::Right, true),
+                                    Event::key(0, true) };
     QCOMPARE(recorder.events(), expected);
-    QCOMPARE(recorder.texts(), QStringList({ "162 down", "80 down", "80 up", "162 up", "left down", "left up",
-                                   "right down", "0 down" }));
+    QCOMPARE(recorder.texts(),
+             QStringList({ "162 down", "80 down", "80 up", "162 up", "left down", "left up", "right down", "0 down" }));
     recorder.clear();
     QVERIFY(recorder.events().isEmpty());
 }

@@ -17,10 +17,7 @@
 
 namespace {
 
-QString socketPath(const QString& name)
-{
-    return qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + name;
-}
+QString socketPath(const QString& name) { return qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + name; }
 
 } // namespace
 
@@ -89,7 +86,8 @@ void TestInstanceChannel::ownerOnlyAndStaleFileReplaced()
     }
     InstanceChannel channel;
     QVERIFY(channel.listen(path));
-    struct stat info {};
+    struct stat info
+    { };
     QCOMPARE(::lstat(QFile::encodeName(path).constData(), &info), 0);
     QVERIFY(S_ISSOCK(info.st_mode));
     QCOMPARE(info.st_mode & 0077, mode_t(0));

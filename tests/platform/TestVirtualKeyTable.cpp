@@ -10,10 +10,7 @@ namespace {
 
 // Keysyms by their X names, looked up in Xlib's own list, so the expectations below do
 // not share the table's constants.
-unsigned long keysym(const char* name)
-{
-    return XStringToKeysym(name);
-}
+unsigned long keysym(const char* name) { return XStringToKeysym(name); }
 
 struct Expected
 {
@@ -25,15 +22,46 @@ struct Expected
 QVector<Expected> expectedTable()
 {
     QVector<Expected> rows {
-        { 8, "BackSpace" }, { 9, "Tab" }, { 13, "Return" }, { 16, "Shift_L" }, { 17, "Control_L" },
-        { 18, "Alt_L" }, { 19, "Pause" }, { 20, "Caps_Lock" }, { 27, "Escape" }, { 32, "space" },
-        { 33, "Prior" }, { 34, "Next" }, { 35, "End" }, { 36, "Home" }, { 37, "Left" }, { 38, "Up" },
-        { 39, "Right" }, { 40, "Down" }, { 45, "Insert" }, { 46, "Delete" }, { 91, "Super_L" },
-        { 92, "Super_R" }, { 93, "Menu" }, { 106, "KP_Multiply" }, { 107, "KP_Add" },
-        { 108, "KP_Separator" }, { 109, "KP_Subtract" }, { 110, "KP_Decimal" }, { 111, "KP_Divide" },
-        { 144, "Num_Lock" }, { 145, "Scroll_Lock" }, { 160, "Shift_L" }, { 161, "Shift_R" },
-        { 162, "Control_L" }, { 163, "Control_R" }, { 164, "Alt_L" }, { 165, "Alt_R" },
-        { 173, "XF86AudioMute" }, { 174, "XF86AudioLowerVolume" }, { 175, "XF86AudioRaiseVolume" },
+        { 8, "BackSpace" },
+        { 9, "Tab" },
+        { 13, "Return" },
+        { 16, "Shift_L" },
+        { 17, "Control_L" },
+        { 18, "Alt_L" },
+        { 19, "Pause" },
+        { 20, "Caps_Lock" },
+        { 27, "Escape" },
+        { 32, "space" },
+        { 33, "Prior" },
+        { 34, "Next" },
+        { 35, "End" },
+        { 36, "Home" },
+        { 37, "Left" },
+        { 38, "Up" },
+        { 39, "Right" },
+        { 40, "Down" },
+        { 45, "Insert" },
+        { 46, "Delete" },
+        { 91, "Super_L" },
+        { 92, "Super_R" },
+        { 93, "Menu" },
+        { 106, "KP_Multiply" },
+        { 107, "KP_Add" },
+        { 108, "KP_Separator" },
+        { 109, "KP_Subtract" },
+        { 110, "KP_Decimal" },
+        { 111, "KP_Divide" },
+        { 144, "Num_Lock" },
+        { 145, "Scroll_Lock" },
+        { 160, "Shift_L" },
+        { 161, "Shift_R" },
+        { 162, "Control_L" },
+        { 163, "Control_R" },
+        { 164, "Alt_L" },
+        { 165, "Alt_R" },
+        { 173, "XF86AudioMute" },
+        { 174, "XF86AudioLowerVolume" },
+        { 175, "XF86AudioRaiseVolume" },
     };
     for (int i = 0; i < 10; ++i) {
         rows.append({ 48 + i, QByteArray::number(i) });
@@ -100,8 +128,34 @@ void TestVirtualKeyTable::tableHoldsExactlyTheseCodes()
 void TestVirtualKeyTable::codesWithoutKey_data()
 {
     QTest::addColumn<int>("code");
-    for (int code : { 0, 1, 7, 10, 12, 14, 15, 21, 47, 58, 64, 94, 95, 124, 143, 146, 159, 166, 172, 176,
-             186, 255, 256, 256 + 65, -1, -65, std::numeric_limits<int>::min(), std::numeric_limits<int>::max() })
+    for (int code : { 0,
+                      1,
+                      7,
+                      10,
+                      12,
+                      14,
+                      15,
+                      21,
+                      47,
+                      58,
+                      64,
+                      94,
+                      95,
+                      124,
+                      143,
+                      146,
+                      159,
+                      166,
+                      172,
+                      176,
+                      186,
+                      255,
+                      256,
+                      256 + 65,
+                      -1,
+                      -65,
+                      std::numeric_limits<int>::min(),
+                      std::numeric_limits<int>::max() })
         QTest::addRow("%d", code) << code;
 }
 

@@ -24,15 +24,9 @@ namespace {
 // Long enough that nothing is given back while a test looks; close() gives it back.
 constexpr std::chrono::milliseconds kHoldForever = 24h;
 
-Events pressAndRelease(int code)
-{
-    return { { Event::KeyDown, code }, { Event::KeyUp, code } };
-}
+Events pressAndRelease(int code) { return { { Event::KeyDown, code }, { Event::KeyUp, code } }; }
 
-QString hex(unsigned long keysym)
-{
-    return QStringLiteral("0x%1").arg(keysym, 0, 16);
-}
+QString hex(unsigned long keysym) { return QStringLiteral("0x%1").arg(keysym, 0, 16); }
 
 bool isLock(unsigned long keysym)
 {
@@ -195,8 +189,9 @@ void TestX11InputInjector::twoMissingKeysymsHeldAtOnce()
     const int first = events[0].detail;
     const int second = events[1].detail;
     QVERIFY(first != second);
-    const Events expected { { Event::KeyDown, first }, { Event::KeyDown, second },
-        { Event::KeyUp, second }, { Event::KeyUp, first } };
+    const Events expected {
+        { Event::KeyDown, first }, { Event::KeyDown, second }, { Event::KeyUp, second }, { Event::KeyUp, first }
+    };
     QCOMPARE(ServerInputWatcher::describe(events), ServerInputWatcher::describe(expected));
 }
 
@@ -238,7 +233,7 @@ void TestX11InputInjector::spareGivenBackStraightAfterKeyUp()
     QVERIFY(watcher.keymap() == originalKeymap);
     injector->tapKey(65); // a marker: whatever was sent before it has arrived with it
     QCOMPARE(ServerInputWatcher::describe(watcher.take(2)),
-        ServerInputWatcher::describe(pressAndRelease(originalKeymap.codeCarrying(XK_a))));
+             ServerInputWatcher::describe(pressAndRelease(originalKeymap.codeCarrying(XK_a))));
 }
 
 void TestX11InputInjector::fullKeymapReusesWaitingSpare()
@@ -264,7 +259,7 @@ void TestX11InputInjector::fullKeymapReusesWaitingSpare()
     // The borrowed keycode is waiting to be given back: the next missing keysym takes it.
     injector->keyEvent(secondMissingCode, true);
     QCOMPARE(ServerInputWatcher::describe(watcher.take(1)),
-        ServerInputWatcher::describe(Events { { Event::KeyDown, borrowed } }));
+             ServerInputWatcher::describe(Events { { Event::KeyDown, borrowed } }));
     QCOMPARE(hex(watcher.keymap().at(borrowed, 0)), hex(VirtualKeyTable::keysymFor(secondMissingCode)));
 
     // While it is held nothing can be taken: the third missing keysym is not injected.
@@ -273,12 +268,13 @@ void TestX11InputInjector::fullKeymapReusesWaitingSpare()
             && originalKeymap.codeCarrying(entry.keysym) == 0;
     });
     QVERIFY(lastMissing != VirtualKeyTable::end());
-    QTest::ignoreMessage(QtDebugMsg,
+    QTest::ignoreMessage(
+        QtDebugMsg,
         qPrintable(QStringLiteral("No spare keycode for keysym %1: key not injected").arg(hex(lastMissing->keysym))));
     injector->tapKey(lastMissing->virtualKey);
     injector->keyEvent(secondMissingCode, false);
     QCOMPARE(ServerInputWatcher::describe(watcher.take(1)),
-        ServerInputWatcher::describe(Events { { Event::KeyUp, borrowed } }));
+             ServerInputWatcher::describe(Events { { Event::KeyUp, borrowed } }));
     injector->close();
 }
 
@@ -335,7 +331,8 @@ void TestX11InputInjector::closeReleasesHeldKeysAndButtons()
     for (const Event& event : watcher.take(3))
         ups << event.text();
     const QSet<QString> expected { Event { Event::KeyUp, downs[0].detail }.text(),
-        Event { Event::KeyUp, downs[1].detail }.text(), Event { Event::ButtonUp, 1 }.text() };
+                                   Event { Event::KeyUp, downs[1].detail }.text(),
+                                   Event { Event::ButtonUp, 1 }.text() };
     QCOMPARE(ups, expected);
 
     // Closed for good: later events are dropped.
@@ -346,7 +343,7 @@ void TestX11InputInjector::closeReleasesHeldKeysAndButtons()
     watcher.pressByOtherClient(originalKeymap.codeCarrying(XK_b), true);
     watcher.pressByOtherClient(originalKeymap.codeCarrying(XK_b), false);
     QCOMPARE(ServerInputWatcher::describe(watcher.take(2)),
-        ServerInputWatcher::describe(pressAndRelease(originalKeymap.codeCarrying(XK_b))));
+             ServerInputWatcher::describe(pressAndRelease(originalKeymap.codeCarrying(XK_b))));
 }
 
 void TestX11InputInjector::codesWithoutKeyInjectNothing_data()
@@ -371,7 +368,7 @@ void TestX11InputInjector::codesWithoutKeyInjectNothing()
     injector->keyEvent(virtualKey, false);
     injector->tapKey(65); // the marker
     QCOMPARE(ServerInputWatcher::describe(watcher.take(2)),
-        ServerInputWatcher::describe(pressAndRelease(originalKeymap.codeCarrying(XK_a))));
+             ServerInputWatcher::describe(pressAndRelease(originalKeymap.codeCarrying(XK_a))));
 }
 
 void TestX11InputInjector::mouseButtons_data()
@@ -519,7 +516,7 @@ void TestX11InputInjector::noXServerInjectsNothing()
     watcher.pressByOtherClient(originalKeymap.codeCarrying(XK_b), true);
     watcher.pressByOtherClient(originalKeymap.codeCarrying(XK_b), false);
     QCOMPARE(ServerInputWatcher::describe(watcher.take(2)),
-        ServerInputWatcher::describe(pressAndRelease(originalKeymap.codeCarrying(XK_b))));
+             ServerInputWatcher::describe(pressAndRelease(originalKeymap.codeCarrying(XK_b))));
 }
 
 QTEST_MAIN(TestX11InputInjector)

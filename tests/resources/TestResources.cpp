@@ -75,7 +75,8 @@ int saturatedPixels(const QImage& image)
 }
 
 // The samples of a 16-bit PCM WAV file; empty when it is anything else.
-struct PcmSound {
+struct PcmSound
+{
     int channels = 0;
     int sampleRate = 0;
     QVector<qint16> samples;
@@ -129,25 +130,31 @@ void collectMessage(QtMsgType type, const QMessageLogContext&, const QString& te
 QWidget* createWidget(const QString& className)
 {
     static const std::map<QString, std::function<QWidget*()>> factories = {
-        {"QLabel", [] { return new QLabel(QStringLiteral("文字")); }},
-        {"QPushButton", [] { return new QPushButton(QStringLiteral("确认")); }},
-        {"QLineEdit", [] { return new QLineEdit(QStringLiteral("30")); }},
-        {"QComboBox", [] { auto* box = new QComboBox; box->addItems({"标注键", "擦除键"}); return box; }},
-        {"QRadioButton", [] { return new QRadioButton(QStringLiteral("全屏标注")); }},
-        {"QCheckBox", [] { return new QCheckBox; }},
-        {"QTextEdit", [] { return new QTextEdit; }},
-        {"QGroupBox", [] { return new QGroupBox; }},
-        {"QSlider", [] { return new QSlider(Qt::Horizontal); }},
-        {"QFrame", [] { return new QFrame; }},
-        {"QWidget", [] { return new QWidget; }},
-        {"QStackedWidget", [] { return new QStackedWidget; }},
+        { "QLabel", [] { return new QLabel(QStringLiteral("文字")); } },
+        { "QPushButton", [] { return new QPushButton(QStringLiteral("确认")); } },
+        { "QLineEdit", [] { return new QLineEdit(QStringLiteral("30")); } },
+        { "QComboBox",
+          [] {
+              auto* box = new QComboBox;
+              box->addItems({ "标注键", "擦除键" });
+              return box;
+          } },
+        { "QRadioButton", [] { return new QRadioButton(QStringLiteral("全屏标注")); } },
+        { "QCheckBox", [] { return new QCheckBox; } },
+        { "QTextEdit", [] { return new QTextEdit; } },
+        { "QGroupBox", [] { return new QGroupBox; } },
+        { "QSlider", [] { return new QSlider(Qt::Horizontal); } },
+        { "QFrame", [] { return new QFrame; } },
+        { "QWidget", [] { return new QWidget; } },
+        { "QStackedWidget", [] { return new QStackedWidget; } },
     };
     const auto it = factories.find(className);
     return it == factories.end() ? nullptr : it->second();
 }
 
 // A main window with one widget of every kind and name that the style sheet styles.
-struct StyledWindow {
+struct StyledWindow
+{
     QWidget window;
     QVBoxLayout* layout = new QVBoxLayout(&window);
 
@@ -167,7 +174,7 @@ struct StyledWindow {
     }
 };
 
-}  // namespace
+} // namespace
 
 class TestResources : public QObject
 {
@@ -194,14 +201,14 @@ private slots:
 void TestResources::initTestCase()
 {
     vornInitResources();
-    vornInitResources();  // a second call must be harmless
+    vornInitResources(); // a second call must be harmless
 }
 
 void TestResources::picture_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QSize>("size");
-    const QSize battery(36, 38);  // the indicator's 54 x 38 less its 18 px right padding
+    const QSize battery(36, 38); // the indicator's 54 x 38 less its 18 px right padding
     QTest::newRow("tray on") << ":/Images/Trayon.png" << QSize(128, 128);
     QTest::newRow("tray off") << ":/Images/Trayoff.png" << QSize(128, 128);
     QTest::newRow("logo") << ":/Images/Logo.png" << QSize(74, 29);
@@ -220,12 +227,12 @@ void TestResources::picture_data()
     QTest::newRow("wireless steps") << ":/TutorialsImags/73420_BleOperation.png" << QSize(114, 174);
     // The tour's pen bodies, each plain and lit, drawn at the shape the full-screen pages
     // stretch them to on 16:9 screens.
-    for (const char* body : {"73410", "73420"}) {
-        for (const char* kind : {"front", "front_1", "front_2", "front_3", "front_4", "front_5"}) {
+    for (const char* body : { "73410", "73420" }) {
+        for (const char* kind : { "front", "front_1", "front_2", "front_3", "front_4", "front_5" }) {
             const QString path = QString(":/TutorialsImags/%1_%2.png").arg(body, kind);
             QTest::newRow(qPrintable(path)) << path << QSize(222, 1000);
         }
-        for (const char* kind : {"side", "side_1"}) {
+        for (const char* kind : { "side", "side_1" }) {
             const QString path = QString(":/TutorialsImags/%1_%2.png").arg(body, kind);
             QTest::newRow(qPrintable(path)) << path << QSize(75, 1000);
         }
@@ -275,8 +282,8 @@ void TestResources::trayStatesDifferAtTraySizes_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<QColor>("panel");
-    for (int size : {16, 22, 24})
-        for (const QColor& panel : {QColor("#f0f0f0"), QColor("#2b2b2b")})
+    for (int size : { 16, 22, 24 })
+        for (const QColor& panel : { QColor("#f0f0f0"), QColor("#2b2b2b") })
             QTest::addRow("%d px on %s", size, qPrintable(panel.name())) << size << panel;
 }
 
@@ -339,7 +346,7 @@ void TestResources::fontStoredOnce()
     QVERIFY(application.isValid() && tour.isValid());
     QVERIFY(application.size() > 1000000);
     QCOMPARE(tour.size(), application.size());
-    QCOMPARE(tour.data(), application.data());  // one copy of the font, two names
+    QCOMPARE(tour.data(), application.data()); // one copy of the font, two names
 }
 
 void TestResources::alarmIsAudiblePcm()
@@ -370,8 +377,7 @@ void TestResources::alarmLoadsAsSoundEffect()
 {
     QSoundEffect effect;
     effect.setSource(QUrl(QStringLiteral("qrc") + alarmPath));
-    QTRY_VERIFY_WITH_TIMEOUT(effect.status() != QSoundEffect::Loading && effect.status() != QSoundEffect::Null,
-                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(effect.status() != QSoundEffect::Loading && effect.status() != QSoundEffect::Null, 20000);
     QCOMPARE(effect.status(), QSoundEffect::Ready);
 }
 
@@ -384,17 +390,17 @@ void TestResources::styleSheetAppliesWithoutWarnings()
     const QtMessageHandler previous = qInstallMessageHandler(collectMessage);
     {
         StyledWindow styled;
-        for (const char* type : {"QLabel", "QPushButton", "QLineEdit", "QComboBox", "QRadioButton", "QCheckBox",
-                                 "QTextEdit", "QGroupBox", "QSlider", "QFrame", "QStackedWidget"})
+        for (const char* type : { "QLabel", "QPushButton", "QLineEdit", "QComboBox", "QRadioButton", "QCheckBox",
+                                  "QTextEdit", "QGroupBox", "QSlider", "QFrame", "QStackedWidget" })
             styled.add(type, "x");
         // Both states of every indicator, so that each picture is loaded and drawn.
-        for (bool checked : {false, true}) {
+        for (bool checked : { false, true }) {
             static_cast<QCheckBox*>(styled.add("QCheckBox"))->setChecked(checked);
             static_cast<QRadioButton*>(styled.add("QRadioButton"))->setChecked(checked);
         }
         styled.add("QLineEdit", "HomeInterfaceRightEdit")->setEnabled(false);
-        for (const char* name : {"TitlePngLabel", "BatteryFrame", "MatchingBTPNGLabel", "MatchingSelectBTLabel",
-                                 "MatchingSelectUSBLabel"})
+        for (const char* name : { "TitlePngLabel", "BatteryFrame", "MatchingBTPNGLabel", "MatchingSelectBTLabel",
+                                  "MatchingSelectUSBLabel" })
             styled.add("QLabel", name);
         styled.window.resize(700, 1400);
         styled.window.grab();
@@ -411,7 +417,7 @@ void TestResources::styleSheetPicturesExist()
     for (auto it = url.globalMatch(sheet); it.hasNext();) {
         const QString path = it.next().captured(1);
         if (path == ":")
-            continue;  // "url(:)" deliberately names no picture: it clears the background image
+            continue; // "url(:)" deliberately names no picture: it clears the background image
         pictures << path;
         if (!path.startsWith(":/") || QImage(path).isNull())
             missing << path;
@@ -424,9 +430,9 @@ void TestResources::styleSheetRule_data()
 {
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("objectName");
-    QTest::addColumn<int>("pixelSize");  // -1: not set by the sheet
+    QTest::addColumn<int>("pixelSize"); // -1: not set by the sheet
     QTest::addColumn<bool>("bold");
-    QTest::addColumn<QColor>("colour");  // invalid: not set by the sheet
+    QTest::addColumn<QColor>("colour"); // invalid: not set by the sheet
     // Widget sizes: Qt applies min-/max-width and -height to the contents, inside the border
     // and margins. (0, 0) and QWIDGETSIZE_MAX: not set by the sheet.
     QTest::addColumn<QSize>("minimum");
@@ -434,33 +440,53 @@ void TestResources::styleSheetRule_data()
 
     const QColor none, blue("#5386d9"), grey("#999999"), black(Qt::black), tipsBlue(21, 62, 212);
     const QSize noMin(0, 0), noMax(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    QTest::newRow("title text") << "QLabel" << "TitleTextLabel" << 32 << false << QColor(Qt::white) << noMin << noMax;
-    QTest::newRow("logo") << "QLabel" << "TitlePngLabel" << -1 << false << none << QSize(74 + 40, 29) << noMax;  // right margin 40
-    QTest::newRow("settings label") << "QLabel" << "FLabel" << 16 << true << black << noMin << noMax;
-    QTest::newRow("anti-loss label") << "QLabel" << "ReceiverLoseLabel" << 12 << false << grey << noMin << noMax;
-    QTest::newRow("autorun label") << "QLabel" << "AutoRunLabel" << 12 << false << grey << noMin << noMax;
-    QTest::newRow("timer unit") << "QLabel" << "TimerLabel" << 12 << false << none << noMin << noMax;
-    QTest::newRow("timer field") << "QLineEdit" << "HomeInterfaceRightEdit" << 12 << false << black << noMin
-                                 << QSize(72 + 2, QWIDGETSIZE_MAX);  // 1 px border
-    QTest::newRow("group") << "QGroupBox" << "" << -1 << false << none << QSize(235, 44) << QSize(235, 44);
-    QTest::newRow("settings box") << "QComboBox" << "" << 16 << true << blue << QSize(0, 22) << noMax;
-    QTest::newRow("settings button") << "QPushButton" << "HomeInterfaceRight" << 16 << true << blue << noMin << noMax;
-    QTest::newRow("key choice") << "QRadioButton" << "" << 16 << false << none << noMin << noMax;
-    QTest::newRow("key page label") << "QLabel" << "StandardKeyFrm" << 20 << false << none << noMin << noMax;
-    QTest::newRow("key page button") << "QPushButton" << "StandardKeyFrm" << 20 << false << blue << noMin << noMax;
-    QTest::newRow("tips title") << "QLabel" << "OperationTipsTitleLabel" << 22 << true << black << noMin << noMax;
-    QTest::newRow("tips text") << "QLabel" << "OperationTipsTooltipLabel" << -1 << false << black << noMin << noMax;
-    QTest::newRow("tips left") << "QPushButton" << "OperationTipsLeftButton" << -1 << false << tipsBlue << noMin
-                               << noMax;
-    QTest::newRow("tips right") << "QPushButton" << "OperationTipsRightButton" << -1 << false << tipsBlue << noMin
-                                << noMax;
-    QTest::newRow("pairing question") << "QLabel" << "MatchingSelectLabel" << 30 << false << none << noMin << noMax;
-    QTest::newRow("pairing caption") << "QLabel" << "MatchingCapion" << 30 << false << none << noMin << noMax;
-    QTest::newRow("wireless steps") << "QLabel" << "MatchingBTLabel" << 23 << false << none << noMin << noMax;
-    QTest::newRow("pairing steps") << "QLabel" << "MatchingAction" << 16 << false << none << noMin << noMax;
-    QTest::newRow("pairing button") << "QPushButton" << "MatchingButton" << 20 << false << blue << noMin << noMax;
-    QTest::newRow("key text box") << "QTextEdit" << "MatchingTextEdit" << -1 << false << none << QSize(265, 138)
-                                  << QSize(265, 138);
+    QTest::newRow("title text") << "QLabel"
+                                << "TitleTextLabel" << 32 << false << QColor(Qt::white) << noMin << noMax;
+    QTest::newRow("logo") << "QLabel"
+                          << "TitlePngLabel" << -1 << false << none << QSize(74 + 40, 29) << noMax; // right margin 40
+    QTest::newRow("settings label") << "QLabel"
+                                    << "FLabel" << 16 << true << black << noMin << noMax;
+    QTest::newRow("anti-loss label") << "QLabel"
+                                     << "ReceiverLoseLabel" << 12 << false << grey << noMin << noMax;
+    QTest::newRow("autorun label") << "QLabel"
+                                   << "AutoRunLabel" << 12 << false << grey << noMin << noMax;
+    QTest::newRow("timer unit") << "QLabel"
+                                << "TimerLabel" << 12 << false << none << noMin << noMax;
+    QTest::newRow("timer field") << "QLineEdit"
+                                 << "HomeInterfaceRightEdit" << 12 << false << black << noMin
+                                 << QSize(72 + 2, QWIDGETSIZE_MAX); // 1 px border
+    QTest::newRow("group") << "QGroupBox"
+                           << "" << -1 << false << none << QSize(235, 44) << QSize(235, 44);
+    QTest::newRow("settings box") << "QComboBox"
+                                  << "" << 16 << true << blue << QSize(0, 22) << noMax;
+    QTest::newRow("settings button") << "QPushButton"
+                                     << "HomeInterfaceRight" << 16 << true << blue << noMin << noMax;
+    QTest::newRow("key choice") << "QRadioButton"
+                                << "" << 16 << false << none << noMin << noMax;
+    QTest::newRow("key page label") << "QLabel"
+                                    << "StandardKeyFrm" << 20 << false << none << noMin << noMax;
+    QTest::newRow("key page button") << "QPushButton"
+                                     << "StandardKeyFrm" << 20 << false << blue << noMin << noMax;
+    QTest::newRow("tips title") << "QLabel"
+                                << "OperationTipsTitleLabel" << 22 << true << black << noMin << noMax;
+    QTest::newRow("tips text") << "QLabel"
+                               << "OperationTipsTooltipLabel" << -1 << false << black << noMin << noMax;
+    QTest::newRow("tips left") << "QPushButton"
+                               << "OperationTipsLeftButton" << -1 << false << tipsBlue << noMin << noMax;
+    QTest::newRow("tips right") << "QPushButton"
+                                << "OperationTipsRightButton" << -1 << false << tipsBlue << noMin << noMax;
+    QTest::newRow("pairing question") << "QLabel"
+                                      << "MatchingSelectLabel" << 30 << false << none << noMin << noMax;
+    QTest::newRow("pairing caption") << "QLabel"
+                                     << "MatchingCapion" << 30 << false << none << noMin << noMax;
+    QTest::newRow("wireless steps") << "QLabel"
+                                    << "MatchingBTLabel" << 23 << false << none << noMin << noMax;
+    QTest::newRow("pairing steps") << "QLabel"
+                                   << "MatchingAction" << 16 << false << none << noMin << noMax;
+    QTest::newRow("pairing button") << "QPushButton"
+                                    << "MatchingButton" << 20 << false << blue << noMin << noMax;
+    QTest::newRow("key text box") << "QTextEdit"
+                                  << "MatchingTextEdit" << -1 << false << none << QSize(265, 138) << QSize(265, 138);
 }
 
 void TestResources::styleSheetRule()

@@ -25,53 +25,48 @@ struct KeyRow
     const char* group;
     const char* key;
     Kind kind;
-    QVariant defaultValue;  // bool for flags, int for integers, QString for texts
-    QVariant sample;        // a value unlike the default, for round trips
+    QVariant defaultValue; // bool for flags, int for integers, QString for texts
+    QVariant sample;       // a value unlike the default, for round trips
     std::function<QVariant(const ReadConfigPrivate&)> get;
     std::function<void(ReadConfigPrivate&, const QVariant&)> set;
 };
 
-#define SETTINGS_FIELD(field)                                                              \
-    [](const ReadConfigPrivate& r) { return QVariant::fromValue(r.field); },              \
-        [](ReadConfigPrivate& r, const QVariant& v) {                                      \
-            r.field = v.value<std::decay_t<decltype(r.field)>>();                          \
-        }
+#define SETTINGS_FIELD(field)                                                                                          \
+    [](const ReadConfigPrivate& r) { return QVariant::fromValue(r.field); },                                           \
+        [](ReadConfigPrivate& r, const QVariant& v) { r.field = v.value<std::decay_t<decltype(r.field)>>(); }
 
 inline const std::vector<KeyRow>& keyTable()
 {
     static const std::vector<KeyRow> rows = {
-        {"RUNNING", "Run", Kind::Flag, true, false, SETTINGS_FIELD(autoRun)},
-        {"ANTI_LOST", "Run", Kind::Flag, true, false, SETTINGS_FIELD(antiLost)},
-        {"MARK_KEY", "Single_Click", Kind::Integer, 0, 3, SETTINGS_FIELD(markKey.singleClick)},
-        {"MARK_KEY", "Long_Press", Kind::Integer, 0, 5, SETTINGS_FIELD(markKey.longPress)},
-        {"MARK_KEY", "Single_Input", Kind::Text, QString(), QStringLiteral("162,65"),
-         SETTINGS_FIELD(markKey.singleInput)},
-        {"MARK_KEY", "Long_Input", Kind::Text, QString(), QStringLiteral("17,16,83"),
-         SETTINGS_FIELD(markKey.longInput)},
-        {"ERAS_KEY", "Single_Click", Kind::Integer, 0, 4, SETTINGS_FIELD(eraseKey.singleClick)},
-        {"ERAS_KEY", "Long_Press", Kind::Integer, 0, 2, SETTINGS_FIELD(eraseKey.longPress)},
-        {"ERAS_KEY", "Single_Input", Kind::Text, QString(), QStringLiteral("112"),
-         SETTINGS_FIELD(eraseKey.singleInput)},
-        {"ERAS_KEY", "Long_Input", Kind::Text, QString(), QStringLiteral("91,68"),
-         SETTINGS_FIELD(eraseKey.longInput)},
-        {"DIGITAL_LASER", "Cursor", Kind::Flag, false, true, SETTINGS_FIELD(digitalLaser.cursor)},
-        {"DIGITAL_LASER", "RetentionEffect", Kind::Flag, false, true,
-         SETTINGS_FIELD(digitalLaser.retentionEffect)},
-        {"DIGITAL_LASER", "Size", Kind::Integer, 40, 75, SETTINGS_FIELD(digitalLaser.size)},
-        {"DIGITAL_LASER", "Angle", Kind::Integer, 180, 30, SETTINGS_FIELD(digitalLaser.angle)},
-        {"SPOT_LIGHT", "Cursor", Kind::Flag, false, true, SETTINGS_FIELD(spotLight.cursor)},
-        {"SPOT_LIGHT", "RetentionEffect", Kind::Flag, false, true,
-         SETTINGS_FIELD(spotLight.retentionEffect)},
-        {"SPOT_LIGHT", "Size", Kind::Integer, 410, 222, SETTINGS_FIELD(spotLight.size)},
-        {"SPOT_LIGHT", "Angle", Kind::Integer, 145, 12, SETTINGS_FIELD(spotLight.angle)},
-        {"MAGNIFYING_GLASS", "Cursor", Kind::Flag, false, true,
-         SETTINGS_FIELD(magnifyingGlass.cursor)},
-        {"MAGNIFYING_GLASS", "RetentionEffect", Kind::Flag, false, true,
-         SETTINGS_FIELD(magnifyingGlass.retentionEffect)},
-        {"MAGNIFYING_GLASS", "Size", Kind::Integer, 416, 600, SETTINGS_FIELD(magnifyingGlass.size)},
-        {"MAGNIFYING_GLASS", "Angle", Kind::Integer, 90, 177, SETTINGS_FIELD(magnifyingGlass.angle)},
-        {"TUTORIALS", "Count", Kind::Integer, 0, 9, SETTINGS_FIELD(tutorialCount)},
-        {"MOUSE_SPEED", "Speed", Kind::Integer, 8, 3, SETTINGS_FIELD(mouseSpeed)},
+        { "RUNNING", "Run", Kind::Flag, true, false, SETTINGS_FIELD(autoRun) },
+        { "ANTI_LOST", "Run", Kind::Flag, true, false, SETTINGS_FIELD(antiLost) },
+        { "MARK_KEY", "Single_Click", Kind::Integer, 0, 3, SETTINGS_FIELD(markKey.singleClick) },
+        { "MARK_KEY", "Long_Press", Kind::Integer, 0, 5, SETTINGS_FIELD(markKey.longPress) },
+        { "MARK_KEY", "Single_Input", Kind::Text, QString(), QStringLiteral("162,65"),
+          SETTINGS_FIELD(markKey.singleInput) },
+        { "MARK_KEY", "Long_Input", Kind::Text, QString(), QStringLiteral("17,16,83"),
+          SETTINGS_FIELD(markKey.longInput) },
+        { "ERAS_KEY", "Single_Click", Kind::Integer, 0, 4, SETTINGS_FIELD(eraseKey.singleClick) },
+        { "ERAS_KEY", "Long_Press", Kind::Integer, 0, 2, SETTINGS_FIELD(eraseKey.longPress) },
+        { "ERAS_KEY", "Single_Input", Kind::Text, QString(), QStringLiteral("112"),
+          SETTINGS_FIELD(eraseKey.singleInput) },
+        { "ERAS_KEY", "Long_Input", Kind::Text, QString(), QStringLiteral("91,68"),
+          SETTINGS_FIELD(eraseKey.longInput) },
+        { "DIGITAL_LASER", "Cursor", Kind::Flag, false, true, SETTINGS_FIELD(digitalLaser.cursor) },
+        { "DIGITAL_LASER", "RetentionEffect", Kind::Flag, false, true, SETTINGS_FIELD(digitalLaser.retentionEffect) },
+        { "DIGITAL_LASER", "Size", Kind::Integer, 40, 75, SETTINGS_FIELD(digitalLaser.size) },
+        { "DIGITAL_LASER", "Angle", Kind::Integer, 180, 30, SETTINGS_FIELD(digitalLaser.angle) },
+        { "SPOT_LIGHT", "Cursor", Kind::Flag, false, true, SETTINGS_FIELD(spotLight.cursor) },
+        { "SPOT_LIGHT", "RetentionEffect", Kind::Flag, false, true, SETTINGS_FIELD(spotLight.retentionEffect) },
+        { "SPOT_LIGHT", "Size", Kind::Integer, 410, 222, SETTINGS_FIELD(spotLight.size) },
+        { "SPOT_LIGHT", "Angle", Kind::Integer, 145, 12, SETTINGS_FIELD(spotLight.angle) },
+        { "MAGNIFYING_GLASS", "Cursor", Kind::Flag, false, true, SETTINGS_FIELD(magnifyingGlass.cursor) },
+        { "MAGNIFYING_GLASS", "RetentionEffect", Kind::Flag, false, true,
+          SETTINGS_FIELD(magnifyingGlass.retentionEffect) },
+        { "MAGNIFYING_GLASS", "Size", Kind::Integer, 416, 600, SETTINGS_FIELD(magnifyingGlass.size) },
+        { "MAGNIFYING_GLASS", "Angle", Kind::Integer, 90, 177, SETTINGS_FIELD(magnifyingGlass.angle) },
+        { "TUTORIALS", "Count", Kind::Integer, 0, 9, SETTINGS_FIELD(tutorialCount) },
+        { "MOUSE_SPEED", "Speed", Kind::Integer, 8, 3, SETTINGS_FIELD(mouseSpeed) },
     };
     return rows;
 }
@@ -93,10 +88,7 @@ inline QString rowName(const KeyRow& row)
 }
 
 // The store's file, where QSettings puts it for the organisation and application names.
-inline QString storePath()
-{
-    return QSettings().fileName();
-}
+inline QString storePath() { return QSettings().fileName(); }
 
 inline QByteArray storeBytes()
 {
@@ -119,14 +111,8 @@ inline void writeSettingsFile(const QString& path, const QByteArray& content)
 }
 
 // Replaces the store's file.
-inline void writeStore(const QByteArray& content)
-{
-    writeSettingsFile(storePath(), content);
-}
+inline void writeStore(const QByteArray& content) { writeSettingsFile(storePath(), content); }
 
-inline void removeStore()
-{
-    QFile::remove(storePath());
-}
+inline void removeStore() { QFile::remove(storePath()); }
 
 } // namespace settings_test

@@ -4,11 +4,10 @@
 
 #include <QtTest>
 
-#define REQUIRE_OWN_TEST_HOME()                                                            \
-    do {                                                                                   \
-        const QString testHome = qEnvironmentVariable("VORN_TEST_HOME");                   \
-        QVERIFY2(!testHome.isEmpty()                                                       \
-                     && qEnvironmentVariable("XDG_CONFIG_HOME").startsWith(testHome)       \
-                     && qEnvironmentVariable("HOME") == testHome,                          \
-                 "run through ctest, which gives each test a home of its own");            \
+#define REQUIRE_OWN_TEST_HOME()                                                                                        \
+    do {                                                                                                               \
+        const QString testHome = qEnvironmentVariable("VORN_TEST_HOME");                                               \
+        QVERIFY2(!testHome.isEmpty() && qEnvironmentVariable("XDG_CONFIG_HOME").startsWith(testHome)                   \
+                     && qEnvironmentVariable("HOME") == testHome,                                                      \
+                 "run through ctest, which gives each test a home of its own");                                        \
     } while (false)

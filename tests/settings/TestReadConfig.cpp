@@ -43,15 +43,19 @@ QStringList storeGroups()
 
 // Plain functions rather than pointers to members: GCC 12's sanitizer build called the
 // first member for every row.
-const struct { const char* group; void (*save)(ReadConfig*); } kSaves[] = {
-    {"RUNNING", [](ReadConfig* c) { c->saveRunning(); }},
-    {"ANTI_LOST", [](ReadConfig* c) { c->saveAntiLost(); }},
-    {"MARK_KEY", [](ReadConfig* c) { c->saveMarkKey(); }},
-    {"ERAS_KEY", [](ReadConfig* c) { c->saveEraseKey(); }},
-    {"DIGITAL_LASER", [](ReadConfig* c) { c->saveDigitalLaser(); }},
-    {"SPOT_LIGHT", [](ReadConfig* c) { c->saveSpotLight(); }},
-    {"MAGNIFYING_GLASS", [](ReadConfig* c) { c->saveMagnifyingGlass(); }},
-    {"MOUSE_SPEED", [](ReadConfig* c) { c->saveMouseSpeed(); }},
+const struct
+{
+    const char* group;
+    void (*save)(ReadConfig*);
+} kSaves[] = {
+    { "RUNNING", [](ReadConfig* c) { c->saveRunning(); } },
+    { "ANTI_LOST", [](ReadConfig* c) { c->saveAntiLost(); } },
+    { "MARK_KEY", [](ReadConfig* c) { c->saveMarkKey(); } },
+    { "ERAS_KEY", [](ReadConfig* c) { c->saveEraseKey(); } },
+    { "DIGITAL_LASER", [](ReadConfig* c) { c->saveDigitalLaser(); } },
+    { "SPOT_LIGHT", [](ReadConfig* c) { c->saveSpotLight(); } },
+    { "MAGNIFYING_GLASS", [](ReadConfig* c) { c->saveMagnifyingGlass(); } },
+    { "MOUSE_SPEED", [](ReadConfig* c) { c->saveMouseSpeed(); } },
 };
 
 // Runs a fresh process on the same store; its "name=value" lines.
@@ -60,8 +64,7 @@ QMap<QString, QString> runProbe(const QStringList& steps)
     QProcess probe;
     probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/ReadConfigProbe"), steps);
     QMap<QString, QString> values;
-    if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit
-        || probe.exitCode() != 0) {
+    if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
         qWarning() << "probe failed:" << probe.readAllStandardError();
         return values;
     }
@@ -106,7 +109,7 @@ void TestReadConfig::initTestCase()
 void TestReadConfig::firstAccessFromManyThreadsBuildsOne()
 {
     constexpr int kThreads = 8;
-    std::atomic<bool> go{false};
+    std::atomic<bool> go { false };
     std::vector<ReadConfig*> seen(kThreads, nullptr);
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i) {
@@ -140,7 +143,7 @@ void TestReadConfig::firstStartHasDefaultsAndWritesOnlyAppPath()
     QVERIFY(config->digitalLaser().colorName.isEmpty());
 
     QSettings store;
-    QCOMPARE(store.allKeys(), QStringList{QStringLiteral("AppPath/Path")});
+    QCOMPARE(store.allKeys(), QStringList { QStringLiteral("AppPath/Path") });
     QCOMPARE(store.value(QStringLiteral("AppPath/Path")).toString(), applicationDirPathNative());
 }
 
@@ -151,7 +154,7 @@ void TestReadConfig::changesStayInMemoryUntilSaved()
 
     ReadConfigPrivate wanted = persistedCopy(config);
     for (const KeyRow& row : keyTable()) {
-        if (QLatin1String(row.group) != QLatin1String("TUTORIALS"))  // only saveTutorials changes it
+        if (QLatin1String(row.group) != QLatin1String("TUTORIALS")) // only saveTutorials changes it
             row.set(wanted, row.sample);
     }
     config->autoRun() = wanted.autoRun;
@@ -192,7 +195,7 @@ void TestReadConfig::eachSaveWritesItsOwnGroup()
     removeStore();
     ReadConfig* config = ReadConfig::instance();
     kSaves[index].save(config);
-    QCOMPARE(storeGroups(), QStringList{QLatin1String(kSaves[index].group)});
+    QCOMPARE(storeGroups(), QStringList { QLatin1String(kSaves[index].group) });
 }
 
 void TestReadConfig::saveAllWritesEverythingButTheTourCount()
@@ -256,7 +259,7 @@ void TestReadConfig::tourCountFromTheStore()
     writeStore(stored.isNull() ? QByteArray() : "[TUTORIALS]\nCount=" + stored + "\n");
 
     const QMap<QString, QString> values =
-        runProbe({QStringLiteral("saveTutorials"), QStringLiteral("saveTutorials")});
+        runProbe({ QStringLiteral("saveTutorials"), QStringLiteral("saveTutorials") });
     QCOMPARE(values.value(QStringLiteral("tutorialCount")), QString::number(afterTwoCloses));
     QCOMPARE(QSettings().value(QStringLiteral("TUTORIALS/Count")).toInt(), afterTwoCloses);
 }

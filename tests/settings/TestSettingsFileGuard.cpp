@@ -25,10 +25,7 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QString testHome()
-{
-    return qEnvironmentVariable("VORN_TEST_HOME");
-}
+QString testHome() { return qEnvironmentVariable("VORN_TEST_HOME"); }
 
 // The organisation's file, read for keys the application's file lacks.
 QString organisationFile()
@@ -38,10 +35,7 @@ QString organisationFile()
 }
 
 // Two system folders, as XDG_CONFIG_DIRS names them.
-QString systemFolder(int n)
-{
-    return testHome() + QStringLiteral("/xdg%1").arg(n);
-}
+QString systemFolder(int n) { return testHome() + QStringLiteral("/xdg%1").arg(n); }
 
 // Where each file of a placement lies, in the toolkit's order of lookup.
 QString placedFile(const QString& place)
@@ -63,10 +57,7 @@ void removePlacedFiles()
         QFile::remove(placedFile(QLatin1String(place)));
 }
 
-bool setMode(const QString& path, int mode)
-{
-    return ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
-}
+bool setMode(const QString& path, int mode) { return ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0; }
 
 } // namespace
 
@@ -110,10 +101,7 @@ void TestSettingsFileGuard::initTestCase()
     QCOMPARE(userSettingsFile(), QSettings().fileName());
 }
 
-void TestSettingsFileGuard::init()
-{
-    removePlacedFiles();
-}
+void TestSettingsFileGuard::init() { removePlacedFiles(); }
 
 void TestSettingsFileGuard::defusedText_data()
 {
@@ -121,31 +109,39 @@ void TestSettingsFileGuard::defusedText_data()
     QTest::addColumn<QByteArray>("defused");
     const QByteArray v = "@Variant(x)";
     const QByteArray d = "@@Variant(x)";
-    QTest::newRow("value") << "[A]\nk=" + v + "\n" << "[A]\nk=" + d + "\n";
+    QTest::newRow("value") << "[A]\nk=" + v + "\n"
+                           << "[A]\nk=" + d + "\n";
     QTest::newRow("blanks before") << "k= \t" + v << "k= \t" + d;
     QTest::newRow("hex escape") << QByteArray("k=\\x40Variant(x)") << "k=" + d;
     QTest::newRow("hex escape beyond 16 bits") << QByteArray("k=\\x10040Variant(x)") << "k=" + d;
     QTest::newRow("octal escape") << QByteArray("k=\\100Variant(x)") << "k=" + d;
-    QTest::newRow("quoted") << "k=\"" + v + "\"" << "k=\"" + d + "\"";
+    QTest::newRow("quoted") << "k=\"" + v + "\""
+                            << "k=\"" + d + "\"";
     QTest::newRow("after empty quotes") << "k=\"\" " + v << "k=\"\" " + d;
     QTest::newRow("continued line") << QByteArray("k=@Var\\\niant(x)") << QByteArray("k=@@Var\\\niant(x)");
-    QTest::newRow("list element") << "k=1, " + v + ",2" << "k=1, " + d + ",2";
+    QTest::newRow("list element") << "k=1, " + v + ",2"
+                                  << "k=1, " + d + ",2";
     QTest::newRow("date form, read as any value") << QByteArray("k=\\100DateTime(x)") << QByteArray("k=@@DateTime(x)");
-    QTest::newRow("CRLF lines") << "k=1\r\nj=" + v + "\r\n" << "k=1\r\nj=" + d + "\r\n";
+    QTest::newRow("CRLF lines") << "k=1\r\nj=" + v + "\r\n"
+                                << "k=1\r\nj=" + d + "\r\n";
     // In a file that starts with a byte-order mark the reader drops one at a run's start.
     const QByteArray bom = "\xEF\xBB\xBF";
     QTest::newRow("after a byte-order mark") << bom + "k=" + bom + v << bom + "k=" + bom + d;
-    QTest::newRow("quoted, after a byte-order mark") << "k=\"" + bom + v + "\"" << "k=\"" + bom + d + "\"";
+    QTest::newRow("quoted, after a byte-order mark") << "k=\"" + bom + v + "\""
+                                                     << "k=\"" + bom + d + "\"";
     QTest::newRow("after quotes and a byte-order mark") << "k=\"\"" + bom + v << "k=\"\"" + bom + d;
     // What the reader takes as text already, or never reads as a value, stays.
     QTest::newRow("already plain") << "k=" + d << "k=" + d;
-    QTest::newRow("inside a string form") << "k=@String(" + v + ")" << "k=@String(" + v + ")";
+    QTest::newRow("inside a string form") << "k=@String(" + v + ")"
+                                          << "k=@String(" + v + ")";
     QTest::newRow("not at the start") << "k=a" + v << "k=a" + v;
-    QTest::newRow("comma inside quotes") << "k=\"a," + v + "\"" << "k=\"a," + v + "\"";
+    QTest::newRow("comma inside quotes") << "k=\"a," + v + "\""
+                                         << "k=\"a," + v + "\"";
     QTest::newRow("escaped blank before") << "k=\\x20" + v << "k=\\x20" + v;
     QTest::newRow("comment line") << "; k=" + v << "; k=" + v;
     QTest::newRow("after a comment mark") << "k=1;" + v << "k=1;" + v;
-    QTest::newRow("section name") << "[" + v + "]" << "[" + v + "]";
+    QTest::newRow("section name") << "[" + v + "]"
+                                  << "[" + v + "]";
     QTest::newRow("key") << v + "=1" << v + "=1";
     QTest::newRow("no equals sign") << v << v;
     QTest::newRow("empty") << QByteArray() << QByteArray();
@@ -165,8 +161,8 @@ void TestSettingsFileGuard::hostileFileStartsWithTheGoodValues_data()
     QTest::newRow("plain") << "[MOUSE_SPEED]\nSpeed=@Variant" + HugeList + "\n[TUTORIALS]\nCount=4\n";
     QTest::newRow("escaped") << "[MOUSE_SPEED]\nSpeed=\\x40Variant" + HugeList + "\n[TUTORIALS]\nCount=4\n";
     // The date form reads a value of any type, in a stream with a null flag before the data.
-    QTest::newRow("date form")
-        << QByteArray("[MOUSE_SPEED]\nSpeed=@DateTime(\\0\\0\\0\\t\\0\\x7f\\xff\\xff\\xff)\n[TUTORIALS]\nCount=4\n");
+    QTest::newRow("date form") << QByteArray(
+        "[MOUSE_SPEED]\nSpeed=@DateTime(\\0\\0\\0\\t\\0\\x7f\\xff\\xff\\xff)\n[TUTORIALS]\nCount=4\n");
     QTest::newRow("after a byte-order mark")
         << "\xEF\xBB\xBF[MOUSE_SPEED]\nSpeed=\xEF\xBB\xBF@Variant" + HugeList + "\n[TUTORIALS]\nCount=4\n";
     QTest::newRow("beside the good value")
@@ -179,8 +175,8 @@ void TestSettingsFileGuard::hostileFileStartsWithTheGoodValues()
     settings_test::writeStore(text);
     ReadConfigPrivate record;
     readSettings(record);
-    QCOMPARE(record.tutorialCount, 4); // kept
-    QCOMPARE(record.mouseSpeed, 0);    // not a number
+    QCOMPARE(record.tutorialCount, 4);      // kept
+    QCOMPARE(record.mouseSpeed, 0);         // not a number
     QCOMPARE(record.digitalLaser.size, 40); // missing: the default
 }
 
@@ -246,7 +242,8 @@ void TestSettingsFileGuard::readsWhatTheToolkitReads_data()
         { {}, 0 },
     };
     for (const auto& placement : placements) {
-        const QString name = placement.first.isEmpty() ? QStringLiteral("nowhere") : placement.first.join(QLatin1Char('+'));
+        const QString name =
+            placement.first.isEmpty() ? QStringLiteral("nowhere") : placement.first.join(QLatin1Char('+'));
         QTest::newRow(qPrintable(name)) << placement.first << placement.second << false;
         QTest::newRow(qPrintable(name + QStringLiteral(", a hostile system file")))
             << placement.first << placement.second << true;
@@ -286,8 +283,8 @@ void TestSettingsFileGuard::unwritableHostileFile_data()
     QTest::addColumn<int>("folderMode");
     QTest::addColumn<bool>("copyPossible");
     QTest::addColumn<bool>("rewritten");
-    QTest::addColumn<int>("count");       // TUTORIALS/Count, 4 in the file
-    QTest::addColumn<int>("mouseSpeed");  // MOUSE_SPEED/Speed, serialised in the file
+    QTest::addColumn<int>("count");      // TUTORIALS/Count, 4 in the file
+    QTest::addColumn<int>("mouseSpeed"); // MOUSE_SPEED/Speed, serialised in the file
     QTest::newRow("file and folder read-only") << false << 0444 << 0555 << true << false << 4 << 0;
     QTest::newRow("organisation's file and folder read-only") << true << 0444 << 0555 << true << false << 4 << 0;
     // Never rewritten in place: on a full disk that would cut the file short.
@@ -315,7 +312,8 @@ void TestSettingsFileGuard::unwritableHostileFile()
     QVERIFY(setMode(folder, folderMode));
     if (!copyPossible) {
         qputenv("TMPDIR", QFile::encodeName(testHome() + QStringLiteral("/no-such-folder")));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot make a safe copy of .*VornApp.conf")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("cannot make a safe copy of .*VornApp.conf")));
     }
 
     ReadConfigPrivate record;
@@ -355,7 +353,8 @@ void TestSettingsFileGuard::otherReadersRewriteNothing()
     const GuardedSettings settings(QStringLiteral("VornApp"), QStringLiteral("VornApp"));
     QCOMPARE(settings.value(QStringLiteral("UPDATE/Url"), QVariant()).toString(),
              QStringLiteral("https://updates.example/check"));
-    QVERIFY(settings.value(QStringLiteral("UPDATE/Other"), QVariant()).toString().startsWith(QLatin1String("@Variant(")));
+    QVERIFY(
+        settings.value(QStringLiteral("UPDATE/Other"), QVariant()).toString().startsWith(QLatin1String("@Variant(")));
     QCOMPARE(settings.value(QStringLiteral("UPDATE/Missing"), 7).toInt(), 7);
     QCOMPARE(settings_test::storeBytes(), hostile);
 }

@@ -13,9 +13,9 @@ using namespace settings_test;
 namespace {
 
 const SettingsGroup kAllGroups[] = {
-    SettingsGroup::Running,      SettingsGroup::AntiLost,     SettingsGroup::MarkKey,
-    SettingsGroup::EraseKey,     SettingsGroup::DigitalLaser, SettingsGroup::SpotLight,
-    SettingsGroup::MagnifyingGlass, SettingsGroup::Tutorials, SettingsGroup::MouseSpeed,
+    SettingsGroup::Running,         SettingsGroup::AntiLost,     SettingsGroup::MarkKey,
+    SettingsGroup::EraseKey,        SettingsGroup::DigitalLaser, SettingsGroup::SpotLight,
+    SettingsGroup::MagnifyingGlass, SettingsGroup::Tutorials,    SettingsGroup::MouseSpeed,
 };
 
 ReadConfigPrivate freshRead()
@@ -59,10 +59,7 @@ void TestSettingsStore::initTestCase()
     QCoreApplication::setApplicationName(QStringLiteral("VornApp"));
 }
 
-void TestSettingsStore::init()
-{
-    removeStore();
-}
+void TestSettingsStore::init() { removeStore(); }
 
 void TestSettingsStore::storeLivesInTheUsersConfigDirectory()
 {
@@ -95,23 +92,28 @@ void TestSettingsStore::damagedValue_data()
 
     const QString size = QStringLiteral("Size");
     const QString laser = QStringLiteral("DIGITAL_LASER");
-    const struct { const char* name; const char* stored; int expected; } integers[] = {
-        {"text", "abc", 0},
-        {"empty", "", 0},
-        {"negative", "-5", -5},
-        {"plus sign", "+7", 7},
-        {"quoted number", "\"77\"", 77},
-        {"padded", "  12  ", 12},
-        {"digits then text", "12abc", 0},
-        {"decimal fraction", "3.5", 0},
-        {"hexadecimal", "0x10", 0},
-        {"comma list", "1,2", 0},
-        {"largest", "2147483647", 2147483647},
-        {"smallest", "-2147483648", -2147483647 - 1},
-        {"one past largest", "2147483648", 0},
-        {"wraps to the default in 32 bits", "4294967336", 0},
-        {"beyond 64 bits", "99999999999999999999", 0},
-        {"bad variant", "@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x5QRect)", 0},
+    const struct
+    {
+        const char* name;
+        const char* stored;
+        int expected;
+    } integers[] = {
+        { "text", "abc", 0 },
+        { "empty", "", 0 },
+        { "negative", "-5", -5 },
+        { "plus sign", "+7", 7 },
+        { "quoted number", "\"77\"", 77 },
+        { "padded", "  12  ", 12 },
+        { "digits then text", "12abc", 0 },
+        { "decimal fraction", "3.5", 0 },
+        { "hexadecimal", "0x10", 0 },
+        { "comma list", "1,2", 0 },
+        { "largest", "2147483647", 2147483647 },
+        { "smallest", "-2147483648", -2147483647 - 1 },
+        { "one past largest", "2147483648", 0 },
+        { "wraps to the default in 32 bits", "4294967336", 0 },
+        { "beyond 64 bits", "99999999999999999999", 0 },
+        { "bad variant", "@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x5QRect)", 0 },
     };
     for (const auto& row : integers) {
         QTest::newRow(qPrintable(QStringLiteral("size, ") + QLatin1String(row.name)))
@@ -120,13 +122,14 @@ void TestSettingsStore::damagedValue_data()
 
     const QString running = QStringLiteral("RUNNING");
     const QString run = QStringLiteral("Run");
-    const struct { const char* name; const char* stored; bool expected; } flags[] = {
-        {"zero", "0", false},
-        {"two", "2", true},
-        {"minus one", "-1", true},
-        {"word true", "true", false},
-        {"empty", "", false},
-        {"wraps to one in 32 bits", "4294967297", false},
+    const struct
+    {
+        const char* name;
+        const char* stored;
+        bool expected;
+    } flags[] = {
+        { "zero", "0", false },         { "two", "2", true },   { "minus one", "-1", true },
+        { "word true", "true", false }, { "empty", "", false }, { "wraps to one in 32 bits", "4294967297", false },
     };
     for (const auto& row : flags) {
         QTest::newRow(qPrintable(QStringLiteral("flag, ") + QLatin1String(row.name)))
@@ -139,12 +142,10 @@ void TestSettingsStore::damagedValue_data()
                                       << QVariant(QStringLiteral("162,65"));
     QTest::newRow("key list, unquoted") << markKey << input << QByteArray("162,65")
                                         << QVariant(QStringLiteral("162,65"));
-    QTest::newRow("key list, one code") << markKey << input << QByteArray("112")
-                                        << QVariant(QStringLiteral("112"));
-    QTest::newRow("key list, empty") << markKey << input << QByteArray("")
-                                     << QVariant(QString());
-    QTest::newRow("action id as text") << markKey << QStringLiteral("Single_Click")
-                                       << QByteArray("Custom") << QVariant(0);
+    QTest::newRow("key list, one code") << markKey << input << QByteArray("112") << QVariant(QStringLiteral("112"));
+    QTest::newRow("key list, empty") << markKey << input << QByteArray("") << QVariant(QString());
+    QTest::newRow("action id as text") << markKey << QStringLiteral("Single_Click") << QByteArray("Custom")
+                                       << QVariant(0);
 }
 
 void TestSettingsStore::damagedValue()
@@ -257,8 +258,19 @@ void TestSettingsStore::valueRoundTrips_data()
     const QString group = QStringLiteral("ERAS_KEY");
     const QString key = QStringLiteral("Long_Input");
     const char* texts[] = {
-        "162,65", "162,", ",", "@162", "@@", "a;b#c=d", "[GROUP]", "back\\slash",
-        "\"quoted\"", " padded ", "line\nbreak", "tab\there", "\xe4\xb8\xad\xe6\x96\x87",
+        "162,65",
+        "162,",
+        ",",
+        "@162",
+        "@@",
+        "a;b#c=d",
+        "[GROUP]",
+        "back\\slash",
+        "\"quoted\"",
+        " padded ",
+        "line\nbreak",
+        "tab\there",
+        "\xe4\xb8\xad\xe6\x96\x87",
     };
     for (const char* text : texts)
         QTest::newRow(text) << group << key << QVariant(QString::fromUtf8(text));
@@ -285,7 +297,7 @@ void TestSettingsStore::applicationPathIsWrittenAsText()
     const QString path = QStringLiteral("/opt/Vorn App/bin");
     writeApplicationPath(path);
     QSettings store;
-    QCOMPARE(store.allKeys(), QStringList{QStringLiteral("AppPath/Path")});
+    QCOMPARE(store.allKeys(), QStringList { QStringLiteral("AppPath/Path") });
     QCOMPARE(store.value(QStringLiteral("AppPath/Path")), QVariant(path));
 }
 

@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr int kSenders = 4;      // threads queueing acknowledged commands
-constexpr int kCommands = 25;    // each
-constexpr int kWriters = 2;      // threads writing frames straight to the transport
-constexpr int kFrames = 50;      // each
+constexpr int kSenders = 4;   // threads queueing acknowledged commands
+constexpr int kCommands = 25; // each
+constexpr int kWriters = 2;   // threads writing frames straight to the transport
+constexpr int kFrames = 50;   // each
 constexpr int kConfirmations = 100;
 
 // A mouse-speed command (acknowledged by the pen) or a vibration frame (not), marked
@@ -27,10 +27,7 @@ QByteArray frame(unsigned char code, int sender, int n)
     return QByteArray("\xBA\xA4", 2) + char(code) + char(sender) + char(n) + QByteArray(2, '\0');
 }
 
-QString hex(const QByteArray& bytes)
-{
-    return QString::fromLatin1(bytes.toHex(' ').toUpper());
-}
+QString hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' ').toUpper()); }
 
 // What one sender sent, in order.
 QStringList sent(unsigned char code, int sender, int count)

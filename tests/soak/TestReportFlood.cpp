@@ -22,8 +22,8 @@
 namespace {
 
 quint64 g_reports = 1000000;
-int g_reads = 400;      // the flood goes on until the transport has read this many
-int g_paced = 1000;     // reports delivered no faster than the pen's buffer is emptied
+int g_reads = 400;           // the flood goes on until the transport has read this many
+int g_paced = 1000;          // reports delivered no faster than the pen's buffer is emptied
 constexpr int kWrites = 200; // frames written by another thread during the flood
 
 using Deliver = int (*)(const unsigned char*, size_t);
@@ -55,21 +55,21 @@ struct Link
 {
     Link()
     {
-        QObject::connect(&transport, &VornUSBThread::sigReceiveUSBData, &transport,
-                         [this](const QByteArray& r) {
-                             if (r.size() < 7)
-                                 return;
-                             const auto b = reinterpret_cast<const unsigned char*>(r.constData());
-                             std::lock_guard<std::mutex> lock(readMutex);
-                             read.push_back(quint32(b[3]) << 24 | quint32(b[4]) << 16 | quint32(b[5]) << 8 | b[6]);
-                             ++readCount;
-                         },
-                         Qt::DirectConnection);
+        QObject::connect(
+            &transport, &VornUSBThread::sigReceiveUSBData, &transport,
+            [this](const QByteArray& r) {
+                if (r.size() < 7)
+                    return;
+                const auto b = reinterpret_cast<const unsigned char*>(r.constData());
+                std::lock_guard<std::mutex> lock(readMutex);
+                read.push_back(quint32(b[3]) << 24 | quint32(b[4]) << 16 | quint32(b[5]) << 8 | b[6]);
+                ++readCount;
+            },
+            Qt::DirectConnection);
         // Both hops queued into the main thread, as at start-up.
         QObject::connect(&transport, &VornUSBThread::sigReceiveUSBData, &decoder,
                          &DeviceDataResolverEngine::slotRecievedData);
-        QObject::connect(&decoder, &DeviceDataResolverEngine::sigCustomButton, &decoded,
-                         &Decoded::slotCustomButton);
+        QObject::connect(&decoder, &DeviceDataResolverEngine::sigCustomButton, &decoded, &Decoded::slotCustomButton);
         transport.refreshDevice();
         VirtualPen::clearFrames();
     }
@@ -95,13 +95,10 @@ struct Link
     Decoded decoded;
     std::mutex readMutex;
     std::vector<quint32> read;
-    std::atomic<int> readCount{0};
+    std::atomic<int> readCount { 0 };
 };
 
-Deliver penDelivery()
-{
-    return reinterpret_cast<Deliver>(dlsym(RTLD_DEFAULT, "vornpen_deliver"));
-}
+Deliver penDelivery() { return reinterpret_cast<Deliver>(dlsym(RTLD_DEFAULT, "vornpen_deliver")); }
 
 class TestReportFlood : public QObject
 {
@@ -125,10 +122,10 @@ void TestReportFlood::millionReports()
     const Deliver deliver = penDelivery();
     Link link;
     const long startKb = ProcessFigures::residentKb();
-    std::atomic<bool> flooding{true};
-    std::atomic<quint64> delivered{0};
+    std::atomic<bool> flooding { true };
+    std::atomic<quint64> delivered { 0 };
     std::thread pen([&] {
-        unsigned char report[7] = {0xBA, 0xA4, 0xF2, 0, 0, 0, 0};
+        unsigned char report[7] = { 0xBA, 0xA4, 0xF2, 0, 0, 0, 0 };
         quint32 n = 0;
         while (n < g_reports || link.readCount.load() < g_reads) {
             numberReport(report, n++);
@@ -137,7 +134,7 @@ void TestReportFlood::millionReports()
         delivered = n;
         flooding = false;
     });
-    std::atomic<int> written{0};
+    std::atomic<int> written { 0 };
     std::thread writer([&] {
         for (int i = 0; i < kWrites; ++i) {
             link.transport.writeData(CommandFrames::vibrate());
@@ -171,7 +168,7 @@ void TestReportFlood::pacedToThePensBufferNoneLost()
 {
     const Deliver deliver = penDelivery();
     Link link;
-    unsigned char report[7] = {0xBA, 0xA4, 0xF2, 0, 0, 0, 0};
+    unsigned char report[7] = { 0xBA, 0xA4, 0xF2, 0, 0, 0, 0 };
     constexpr int kBuffer = 64;
     // The transport has the node open twice: hidapi's handle, which it writes to, and
     // the descriptor it reads.

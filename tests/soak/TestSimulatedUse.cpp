@@ -29,20 +29,11 @@ int g_minutes = 30;
 // magnifier's scaling asks of it, within the first minutes.
 constexpr int kWarmUpMinutes = 4;
 
-bool effectShown()
-{
-    return isDigitallaserShown() || isSpotLightShown() || isMagnifyingGlassShown();
-}
+bool effectShown() { return isDigitallaserShown() || isSpotLightShown() || isMagnifyingGlassShown(); }
 
-bool anythingShown()
-{
-    return effectShown() || isBlankScreenShown() || isDrawCalloutLineShown();
-}
+bool anythingShown() { return effectShown() || isBlankScreenShown() || isDrawCalloutLineShown(); }
 
-bool send(const char* hex)
-{
-    return VirtualPen::send(QByteArray::fromHex(QByteArray(hex).replace(' ', "")));
-}
+bool send(const char* hex) { return VirtualPen::send(QByteArray::fromHex(QByteArray(hex).replace(' ', ""))); }
 
 // Every object that lives in a window or under the application object, by kind.
 struct Census
@@ -55,7 +46,7 @@ struct Census
     static Census take()
     {
         Census c;
-        QList<QObject*> roots{qApp};
+        QList<QObject*> roots { qApp };
         for (QWidget* w : QApplication::topLevelWidgets())
             roots.append(w);
         c.windows = QApplication::topLevelWidgets().size();
@@ -95,15 +86,15 @@ private:
 void TestSimulatedUse::initTestCase()
 {
     QTRY_VERIFY_WITH_TIMEOUT(!VirtualPen::frames().isEmpty(), 20000); // greeted
-    QVERIFY(send("BA A4 B0 02 00 11 00"));                          // on line, model 73420
+    QVERIFY(send("BA A4 B0 02 00 11 00"));                            // on line, model 73420
     QTRY_COMPARE_WITH_TIMEOUT(VirtualPen::frames().size(), 3, 20000); // speed and key mapping
 }
 
 // One minute of a talk.
 void TestSimulatedUse::minute(int n)
 {
-    for (const char* key : {"BA A4 F8 00 00 00 00", "BA A4 F8 00 00 00 00", "BA A4 F7 00 00 00 00",
-                            "BA A4 F8 00 00 00 00"})
+    for (const char* key :
+         { "BA A4 F8 00 00 00 00", "BA A4 F8 00 00 00 00", "BA A4 F7 00 00 00 00", "BA A4 F8 00 00 00 00" })
         QVERIFY(send(key));
 
     // The laser key held over the selected effect, its size changed, released.

@@ -105,15 +105,11 @@ QString valueOf(const QStringList& lines, const QString& key)
     return QString();
 }
 
-QString execOf(const QStringList& lines)
-{
-    return valueOf(lines, QStringLiteral("Exec"));
-}
+QString execOf(const QStringList& lines) { return valueOf(lines, QStringLiteral("Exec")); }
 
 QString entryPath()
 {
-    return QDir(qEnvironmentVariable("XDG_CONFIG_HOME"))
-        .filePath(QStringLiteral("autostart/VornApp.desktop"));
+    return QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("autostart/VornApp.desktop"));
 }
 
 } // namespace
@@ -138,10 +134,7 @@ private slots:
     void unwritableLocationFailsQuietly();
 };
 
-void TestAutoRun::initTestCase()
-{
-    REQUIRE_OWN_TEST_HOME();
-}
+void TestAutoRun::initTestCase() { REQUIRE_OWN_TEST_HOME(); }
 
 // No autostart directory at all, as in a fresh account.
 void TestAutoRun::init()
@@ -154,36 +147,37 @@ void TestAutoRun::init()
     QVERIFY(!QFileInfo::exists(dir));
 }
 
-void TestAutoRun::cleanupTestCase()
-{
-    init();
-}
+void TestAutoRun::cleanupTestCase() { init(); }
 
 void TestAutoRun::execValueReadsBackAsTheArguments_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
-    const QStringList autorun{QStringLiteral("-autorun")};
-    const struct { const char* name; const char* program; } paths[] = {
-        {"plain", "/usr/bin/vornapp"},
-        {"spaces", "/opt/Vorn App/my  bin/vornapp"},
-        {"double quotes", "/home/a\"b\"/vornapp"},
-        {"dollar", "/home/$USER/${HOME}/vornapp"},
-        {"backslashes", "/odd\\dir\\\\/vornapp\\"},
-        {"backquotes", "/odd`id`/vornapp"},
-        {"percent", "/100%/%f %u %%/vornapp"},
-        {"single quote", "/it's/vornapp"},
-        {"tab and newline", "/tab\there/new\nline/vornapp"},
-        {"shell operators", "/a;b&c|d>e<f~g*h?i#j(k)/vornapp"},
-        {"non-ascii", "/home/\xe7\x94\xa8\xe6\x88\xb7/vornapp"},
-        {"everything at once", "/x \"$`\\%'/vornapp"},
+    const QStringList autorun { QStringLiteral("-autorun") };
+    const struct
+    {
+        const char* name;
+        const char* program;
+    } paths[] = {
+        { "plain", "/usr/bin/vornapp" },
+        { "spaces", "/opt/Vorn App/my  bin/vornapp" },
+        { "double quotes", "/home/a\"b\"/vornapp" },
+        { "dollar", "/home/$USER/${HOME}/vornapp" },
+        { "backslashes", "/odd\\dir\\\\/vornapp\\" },
+        { "backquotes", "/odd`id`/vornapp" },
+        { "percent", "/100%/%f %u %%/vornapp" },
+        { "single quote", "/it's/vornapp" },
+        { "tab and newline", "/tab\there/new\nline/vornapp" },
+        { "shell operators", "/a;b&c|d>e<f~g*h?i#j(k)/vornapp" },
+        { "non-ascii", "/home/\xe7\x94\xa8\xe6\x88\xb7/vornapp" },
+        { "everything at once", "/x \"$`\\%'/vornapp" },
     };
     for (const auto& row : paths)
         QTest::newRow(row.name) << QString::fromUtf8(row.program) << autorun;
     QTest::newRow("arguments that need quoting")
         << QStringLiteral("/usr/bin/vornapp")
-        << QStringList{QStringLiteral("a b"), QString(), QStringLiteral("$x"),
-                       QStringLiteral("50%"), QStringLiteral("back\\slash")};
+        << QStringList { QStringLiteral("a b"), QString(), QStringLiteral("$x"), QStringLiteral("50%"),
+                         QStringLiteral("back\\slash") };
 }
 
 void TestAutoRun::execValueReadsBackAsTheArguments()
@@ -191,8 +185,8 @@ void TestAutoRun::execValueReadsBackAsTheArguments()
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
     const QString value = desktopEntryExecValue(program, arguments);
-    QVERIFY2(!value.contains(QLatin1Char('\n')), qPrintable(value));  // one line in the file
-    QCOMPARE(parseExec(value), QStringList{program} + arguments);
+    QVERIFY2(!value.contains(QLatin1Char('\n')), qPrintable(value)); // one line in the file
+    QCOMPARE(parseExec(value), QStringList { program } + arguments);
     // TryExec names the same program, unquoted.
     const QString tryExec = desktopEntryStringValue(program);
     QVERIFY2(!tryExec.contains(QLatin1Char('\n')), qPrintable(tryExec));
@@ -204,25 +198,20 @@ void TestAutoRun::execValueSpelling_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("exec");
-    QTest::newRow("plain") << QStringLiteral("/usr/bin/vornapp")
-                           << QStringLiteral("\"/usr/bin/vornapp\" -autorun");
+    QTest::newRow("plain") << QStringLiteral("/usr/bin/vornapp") << QStringLiteral("\"/usr/bin/vornapp\" -autorun");
     QTest::newRow("space") << QStringLiteral("/opt/Vorn App/vornapp")
                            << QStringLiteral("\"/opt/Vorn App/vornapp\" -autorun");
-    QTest::newRow("backslash takes four") << QStringLiteral("/a\\b")
-                                          << QStringLiteral("\"/a\\\\\\\\b\" -autorun");
-    QTest::newRow("dollar takes two") << QStringLiteral("/a$b")
-                                      << QStringLiteral("\"/a\\\\$b\" -autorun");
-    QTest::newRow("quote takes two") << QStringLiteral("/a\"b")
-                                     << QStringLiteral("\"/a\\\\\"b\" -autorun");
-    QTest::newRow("percent doubles") << QStringLiteral("/a%b")
-                                     << QStringLiteral("\"/a%%b\" -autorun");
+    QTest::newRow("backslash takes four") << QStringLiteral("/a\\b") << QStringLiteral("\"/a\\\\\\\\b\" -autorun");
+    QTest::newRow("dollar takes two") << QStringLiteral("/a$b") << QStringLiteral("\"/a\\\\$b\" -autorun");
+    QTest::newRow("quote takes two") << QStringLiteral("/a\"b") << QStringLiteral("\"/a\\\\\"b\" -autorun");
+    QTest::newRow("percent doubles") << QStringLiteral("/a%b") << QStringLiteral("\"/a%%b\" -autorun");
 }
 
 void TestAutoRun::execValueSpelling()
 {
     QFETCH(QString, program);
     QFETCH(QString, exec);
-    QCOMPARE(desktopEntryExecValue(program, {QStringLiteral("-autorun")}), exec);
+    QCOMPARE(desktopEntryExecValue(program, { QStringLiteral("-autorun") }), exec);
 }
 
 void TestAutoRun::onWritesTheEntry()
@@ -239,7 +228,7 @@ void TestAutoRun::onWritesTheEntry()
     QVERIFY(lines.contains(QStringLiteral("Name=VornApp")));
     QVERIFY(lines.contains(QStringLiteral("X-GNOME-Autostart-enabled=true")));
     QCOMPARE(parseExec(execOf(lines)),
-             (QStringList{QCoreApplication::applicationFilePath(), QStringLiteral("-autorun")}));
+             (QStringList { QCoreApplication::applicationFilePath(), QStringLiteral("-autorun") }));
     // A desktop starts the entry only while TryExec names an executable file: this
     // program now; nothing once it is uninstalled and the entry stays behind.
     const QString tryExec = parseString(valueOf(lines, QStringLiteral("TryExec")));
@@ -256,7 +245,7 @@ void TestAutoRun::onTwiceLeavesOneEntry()
     QCOMPARE(twice, once);
     QCOMPARE(twice.filter(QRegularExpression(QStringLiteral("^Exec="))).size(), 1);
     QCOMPARE(QDir(QFileInfo(entryPath()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
-             QStringList{QStringLiteral("VornApp.desktop")});
+             QStringList { QStringLiteral("VornApp.desktop") });
 }
 
 void TestAutoRun::offRemovesTheEntry()
@@ -286,7 +275,7 @@ void TestAutoRun::unwritableLocationFailsQuietly()
     blocker.close();
 
     QVERIFY(!writeAutostartEntry(QStringLiteral("VornApp"), QStringLiteral("/usr/bin/vornapp"),
-                                 {QStringLiteral("-autorun")}));
+                                 { QStringLiteral("-autorun") }));
     setAutoRun(true);
     QVERIFY(QFileInfo(autostartDir).isFile());
 }

@@ -11,14 +11,13 @@ namespace {
 
 // Writes its own path and arguments, one a line, to $VORN_LAUNCH_LOG/<its name>. The
 // file appears whole (renamed into place) so the test never reads half of it.
-const char kFakeTool[] =
-    "#!/bin/sh\n"
-    "log=\"$VORN_LAUNCH_LOG/${0##*/}\"\n"
-    "for a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\"; done > \"$log.part\"\n"
-    "/bin/mv \"$log.part\" \"$log\"\n";
+const char kFakeTool[] = "#!/bin/sh\n"
+                         "log=\"$VORN_LAUNCH_LOG/${0##*/}\"\n"
+                         "for a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\"; done > \"$log.part\"\n"
+                         "/bin/mv \"$log.part\" \"$log\"\n";
 
-const QStringList kTools{QStringLiteral("gnome-control-center"), QStringLiteral("systemsettings"),
-                         QStringLiteral("blueman-manager")};
+const QStringList kTools { QStringLiteral("gnome-control-center"), QStringLiteral("systemsettings"),
+                           QStringLiteral("blueman-manager") };
 
 void writeTool(const QString& path, bool executable)
 {
@@ -85,26 +84,21 @@ void TestBluetoothSettings::init()
     qputenv("PATH", toolDir().toUtf8());
 }
 
-void TestBluetoothSettings::cleanup()
-{
-    qputenv("PATH", savedPath);
-}
+void TestBluetoothSettings::cleanup() { qputenv("PATH", savedPath); }
 
 void TestBluetoothSettings::startsTheFirstToolThatExists_data()
 {
     QTest::addColumn<QStringList>("executable");
     QTest::addColumn<QStringList>("notExecutable");
-    QTest::addColumn<QStringList>("expected");  // tool, then its arguments
+    QTest::addColumn<QStringList>("expected"); // tool, then its arguments
 
     const QString gnome = kTools[0], kde = kTools[1], blueman = kTools[2];
-    QTest::newRow("all three") << kTools << QStringList()
-                               << QStringList{gnome, QStringLiteral("bluetooth")};
-    QTest::newRow("KDE and Blueman") << QStringList{kde, blueman} << QStringList()
-                                     << QStringList{kde, QStringLiteral("kcm_bluetooth")};
-    QTest::newRow("Blueman alone") << QStringList{blueman} << QStringList()
-                                   << QStringList{blueman};
+    QTest::newRow("all three") << kTools << QStringList() << QStringList { gnome, QStringLiteral("bluetooth") };
+    QTest::newRow("KDE and Blueman") << QStringList { kde, blueman } << QStringList()
+                                     << QStringList { kde, QStringLiteral("kcm_bluetooth") };
+    QTest::newRow("Blueman alone") << QStringList { blueman } << QStringList() << QStringList { blueman };
     QTest::newRow("a non-executable file is no tool")
-        << QStringList{blueman} << QStringList{gnome} << QStringList{blueman};
+        << QStringList { blueman } << QStringList { gnome } << QStringList { blueman };
 }
 
 void TestBluetoothSettings::startsTheFirstToolThatExists()

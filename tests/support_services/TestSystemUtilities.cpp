@@ -15,7 +15,9 @@ constexpr qint64 kNsPerMs = 1000 * 1000;
 class SteppingClock final : public MonotonicClock
 {
 public:
-    explicit SteppingClock(qint64 startMs) : now(startMs * kNsPerMs) {}
+    explicit SteppingClock(qint64 startMs)
+        : now(startMs * kNsPerMs)
+    { }
     qint64 nowNs() override
     {
         const qint64 reading = now;
@@ -23,7 +25,7 @@ public:
         return reading;
     }
 
-    qint64 now;  // the next reading
+    qint64 now; // the next reading
 };
 
 } // namespace
@@ -59,7 +61,9 @@ void TestSystemUtilities::readTextFile_data()
     QTest::newRow("zero byte first") << QByteArray("\0abc", 4) << QString();
     QTest::newRow("zero byte last") << QByteArray("abc\0", 4) << QStringLiteral("abc");
     QTest::newRow("two zero bytes") << QByteArray("a\0b\0c", 5) << QStringLiteral("a");
-    QTest::newRow("invalid utf-8") << QByteArray("a\xff" "b") << QStringLiteral("a\uFFFDb");
+    QTest::newRow("invalid utf-8") << QByteArray("a\xff"
+                                                 "b")
+                                   << QStringLiteral("a\uFFFDb");
 }
 
 void TestSystemUtilities::readTextFile()
@@ -98,8 +102,7 @@ void TestSystemUtilities::readTextFileThatCannotBeRead()
 void TestSystemUtilities::applicationDirPathIsTheProgramsDirectory()
 {
     const QString native = applicationDirPathNative();
-    QCOMPARE(native, QDir::toNativeSeparators(
-                         QFileInfo(QCoreApplication::applicationFilePath()).absolutePath()));
+    QCOMPARE(native, QDir::toNativeSeparators(QFileInfo(QCoreApplication::applicationFilePath()).absolutePath()));
     QVERIFY(!native.endsWith(QDir::separator()));
 }
 
@@ -120,7 +123,7 @@ void TestSystemUtilities::waitOfNoTimeProcessesNothing()
     waitProcessingEvents(ms, clock);
     waitProcessingEvents(ms);
     QVERIFY(!ran);
-    QTRY_VERIFY(ran);  // the event was pending all along
+    QTRY_VERIFY(ran); // the event was pending all along
 }
 
 // The clock starts where a time of day would be 400 ms before midnight: a wait measured
@@ -128,12 +131,13 @@ void TestSystemUtilities::waitOfNoTimeProcessesNothing()
 void TestSystemUtilities::waitProcessesEventsUntilTheTimeHasPassed()
 {
     bool ran = false;
-    QMetaObject::invokeMethod(this, [&] { ran = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [&] { ran = true; }, Qt::QueuedConnection);
     const qint64 start = 24 * 3600 * 1000 - 400;
     SteppingClock clock(start);
     waitProcessingEvents(400, clock);
     QVERIFY(ran);
-    QCOMPARE(clock.now, (start + 401) * kNsPerMs);  // stopped at the first reading 400 ms on
+    QCOMPARE(clock.now, (start + 401) * kNsPerMs); // stopped at the first reading 400 ms on
 }
 
 void TestSystemUtilities::waitOnTheSystemClock()
@@ -146,7 +150,7 @@ void TestSystemUtilities::waitOnTheSystemClock()
     QElapsedTimer elapsed;
     elapsed.start();
     waitProcessingEvents(20);
-    QVERIFY(elapsed.nsecsElapsed() >= 20 * kNsPerMs);  // never shorter; how much longer is not asserted
+    QVERIFY(elapsed.nsecsElapsed() >= 20 * kNsPerMs); // never shorter; how much longer is not asserted
     QVERIFY(fired > 0);
 }
 

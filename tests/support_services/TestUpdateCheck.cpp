@@ -48,10 +48,7 @@ QByteArray replyWith(const QByteArray& retCode, const QByteArray& versionName)
     return object + "\"result\":{" + fields + "}}";
 }
 
-QByteArray newer(const QByteArray& versionName)
-{
-    return replyWith("0", "\"" + versionName + "\"");
-}
+QByteArray newer(const QByteArray& versionName) { return replyWith("0", "\"" + versionName + "\""); }
 
 // JSON padded with spaces to exactly size bytes.
 QByteArray padded(const QByteArray& json, int size)
@@ -149,24 +146,31 @@ void TestUpdateCheck::replies_data()
     QTest::newRow("1.0.5.9 is older") << newer("1.0.5.9") << 200 << NoticeTitle << notice;
     QTest::newRow("1.0.10.0: numbers, not text") << newer("1.0.10.0") << 200 << PromptTitle << promptText("1.0.10.0");
     QTest::newRow("2: fewer parts, larger first") << newer("2") << 200 << PromptTitle << promptText("2");
-    QTest::newRow("1.0.6.0.1: equal start, more parts") << newer("1.0.6.0.1") << 200 << PromptTitle << promptText("1.0.6.0.1");
+    QTest::newRow("1.0.6.0.1: equal start, more parts")
+        << newer("1.0.6.0.1") << 200 << PromptTitle << promptText("1.0.6.0.1");
     QTest::newRow("1.0.6: equal start, fewer parts") << newer("1.0.6") << 200 << NoticeTitle << notice;
     QTest::newRow("empty versionName") << newer("") << 200 << NoticeTitle << notice;
     QTest::newRow("no versionName") << replyWith("0", QByteArray()) << 200 << NoticeTitle << notice;
     QTest::newRow("versionName a number") << replyWith("0", "2") << 200 << NoticeTitle << notice;
-    QTest::newRow("non-number part after the newer one") << newer("1.0.7.0-beta") << 200 << PromptTitle << promptText("1.0.7.0-beta");
+    QTest::newRow("non-number part after the newer one")
+        << newer("1.0.7.0-beta") << 200 << PromptTitle << promptText("1.0.7.0-beta");
     QTest::newRow("non-number first part") << newer("v2") << 200 << NoticeTitle << notice;
-    QTest::newRow("no retCode") << replyWith(QByteArray(), "\"1.0.7.0\"") << 200 << PromptTitle << promptText("1.0.7.0");
+    QTest::newRow("no retCode") << replyWith(QByteArray(), "\"1.0.7.0\"") << 200 << PromptTitle
+                                << promptText("1.0.7.0");
     QTest::newRow("retCode 1") << replyWith("1", "\"1.0.7.0\"") << 200 << NoticeTitle << notice;
     QTest::newRow("retCode beyond int") << replyWith("4294967296", "\"1.0.7.0\"") << 200 << NoticeTitle << notice;
-    QTest::newRow("retCode a string reads as 0") << replyWith("\"1\"", "\"1.0.7.0\"") << 200 << PromptTitle << promptText("1.0.7.0");
-    QTest::newRow("result a string") << QByteArray(R"({"retCode":0,"result":"1.0.7.0"})") << 200 << NoticeTitle << notice;
-    QTest::newRow("result an array") << QByteArray(R"({"retCode":0,"result":[{"versionName":"1.0.7.0"}]})") << 200 << NoticeTitle << notice;
+    QTest::newRow("retCode a string reads as 0")
+        << replyWith("\"1\"", "\"1.0.7.0\"") << 200 << PromptTitle << promptText("1.0.7.0");
+    QTest::newRow("result a string") << QByteArray(R"({"retCode":0,"result":"1.0.7.0"})") << 200 << NoticeTitle
+                                     << notice;
+    QTest::newRow("result an array") << QByteArray(R"({"retCode":0,"result":[{"versionName":"1.0.7.0"}]})") << 200
+                                     << NoticeTitle << notice;
     QTest::newRow("no result") << QByteArray(R"({"retCode":0})") << 200 << NoticeTitle << notice;
     QTest::newRow("document an array") << QByteArray("[" + newer("1.0.7.0") + "]") << 200 << NoticeTitle << notice;
     QTest::newRow("not JSON") << QByteArray("<html>busy</html>") << 200 << NoticeTitle << notice;
     QTest::newRow("empty reply") << QByteArray() << 200 << NoticeTitle << notice;
-    QTest::newRow("reply of exactly 512 bytes") << padded(newer("1.0.7.0"), 512) << 200 << PromptTitle << promptText("1.0.7.0");
+    QTest::newRow("reply of exactly 512 bytes")
+        << padded(newer("1.0.7.0"), 512) << 200 << PromptTitle << promptText("1.0.7.0");
     QTest::newRow("overlong reply, 513 bytes") << padded(newer("1.0.7.0"), 513) << 200 << NoticeTitle << notice;
     QTest::newRow("HTTP error with a newer version") << newer("1.0.7.0") << 500 << NoticeTitle << notice;
 }
@@ -323,7 +327,8 @@ void TestUpdateCheck::libraryFailures_data()
     QTest::addColumn<bool>("endpoint");
 
     QTest::newRow("no library") << QString() << QStringLiteral("load error PostVornHttps!") << true;
-    QTest::newRow("no export") << QStringLiteral(VORN_STUB_NO_EXPORT_DIR) << QStringLiteral("load PostVornHttps error!") << true;
+    QTest::newRow("no export") << QStringLiteral(VORN_STUB_NO_EXPORT_DIR) << QStringLiteral("load PostVornHttps error!")
+                               << true;
     QTest::newRow("no endpoint set") << QStringLiteral("bin") << QString() << false;
 }
 
@@ -333,7 +338,9 @@ void TestUpdateCheck::libraryFailures()
     QFETCH(QString, message);
     QFETCH(bool, endpoint);
     QTemporaryDir empty;
-    setUpdateLibraryDirectory(directory.isEmpty() ? empty.path() : directory == QLatin1String("bin") ? binDir : directory);
+    setUpdateLibraryDirectory(directory.isEmpty()                     ? empty.path()
+                                  : directory == QLatin1String("bin") ? binDir
+                                                                      : directory);
     if (!endpoint)
         qunsetenv("VORNAPP_UPDATE_URL");
     if (!message.isEmpty())

@@ -45,10 +45,11 @@ bool makeSelfSignedCertificate(const QString& directory, QSslCertificate& certif
     QProcess openssl;
     openssl.start(QStringLiteral("openssl"),
                   { QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                    QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                    QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                    QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
-                    QStringLiteral("-keyout"), keyFile, QStringLiteral("-out"), certFile });
+                    QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
+                    QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                    QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                    QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"), keyFile,
+                    QStringLiteral("-out"), certFile });
     if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
         return false;
     QFile k(keyFile), c(certFile);
@@ -139,8 +140,7 @@ class Server : public QTcpServer
 public:
     explicit Server(LoopbackHttpServer::Shared* state)
         : shared(state)
-    {
-    }
+    { }
 
 protected:
     void incomingConnection(qintptr descriptor) override
@@ -186,7 +186,8 @@ LoopbackHttpServer::LoopbackHttpServer(const QHostAddress& address, const QStrin
     auto* server = new Server(s);
     server->moveToThread(&s->thread);
     QMetaObject::invokeMethod(
-        server, [s, server] {
+        server,
+        [s, server] {
             if (server->listen(s->address, 0)) {
                 s->server = server;
                 s->port = server->serverPort();
@@ -194,28 +195,24 @@ LoopbackHttpServer::LoopbackHttpServer(const QHostAddress& address, const QStrin
         },
         Qt::BlockingQueuedConnection);
     if (!s->server)
-        QMetaObject::invokeMethod(server, [server] { delete server; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            server, [server] { delete server; }, Qt::BlockingQueuedConnection);
 }
 
 LoopbackHttpServer::~LoopbackHttpServer()
 {
     if (shared->server) {
         QTcpServer* server = shared->server;
-        QMetaObject::invokeMethod(server, [server] { delete server; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            server, [server] { delete server; }, Qt::BlockingQueuedConnection);
     }
     shared->thread.quit();
     shared->thread.wait();
 }
 
-bool LoopbackHttpServer::isListening() const
-{
-    return shared->server != nullptr;
-}
+bool LoopbackHttpServer::isListening() const { return shared->server != nullptr; }
 
-quint16 LoopbackHttpServer::port() const
-{
-    return shared->port;
-}
+quint16 LoopbackHttpServer::port() const { return shared->port; }
 
 QString LoopbackHttpServer::url(const QString& path) const
 {

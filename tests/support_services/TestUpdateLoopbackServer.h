@@ -24,10 +24,10 @@ struct HttpExchange
 struct HttpAnswer
 {
     enum Behaviour {
-        Respond, // status, headers, body, then close
+        Respond,            // status, headers, body, then close
         CloseWithoutAnswer, // close once the request is read
-        StallAfterPart, // headers with the full length, stallAfter body bytes, then wait
-        CloseAfterPart, // headers with the full length, stallAfter body bytes, then close
+        StallAfterPart,     // headers with the full length, stallAfter body bytes, then wait
+        CloseAfterPart,     // headers with the full length, stallAfter body bytes, then close
     };
     int status = 200;
     QByteArray body;

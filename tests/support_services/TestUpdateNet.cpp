@@ -70,7 +70,8 @@ void TestUpdateNet::initTestCase()
 
 void TestUpdateNet::init()
 {
-    for (const char* name : { "VORNAPP_UPDATE_URL", "http_proxy", "HTTP_PROXY", "https_proxy", "all_proxy", "no_proxy" })
+    for (const char* name :
+         { "VORNAPP_UPDATE_URL", "http_proxy", "HTTP_PROXY", "https_proxy", "all_proxy", "no_proxy" })
         qunsetenv(name);
     setSetting(QString());
     HttpAnswer answer;
@@ -79,14 +80,12 @@ void TestUpdateNet::init()
     other.setAnswer(answer);
 }
 
-void TestUpdateNet::cleanup()
-{
-    init();
-}
+void TestUpdateNet::cleanup() { init(); }
 
 void TestUpdateNet::setSetting(const QString& url)
 {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("VornApp"), QStringLiteral("VornApp"));
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("VornApp"),
+                       QStringLiteral("VornApp"));
     if (url.isNull())
         settings.remove(QStringLiteral("UPDATE/Url"));
     else
@@ -94,17 +93,14 @@ void TestUpdateNet::setSetting(const QString& url)
     settings.sync();
 }
 
-Call TestUpdateNet::post(const QByteArray& request)
-{
-    return post(request.constData(), request.size(), true, true);
-}
+Call TestUpdateNet::post(const QByteArray& request) { return post(request.constData(), request.size(), true, true); }
 
 Call TestUpdateNet::post(const char* request, int length, bool withReply, bool withLength)
 {
     QByteArray buffer(VORN_NET_REPLY_CAPACITY + Guard, Canary);
     Call call;
-    call.result = postVornHttps(request, length, withReply ? buffer.data() : nullptr,
-                                withLength ? &call.replyLength : nullptr);
+    call.result =
+        postVornHttps(request, length, withReply ? buffer.data() : nullptr, withLength ? &call.replyLength : nullptr);
     call.guardIntact = buffer.mid(VORN_NET_REPLY_CAPACITY) == QByteArray(Guard, Canary);
     call.untouched = buffer == QByteArray(VORN_NET_REPLY_CAPACITY + Guard, Canary) && call.replyLength == -7;
     if (call.replyLength >= 0 && call.replyLength <= VORN_NET_REPLY_CAPACITY)
@@ -122,8 +118,10 @@ void TestUpdateNet::endpointChoice_data()
     QTest::newRow("neither") << QString() << QString() << VORN_NET_NO_ENDPOINT << QString();
     QTest::newRow("setting only") << QString() << "other" << VORN_NET_OK << "other";
     QTest::newRow("variable only") << "service" << QString() << VORN_NET_OK << "service";
-    QTest::newRow("variable overrides setting") << "service" << "other" << VORN_NET_OK << "service";
-    QTest::newRow("empty variable: the setting") << "" << "other" << VORN_NET_OK << "other";
+    QTest::newRow("variable overrides setting") << "service"
+                                                << "other" << VORN_NET_OK << "service";
+    QTest::newRow("empty variable: the setting") << ""
+                                                 << "other" << VORN_NET_OK << "other";
 }
 
 void TestUpdateNet::endpointChoice()
@@ -158,7 +156,8 @@ void TestUpdateNet::refusedEndpoints_data()
     QTest::addColumn<int>("result");
 
     QTest::newRow("http to a remote host") << "http://updates.example/v" << VORN_NET_ENDPOINT_REFUSED;
-    QTest::newRow("http to a name that only starts like loopback") << "http://127.0.0.1.example/v" << VORN_NET_ENDPOINT_REFUSED;
+    QTest::newRow("http to a name that only starts like loopback")
+        << "http://127.0.0.1.example/v" << VORN_NET_ENDPOINT_REFUSED;
     QTest::newRow("http to a non-loopback address") << "http://192.0.2.7:%1/v" << VORN_NET_ENDPOINT_REFUSED;
     QTest::newRow("no scheme") << "127.0.0.1:%1/v" << VORN_NET_ENDPOINT_REFUSED;
     QTest::newRow("ftp") << "ftp://127.0.0.1:%1/v" << VORN_NET_ENDPOINT_REFUSED;
@@ -200,8 +199,8 @@ void TestUpdateNet::answers_data()
     QTest::newRow("404") << 404 << QByteArray("{\"retCode\":0}") << respond << VORN_NET_HTTP_ERROR;
     QTest::newRow("500") << 500 << QByteArray("{\"retCode\":0}") << respond << VORN_NET_HTTP_ERROR;
     QTest::newRow("a redirect is not followed") << 302 << QByteArray() << respond << VORN_NET_HTTP_ERROR;
-    QTest::newRow("closed without an answer") << 200 << QByteArray() << int(HttpAnswer::CloseWithoutAnswer)
-                                              << VORN_NET_TRANSFER_FAILED;
+    QTest::newRow("closed without an answer")
+        << 200 << QByteArray() << int(HttpAnswer::CloseWithoutAnswer) << VORN_NET_TRANSFER_FAILED;
 }
 
 void TestUpdateNet::answers()

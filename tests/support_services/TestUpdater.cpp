@@ -1,11 +1,11 @@
 // The updater VornDownLoadUpDate: which addresses it takes and which file names it makes
 // of them; the program refusing a command line and downloading from a loopback service
 // into the download folder; the engine and the window on failure, redirect and cancel.
+#include "tests/support_services/TestUpdateLoopbackServer.h"
 #include "updater/DownloadAddress.h"
 #include "updater/DownloadEngine.h"
 #include "updater/DownloadProgressFrm.h"
 #include "updater/UpdaterAddress.h"
-#include "tests/support_services/TestUpdateLoopbackServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,7 +67,8 @@ struct ProgramHome
         QProcess updater;
         updater.setProcessEnvironment(environment());
         updater.setWorkingDirectory(home.path());
-        updater.start(QDir(qEnvironmentVariable("VORN_BIN_DIR")).filePath(QStringLiteral("VornDownLoadUpDate")), arguments);
+        updater.start(QDir(qEnvironmentVariable("VORN_BIN_DIR")).filePath(QStringLiteral("VornDownLoadUpDate")),
+                      arguments);
         if (!updater.waitForFinished(60000))
             return -1;
         if (errors)
@@ -106,10 +107,7 @@ private:
     LoopbackHttpServer service;
 };
 
-void TestUpdater::initTestCase()
-{
-    QVERIFY(service.isListening());
-}
+void TestUpdater::initTestCase() { QVERIFY(service.isListening()); }
 
 void TestUpdater::acceptedAddresses_data()
 {
@@ -147,23 +145,34 @@ void TestUpdater::fileNames_data()
     QTest::addColumn<QString>("name");
 
     const QString d = QStringLiteral("https://d.example");
-    QTest::newRow("last segment") << d + "/files/VornApp-1.0.7.0.deb" << "VornApp-1.0.7.0.deb";
-    QTest::newRow("query and fragment dropped") << d + "/files/VornApp.deb?token=a/b#x" << "VornApp.deb";
+    QTest::newRow("last segment") << d + "/files/VornApp-1.0.7.0.deb"
+                                  << "VornApp-1.0.7.0.deb";
+    QTest::newRow("query and fragment dropped") << d + "/files/VornApp.deb?token=a/b#x"
+                                                << "VornApp.deb";
     QTest::newRow("no path") << d << "VornApp-update";
-    QTest::newRow("directory") << d + "/files/" << "VornApp-update";
-    QTest::newRow("encoded slashes climb no folder") << d + "/a/..%2F..%2F.ssh%2Fauthorized_keys" << "authorized_keys";
-    QTest::newRow("dot-dot") << d + "/files/.." << "VornApp-update";
-    QTest::newRow("hidden file") << d + "/.bashrc" << "bashrc";
-    QTest::newRow("backslash") << d + "/..%5C..%5Cx.deb" << "_.._x.deb";
-    QTest::newRow("control characters") << d + "/a%0Ab%00c.deb" << "a_b_c.deb";
-    QTest::newRow("spaces kept, trailing dots and spaces dropped") << d + "/set%20up%20.%20." << "set up";
+    QTest::newRow("directory") << d + "/files/"
+                               << "VornApp-update";
+    QTest::newRow("encoded slashes climb no folder") << d + "/a/..%2F..%2F.ssh%2Fauthorized_keys"
+                                                     << "authorized_keys";
+    QTest::newRow("dot-dot") << d + "/files/.."
+                             << "VornApp-update";
+    QTest::newRow("hidden file") << d + "/.bashrc"
+                                 << "bashrc";
+    QTest::newRow("backslash") << d + "/..%5C..%5Cx.deb"
+                               << "_.._x.deb";
+    QTest::newRow("control characters") << d + "/a%0Ab%00c.deb"
+                                        << "a_b_c.deb";
+    QTest::newRow("spaces kept, trailing dots and spaces dropped") << d + "/set%20up%20.%20."
+                                                                   << "set up";
     QTest::newRow("Chinese") << d + "/%E5%AE%89%E8%A3%85%E5%8C%85.deb" << QStringLiteral("安装包.deb");
-    QTest::newRow("outside the BMP") << d + "/%F0%9F%98%80.deb" << "__.deb";
-    QTest::newRow("shell characters") << d + "/%24(reboot)%3B%60x%60.deb" << "_(reboot)__x_.deb";
-    QTest::newRow("long name keeps its extension") << d + "/" + QString(300, QLatin1Char('a')) + ".tar.gz"
-                                                  << QString(197, QLatin1Char('a')) + ".gz";
-    QTest::newRow("long Chinese name in whole characters") << d + "/" + QString(100, QChar(0x5305)) + ".deb"
-                                                          << QString(65, QChar(0x5305)) + ".deb";
+    QTest::newRow("outside the BMP") << d + "/%F0%9F%98%80.deb"
+                                     << "__.deb";
+    QTest::newRow("shell characters") << d + "/%24(reboot)%3B%60x%60.deb"
+                                      << "_(reboot)__x_.deb";
+    QTest::newRow("long name keeps its extension")
+        << d + "/" + QString(300, QLatin1Char('a')) + ".tar.gz" << QString(197, QLatin1Char('a')) + ".gz";
+    QTest::newRow("long Chinese name in whole characters")
+        << d + "/" + QString(100, QChar(0x5305)) + ".deb" << QString(65, QChar(0x5305)) + ".deb";
 }
 
 void TestUpdater::fileNames()
@@ -265,7 +274,8 @@ void TestUpdater::downloadsIntoDownloadFolder()
 
     // A second download of the same version keeps the first file.
     QCOMPARE(home.run({ service.url(QStringLiteral("/files/VornApp-1.0.7.0.sh")) }), 0);
-    QCOMPARE(filesIn(folder), (QStringList { QStringLiteral("VornApp-1.0.7.0 (1).sh"), QStringLiteral("VornApp-1.0.7.0.sh") }));
+    QCOMPARE(filesIn(folder),
+             (QStringList { QStringLiteral("VornApp-1.0.7.0 (1).sh"), QStringLiteral("VornApp-1.0.7.0.sh") }));
 }
 
 void TestUpdater::engineOutcomes_data()
@@ -281,10 +291,12 @@ void TestUpdater::engineOutcomes_data()
     QTest::newRow("500") << 500 << respond << QString() << false;
     QTest::newRow("closed before the end") << 200 << int(HttpAnswer::CloseWithoutAnswer) << QString() << false;
     QTest::newRow("redirect to the same kind") << 302 << respond << "http://127.0.0.1:%1/files/target.bin" << true;
-    QTest::newRow("redirect to plain http elsewhere") << 302 << respond << "http://192.0.2.7:%1/files/target.bin" << false;
+    QTest::newRow("redirect to plain http elsewhere")
+        << 302 << respond << "http://192.0.2.7:%1/files/target.bin" << false;
     QTest::newRow("redirect to a file") << 302 << respond << "file:///etc/passwd" << false;
     QTest::newRow("redirect loop") << 302 << respond << "http://127.0.0.1:%1/files/first.bin" << false;
-    QTest::newRow("closed after part of the announced length") << 200 << int(HttpAnswer::CloseAfterPart) << QString() << false;
+    QTest::newRow("closed after part of the announced length")
+        << 200 << int(HttpAnswer::CloseAfterPart) << QString() << false;
 }
 
 void TestUpdater::engineOutcomes()
@@ -299,8 +311,9 @@ void TestUpdater::engineOutcomes()
     answer.body = status == 302 ? QByteArray() : Installer;
     answer.stallAfter = Installer.size() / 2;
     if (!location.isEmpty())
-        answer.headers << qMakePair(QByteArray("Location"),
-                                    QString(location).replace(QLatin1String("%1"), QString::number(service.port())).toUtf8());
+        answer.headers << qMakePair(
+            QByteArray("Location"),
+            QString(location).replace(QLatin1String("%1"), QString::number(service.port())).toUtf8());
     service.setAnswer("/files/first.bin", answer);
     HttpAnswer target;
     target.body = "the target";
@@ -322,7 +335,8 @@ void TestUpdater::engineOutcomes()
     // Named after the address the application gave, whatever the server redirected to.
     QCOMPARE(filesIn(folder.path()), QStringList { QStringLiteral("first.bin") });
     QCOMPARE(finished[0][0].toString(), folder.filePath(QStringLiteral("first.bin")));
-    QCOMPARE(contentOf(folder.filePath(QStringLiteral("first.bin"))), status == 302 ? QByteArray("the target") : Installer);
+    QCOMPARE(contentOf(folder.filePath(QStringLiteral("first.bin"))),
+             status == 302 ? QByteArray("the target") : Installer);
 }
 
 void TestUpdater::neverThroughLink()

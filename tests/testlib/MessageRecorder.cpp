@@ -24,10 +24,7 @@ void recordMessage(QtMsgType type, const QMessageLogContext& context, const QStr
 
 namespace MessageRecorder {
 
-void install()
-{
-    previousHandler = qInstallMessageHandler(recordMessage);
-}
+void install() { previousHandler = qInstallMessageHandler(recordMessage); }
 
 QStringList take()
 {

@@ -37,8 +37,9 @@ bool NestedScreens::start(const QStringList& screens, const QString& logPath, QS
         *error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    QList<QByteArray> args { "Xephyr", "-displayfd", QByteArray::number(ready[1]), "+xinerama",
-                             "-extension", "RANDR", "-nolisten", "tcp", "-noreset" };
+    QList<QByteArray> args { "Xephyr",    "-displayfd", QByteArray::number(ready[1]),
+                             "+xinerama", "-extension", "RANDR",
+                             "-nolisten", "tcp",        "-noreset" };
     // The +X+Y of a screen only places its host window; -origin places the screen itself
     // on the nested desktop (the first listed is the primary, wherever it lies).
     static const QRegularExpression offset(QStringLiteral("^\\d+x\\d+\\+(\\d+)\\+(\\d+)$"));

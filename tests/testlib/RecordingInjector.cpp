@@ -4,8 +4,7 @@
 
 QString RecordingInjector::Event::text() const
 {
-    const QString what = kind == Kind::Key ? QString::number(code)
-                                           : QString::fromLatin1(code == 0 ? "left" : "right");
+    const QString what = kind == Kind::Key ? QString::number(code) : QString::fromLatin1(code == 0 ? "left" : "right");
     return what + QLatin1String(down ? " down" : " up");
 }
 
@@ -50,10 +49,7 @@ void RecordingInjector::keyEvent(int virtualKey, bool down)
     record(Event::key(virtualKey, down));
 }
 
-void RecordingInjector::mouseButton(MouseButton button, bool down)
-{
-    record(Event::button(button, down));
-}
+void RecordingInjector::mouseButton(MouseButton button, bool down) { record(Event::button(button, down)); }
 
 bool RecordingInjector::isKeyDown(int virtualKey)
 {

@@ -17,8 +17,8 @@ bool TrayHost::start(QString* error)
     if (process.state() == QProcess::NotRunning) {
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(QStringLiteral("trayer"), { "--edge", "top", "--align", "right", "--widthtype", "request",
-                                                  "--height", "24" });
+        process.start(QStringLiteral("trayer"),
+                      { "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24" });
         if (!process.waitForStarted()) {
             *error = QStringLiteral("trayer: ") + process.errorString();
             return false;

@@ -70,10 +70,7 @@ bool send(const QByteArray& report)
     return command(QStringLiteral("send ") + QString::fromLatin1(report.toHex(' ').toUpper()));
 }
 
-QStringList frames()
-{
-    return lines(QStringLiteral("frames"));
-}
+QStringList frames() { return lines(QStringLiteral("frames")); }
 
 QList<Frame> framesWithDevices()
 {
@@ -93,10 +90,7 @@ QList<Frame> framesWithDevices()
     return out;
 }
 
-void clearFrames()
-{
-    lines(QStringLiteral("frames --clear"));
-}
+void clearFrames() { lines(QStringLiteral("frames --clear")); }
 
 bool waitForFrames(int count, int timeoutMs)
 {
@@ -110,10 +104,7 @@ bool waitForFrames(int count, int timeoutMs)
     }
 }
 
-QStringList status()
-{
-    return lines(QStringLiteral("status"));
-}
+QStringList status() { return lines(QStringLiteral("status")); }
 
 QString penNodePath(const QString& device)
 {

@@ -26,7 +26,8 @@ bool send(const QByteArray& report);
 // The frames written to the pen, oldest first, as upper-case hex pairs ("BA A4 B0 00 00 11 00").
 QStringList frames();
 
-struct Frame {
+struct Frame
+{
     QString device; // "receiver" or "bluetooth"
     qint64 ms = 0;  // when it was written, in ms since the pen started
     QByteArray bytes;

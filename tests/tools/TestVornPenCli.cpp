@@ -15,26 +15,18 @@ namespace {
 
 const int kWaitMs = 20000; // a safety net only: nothing here should come near it
 
-QString vornpenPath()
-{
-    return qEnvironmentVariable("VORN_BIN_DIR") + "/vornpen";
-}
+QString vornpenPath() { return qEnvironmentVariable("VORN_BIN_DIR") + "/vornpen"; }
 
-QString probePath()
-{
-    return QStringLiteral(VORNPEN_PROBE);
-}
+QString probePath() { return QStringLiteral(VORNPEN_PROBE); }
 
-struct Result {
+struct Result
+{
     int code = -1;
     QString out;
     QStringList errLines;
 };
 
-QStringList lines(const QByteArray& text)
-{
-    return QString::fromUtf8(text).split('\n', Qt::SkipEmptyParts);
-}
+QStringList lines(const QByteArray& text) { return QString::fromUtf8(text).split('\n', Qt::SkipEmptyParts); }
 
 // A virtual pen with a program on it, ended (and waited for) when it goes out of scope.
 class RunningPen
@@ -43,7 +35,7 @@ public:
     RunningPen(const QProcessEnvironment& env, const QStringList& runArgs)
     {
         process.setProcessEnvironment(env);
-        process.start(vornpenPath(), QStringList{"run"} + runArgs);
+        process.start(vornpenPath(), QStringList { "run" } + runArgs);
     }
     ~RunningPen()
     {
@@ -163,16 +155,16 @@ void TestVornPenCli::badArguments_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("says");
-    QTest::newRow("nothing") << QStringList{} << "no command";
-    QTest::newRow("unknown command") << QStringList{"explode"} << "unknown command";
-    QTest::newRow("hold on a click") << QStringList{"press", "click", "--hold", "5"} << "only for laser";
-    QTest::newRow("bad hex") << QStringList{"send", "BA", "GG"} << "'GG'";
-    QTest::newRow("run without program") << QStringList{"run"} << "give the program";
-    QTest::newRow("run with only --") << QStringList{"run", "--"} << "give the program";
-    QTest::newRow("run unknown option") << QStringList{"run", "--usb", "--", "true"} << "'--usb'";
-    QTest::newRow("run two device options") << QStringList{"run", "--receiver", "--both", "--", "true"}
-                                            << "at most one";
-    QTest::newRow("run missing program") << QStringList{"run", "--", "/nonexistent/vornpen-program"}
+    QTest::newRow("nothing") << QStringList {} << "no command";
+    QTest::newRow("unknown command") << QStringList { "explode" } << "unknown command";
+    QTest::newRow("hold on a click") << QStringList { "press", "click", "--hold", "5" } << "only for laser";
+    QTest::newRow("bad hex") << QStringList { "send", "BA", "GG" } << "'GG'";
+    QTest::newRow("run without program") << QStringList { "run" } << "give the program";
+    QTest::newRow("run with only --") << QStringList { "run", "--" } << "give the program";
+    QTest::newRow("run unknown option") << QStringList { "run", "--usb", "--", "true" } << "'--usb'";
+    QTest::newRow("run two device options")
+        << QStringList { "run", "--receiver", "--both", "--", "true" } << "at most one";
+    QTest::newRow("run missing program") << QStringList { "run", "--", "/nonexistent/vornpen-program" }
                                          << "cannot run /nonexistent/vornpen-program";
 }
 
@@ -191,10 +183,10 @@ void TestVornPenCli::badArguments()
 void TestVornPenCli::noPen_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("status") << QStringList{"status"};
-    QTest::newRow("press") << QStringList{"press", "laser", "--hold", "10"};
-    QTest::newRow("frames --follow") << QStringList{"frames", "--follow"};
-    QTest::newRow("plug") << QStringList{"plug", "bluetooth"};
+    QTest::newRow("status") << QStringList { "status" };
+    QTest::newRow("press") << QStringList { "press", "laser", "--hold", "10" };
+    QTest::newRow("frames --follow") << QStringList { "frames", "--follow" };
+    QTest::newRow("plug") << QStringList { "plug", "bluetooth" };
 }
 
 void TestVornPenCli::noPen()
@@ -214,7 +206,8 @@ void TestVornPenCli::socketPath_data()
     const QString home = qEnvironmentVariable("VORN_TEST_HOME");
     QTest::newRow("VORNPEN_SOCKET first") << home + "/given.sock" << home + "/run" << home + "/given.sock";
     QTest::newRow("runtime directory") << "" << home + "/run" << home + "/run/vornpen.sock";
-    QTest::newRow("fallback") << "" << "" << QString("/tmp/vornpen-%1.sock").arg(getuid());
+    QTest::newRow("fallback") << ""
+                              << "" << QString("/tmp/vornpen-%1.sock").arg(getuid());
 }
 
 void TestVornPenCli::socketPath()
@@ -230,36 +223,36 @@ void TestVornPenCli::socketPath()
     if (!runtimeDir.isEmpty())
         env.insert("XDG_RUNTIME_DIR", runtimeDir);
 
-    const Result r = vornpen({"status"}, env);
+    const Result r = vornpen({ "status" }, env);
     if (r.code == 0 && vornpenSocket.isEmpty() && runtimeDir.isEmpty())
         QSKIP("a virtual pen of this user is running at the shared fallback path");
     QCOMPARE(r.code, 2);
     QVERIFY2(r.errLines.value(0).contains("answers at " + expected + " "), qPrintable(r.errLines.value(0)));
 
     // And `run` listens where the commands look.
-    RunningPen pen(env, {"--", probePath(), "idle"});
+    RunningPen pen(env, { "--", probePath(), "idle" });
     QVERIFY(pen.waitForLine("idle"));
     QVERIFY(QFileInfo(expected).exists());
-    QCOMPARE(vornpen({"status"}, env).code, 0);
+    QCOMPARE(vornpen({ "status" }, env).code, 0);
 }
 
 void TestVornPenCli::runReturnsExitCode_data()
 {
     QTest::addColumn<QStringList>("probe");
     QTest::addColumn<int>("code");
-    QTest::newRow("success") << QStringList{"exit", "0"} << 0;
-    QTest::newRow("failure") << QStringList{"exit", "3"} << 3;
-    QTest::newRow("255") << QStringList{"exit", "255"} << 255;
-    QTest::newRow("terminated") << QStringList{"kill", QString::number(SIGTERM)} << 128 + SIGTERM;
-    QTest::newRow("killed") << QStringList{"kill", QString::number(SIGKILL)} << 128 + SIGKILL;
-    QTest::newRow("aborted") << QStringList{"kill", QString::number(SIGSEGV)} << 128 + SIGSEGV;
+    QTest::newRow("success") << QStringList { "exit", "0" } << 0;
+    QTest::newRow("failure") << QStringList { "exit", "3" } << 3;
+    QTest::newRow("255") << QStringList { "exit", "255" } << 255;
+    QTest::newRow("terminated") << QStringList { "kill", QString::number(SIGTERM) } << 128 + SIGTERM;
+    QTest::newRow("killed") << QStringList { "kill", QString::number(SIGKILL) } << 128 + SIGKILL;
+    QTest::newRow("aborted") << QStringList { "kill", QString::number(SIGSEGV) } << 128 + SIGSEGV;
 }
 
 void TestVornPenCli::runReturnsExitCode()
 {
     QFETCH(QStringList, probe);
     QFETCH(int, code);
-    const Result r = vornpen(QStringList{"run", "--", probePath()} + probe);
+    const Result r = vornpen(QStringList { "run", "--", probePath() } + probe);
     QCOMPARE(r.code, code);
     QVERIFY(!QFile::exists(socket));
 }
@@ -275,7 +268,7 @@ void TestVornPenCli::runForwardsSignals_data()
 void TestVornPenCli::runForwardsSignals()
 {
     QFETCH(int, sig);
-    RunningPen pen(penEnv, {"--", probePath(), "idle"});
+    RunningPen pen(penEnv, { "--", probePath(), "idle" });
     QVERIFY(pen.waitForLine("idle"));
     QVERIFY(QFile::exists(socket));
     ::kill(pid_t(pen.process.processId()), sig);
@@ -290,23 +283,24 @@ void TestVornPenCli::runLeavesEnvironmentClean()
     QProcessEnvironment env = penEnv;
     env.insert("LD_PRELOAD", "libm.so.6"); // someone else's preload stays
     env.insert("VORNPEN_LISTEN_FD", "99");
-    const Result r = vornpen({"run", "--both", "--", probePath(), "env"}, env);
+    const Result r = vornpen({ "run", "--both", "--", probePath(), "env" }, env);
     QCOMPARE(r.code, 0);
     const QStringList out = r.out.split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(out, (QStringList{"LD_PRELOAD=libm.so.6", "VORNPEN_DEVICES=(unset)", "VORNPEN_LISTEN_FD=(unset)",
-                               "VORNPEN_SOCKET=" + socket, "sockets-cloexec=yes"}));
+    QCOMPARE(out,
+             (QStringList { "LD_PRELOAD=libm.so.6", "VORNPEN_DEVICES=(unset)", "VORNPEN_LISTEN_FD=(unset)",
+                            "VORNPEN_SOCKET=" + socket, "sockets-cloexec=yes" }));
 }
 
 void TestVornPenCli::runPlugsDevices_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("devices");
-    QTest::newRow("default") << QStringList{} << "receiver\n";
-    QTest::newRow("--receiver") << QStringList{"--receiver"} << "receiver\n";
-    QTest::newRow("--bluetooth") << QStringList{"--bluetooth"} << "bluetooth\n";
-    QTest::newRow("--both") << QStringList{"--both"} << "receiver\nbluetooth\n";
-    QTest::newRow("--none") << QStringList{"--none"} << "";
-    QTest::newRow("no --") << QStringList{"--both"} << "receiver\nbluetooth\n";
+    QTest::newRow("default") << QStringList {} << "receiver\n";
+    QTest::newRow("--receiver") << QStringList { "--receiver" } << "receiver\n";
+    QTest::newRow("--bluetooth") << QStringList { "--bluetooth" } << "bluetooth\n";
+    QTest::newRow("--both") << QStringList { "--both" } << "receiver\nbluetooth\n";
+    QTest::newRow("--none") << QStringList { "--none" } << "";
+    QTest::newRow("no --") << QStringList { "--both" } << "receiver\nbluetooth\n";
 }
 
 void TestVornPenCli::runPlugsDevices()
@@ -314,8 +308,8 @@ void TestVornPenCli::runPlugsDevices()
     QFETCH(QStringList, options);
     QFETCH(QString, devices);
     const bool separator = QString(QTest::currentDataTag()) != "no --";
-    const Result r = vornpen(QStringList{"run"} + options + (separator ? QStringList{"--"} : QStringList{})
-                             + QStringList{probePath(), "list"});
+    const Result r = vornpen(QStringList { "run" } + options + (separator ? QStringList { "--" } : QStringList {})
+                             + QStringList { probePath(), "list" });
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out, devices);
 }
@@ -323,32 +317,32 @@ void TestVornPenCli::runPlugsDevices()
 void TestVornPenCli::runChecksSocket()
 {
     {
-        RunningPen pen(penEnv, {"--", probePath(), "idle"});
+        RunningPen pen(penEnv, { "--", probePath(), "idle" });
         QVERIFY(pen.waitForLine("idle"));
-        const Result second = vornpen({"run", "--", probePath(), "exit", "0"});
+        const Result second = vornpen({ "run", "--", probePath(), "exit", "0" });
         QCOMPARE(second.code, 2);
         QCOMPARE(second.errLines.size(), 1);
         QVERIFY2(second.errLines[0].contains("already answers"), qPrintable(second.errLines[0]));
-        QCOMPARE(vornpen({"status"}).code, 0); // the first pen is unharmed
+        QCOMPARE(vornpen({ "status" }).code, 0); // the first pen is unharmed
     }
     QVERIFY(!QFile::exists(socket));
 
     // A pen that died without cleaning up leaves a socket nobody answers on.
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
+    sockaddr_un addr {};
     addr.sun_family = AF_UNIX;
     qstrncpy(addr.sun_path, QFile::encodeName(socket).constData(), sizeof addr.sun_path);
     QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     ::close(fd);
     QVERIFY(QFile::exists(socket));
-    QCOMPARE(vornpen({"run", "--", probePath(), "exit", "0"}).code, 0);
+    QCOMPARE(vornpen({ "run", "--", probePath(), "exit", "0" }).code, 0);
     QVERIFY(!QFile::exists(socket));
 
     // Whatever else is at that path is never removed.
     QFile other(socket);
     QVERIFY(other.open(QIODevice::WriteOnly));
     other.close();
-    const Result refused = vornpen({"run", "--", probePath(), "exit", "0"});
+    const Result refused = vornpen({ "run", "--", probePath(), "exit", "0" });
     QCOMPARE(refused.code, 2);
     QCOMPARE(refused.errLines.size(), 1);
     QVERIFY2(refused.errLines[0].contains("not a socket"), qPrintable(refused.errLines[0]));
@@ -358,26 +352,28 @@ void TestVornPenCli::runChecksSocket()
 
 void TestVornPenCli::refusalsExit1()
 {
-    RunningPen pen(penEnv, {"--", probePath(), "idle"}); // receiver plugged, nothing open
+    RunningPen pen(penEnv, { "--", probePath(), "idle" }); // receiver plugged, nothing open
     QVERIFY(pen.waitForLine("idle"));
 
-    struct Case {
+    struct Case
+    {
         QStringList args;
         QString says;
     };
-    const QList<Case> cases{{{"press", "laser", "--hold", "5000"}, "dropped"},
-                            {{"plug", "receiver"}, "already plugged"},
-                            {{"unplug", "bluetooth"}, "not plugged"}};
+    const QList<Case> cases { { { "press", "laser", "--hold", "5000" }, "dropped" },
+                              { { "plug", "receiver" }, "already plugged" },
+                              { { "unplug", "bluetooth" }, "not plugged" } };
     for (const Case& c : cases) {
         const Result r = vornpen(c.args);
         QCOMPARE(r.code, 1);
         QCOMPARE(r.errLines.size(), 1);
         QVERIFY2(r.errLines[0].startsWith("vornpen: ") && r.errLines[0].contains(c.says), qPrintable(r.errLines[0]));
     }
-    const Result status = vornpen({"status"});
+    const Result status = vornpen({ "status" });
     QCOMPARE(status.code, 0);
     QVERIFY2(QRegularExpression("^receiver plugged /dev/hidraw\\d+ open 0\nbluetooth unplugged\ntarget none\n")
-                 .match(status.out).hasMatch(),
+                 .match(status.out)
+                 .hasMatch(),
              qPrintable(status.out));
 }
 
@@ -386,13 +382,13 @@ void TestVornPenCli::pressReports_data()
     QTest::addColumn<QStringList>("press");
     QTest::addColumn<QStringList>("reports");
     QTest::addColumn<int>("heldMs");
-    QTest::newRow("laser held") << QStringList{"laser", "--hold", "60"}
-                                << QStringList{"BA A4 F1 00 00 01 00", "BA A4 F1 00 00 00 00"} << 60;
-    QTest::newRow("mark click") << QStringList{"mark"}
-                                << QStringList{"BA A4 F2 00 00 01 01", "BA A4 F2 00 00 01 00"} << 100;
-    QTest::newRow("erase held") << QStringList{"erase", "--hold", "30"}
-                                << QStringList{"BA A4 F2 00 00 02 02", "BA A4 F2 00 00 02 00"} << 30;
-    QTest::newRow("double") << QStringList{"double"} << QStringList{"BA A4 F3 00 00 01 00"} << 0;
+    QTest::newRow("laser held") << QStringList { "laser", "--hold", "60" }
+                                << QStringList { "BA A4 F1 00 00 01 00", "BA A4 F1 00 00 00 00" } << 60;
+    QTest::newRow("mark click") << QStringList { "mark" }
+                                << QStringList { "BA A4 F2 00 00 01 01", "BA A4 F2 00 00 01 00" } << 100;
+    QTest::newRow("erase held") << QStringList { "erase", "--hold", "30" }
+                                << QStringList { "BA A4 F2 00 00 02 02", "BA A4 F2 00 00 02 00" } << 30;
+    QTest::newRow("double") << QStringList { "double" } << QStringList { "BA A4 F3 00 00 01 00" } << 0;
 }
 
 void TestVornPenCli::pressReports()
@@ -400,53 +396,53 @@ void TestVornPenCli::pressReports()
     QFETCH(QStringList, press);
     QFETCH(QStringList, reports);
     QFETCH(int, heldMs);
-    RunningPen pen(penEnv, {"--", probePath(), "read"});
+    RunningPen pen(penEnv, { "--", probePath(), "read" });
     QVERIFY(pen.waitForLine("open receiver"));
 
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(vornpen(QStringList{"press"} + press).code, 0);
+    QCOMPARE(vornpen(QStringList { "press" } + press).code, 0);
     QVERIFY2(clock.elapsed() >= heldMs, "the command returns when the button is released");
 
     QStringList got;
     for (const QString& l : pen.waitForReports(reports.size()))
         got << l.section(' ', 1);
     QCOMPARE(got, reports);
-    QCOMPARE(vornpen({"unplug", "receiver"}).code, 0);
+    QCOMPARE(vornpen({ "unplug", "receiver" }).code, 0);
     QVERIFY(pen.waitForLine("gone"));
 }
 
 void TestVornPenCli::framesOutput()
 {
-    RunningPen pen(penEnv, {"--", probePath(), "read", "--write", "BA", "A4", "B0", "0", "0", "11", "0"});
+    RunningPen pen(penEnv, { "--", probePath(), "read", "--write", "BA", "A4", "B0", "0", "0", "11", "0" });
     QVERIFY(pen.waitForLine("open receiver")); // written before it says so
 
-    QCOMPARE(vornpen({"frames"}).out, QString("BA A4 B0 00 00 11 00\n"));
-    const Result verbose = vornpen({"frames", "--verbose"});
+    QCOMPARE(vornpen({ "frames" }).out, QString("BA A4 B0 00 00 11 00\n"));
+    const Result verbose = vornpen({ "frames", "--verbose" });
     QVERIFY2(QRegularExpression("^receiver \\d+ BA A4 B0 00 00 11 00\n$").match(verbose.out).hasMatch(),
              qPrintable(verbose.out));
-    const Result cleared = vornpen({"frames", "--clear"});
+    const Result cleared = vornpen({ "frames", "--clear" });
     QCOMPARE(cleared.code, 0);
     QCOMPARE(cleared.out, QString("BA A4 B0 00 00 11 00\n"));
-    const Result empty = vornpen({"frames"});
+    const Result empty = vornpen({ "frames" });
     QCOMPARE(empty.code, 0);
     QCOMPARE(empty.out, QString());
 
-    QCOMPARE(vornpen({"unplug", "receiver"}).code, 0);
+    QCOMPARE(vornpen({ "unplug", "receiver" }).code, 0);
     QVERIFY(pen.waitForLine("gone"));
 }
 
 void TestVornPenCli::framesFollow()
 {
-    RunningPen pen(penEnv, {"--", probePath(), "read", "--echo"});
+    RunningPen pen(penEnv, { "--", probePath(), "read", "--echo" });
     QVERIFY(pen.waitForLine("open receiver"));
     QProcess follow;
     follow.setProcessEnvironment(penEnv);
-    follow.start(vornpenPath(), {"frames", "--follow"});
+    follow.start(vornpenPath(), { "frames", "--follow" });
     QVERIFY(follow.waitForStarted());
 
-    QCOMPARE(vornpen({"send", "BA", "A4", "1"}).code, 0);
-    QCOMPARE(vornpen({"send", "BA", "A4", "2", "FF"}).code, 0);
+    QCOMPARE(vornpen({ "send", "BA", "A4", "1" }).code, 0);
+    QCOMPARE(vornpen({ "send", "BA", "A4", "2", "FF" }).code, 0);
     QByteArray out;
     QElapsedTimer clock;
     clock.start();
@@ -458,7 +454,7 @@ void TestVornPenCli::framesFollow()
     QCOMPARE(follow.state(), QProcess::Running); // still following
     follow.terminate();
     QVERIFY(follow.waitForFinished(kWaitMs));
-    QCOMPARE(vornpen({"unplug", "receiver"}).code, 0);
+    QCOMPARE(vornpen({ "unplug", "receiver" }).code, 0);
     QVERIFY(pen.waitForLine("gone"));
 }
 

@@ -17,22 +17,17 @@
 
 namespace {
 
-struct HandleCloser {
+struct HandleCloser
+{
     void operator()(hid_device* d) const { hid_close(d); }
 };
 using Handle = std::unique_ptr<hid_device, HandleCloser>;
 
 const QByteArray kLaserDown = QByteArray::fromHex("BAA4F1000001 00");
 
-Handle openPath(const QString& path)
-{
-    return Handle(hid_open_path(path.toLatin1().constData()));
-}
+Handle openPath(const QString& path) { return Handle(hid_open_path(path.toLatin1().constData())); }
 
-Handle openPen(const QString& device)
-{
-    return openPath(VirtualPen::penNodePath(device));
-}
+Handle openPen(const QString& device) { return openPath(VirtualPen::penNodePath(device)); }
 
 QByteArray readReport(hid_device* dev, int timeoutMs = 0, size_t length = 65)
 {
@@ -46,12 +41,10 @@ int writeFrame(hid_device* dev, const QByteArray& frame)
     return hid_write(dev, reinterpret_cast<const unsigned char*>(frame.constData()), size_t(frame.size()));
 }
 
-QString wide(const wchar_t* s)
-{
-    return s ? QString::fromWCharArray(s) : QString();
-}
+QString wide(const wchar_t* s) { return s ? QString::fromWCharArray(s) : QString(); }
 
-struct Entry {
+struct Entry
+{
     QString path;
     int interfaceNumber;
     unsigned short usagePage;
@@ -65,18 +58,19 @@ QList<Entry> enumerate(unsigned short vid, unsigned short pid)
     QList<Entry> out;
     hid_device_info* list = hid_enumerate(vid, pid);
     for (hid_device_info* i = list; i; i = i->next)
-        out.append({QString::fromLatin1(i->path), i->interface_number, i->usage_page, i->vendor_id,
-                    i->bus_type, wide(i->product_string)});
+        out.append({ QString::fromLatin1(i->path), i->interface_number, i->usage_page, i->vendor_id, i->bus_type,
+                     wide(i->product_string) });
     hid_free_enumeration(list);
     return out;
 }
 
 // A descriptor of the node's own, as a program that polls the node opens it.
-struct Descriptor {
+struct Descriptor
+{
     explicit Descriptor(const QString& path, int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC)
-        : fd(::open(path.toLatin1().constData(), flags)), error(errno)
-    {
-    }
+        : fd(::open(path.toLatin1().constData(), flags))
+        , error(errno)
+    { }
     ~Descriptor()
     {
         if (fd >= 0)
@@ -86,11 +80,13 @@ struct Descriptor {
     {
         QByteArray buffer(int(length), '\0');
         const ssize_t n = ::read(fd, buffer.data(), length);
-        return n < 0 ? QByteArray(errno == EAGAIN ? "nothing" : "error") : n == 0 ? QByteArray("end") : buffer.left(int(n));
+        return n < 0 ? QByteArray(errno == EAGAIN ? "nothing" : "error")
+            : n == 0 ? QByteArray("end")
+                     : buffer.left(int(n));
     }
     short poll(int timeoutMs = 0) const
     {
-        pollfd p{fd, POLLIN, 0};
+        pollfd p { fd, POLLIN, 0 };
         return ::poll(&p, 1, timeoutMs) > 0 ? p.revents : 0;
     }
     const int fd;
@@ -132,10 +128,7 @@ private slots:
     void environmentNoLongerCarriesPen();
 };
 
-void TestVornPenHid::init()
-{
-    VirtualPen::reset();
-}
+void TestVornPenHid::init() { VirtualPen::reset(); }
 
 void TestVornPenHid::enumerationPerDevice_data()
 {
@@ -149,9 +142,9 @@ void TestVornPenHid::enumerationPerDevice_data()
     QTest::addColumn<int>("nodes");
 
     QTest::newRow("receiver") << "receiver" << 0x2312 << 0x863D << int(HID_API_BUS_USB) << "2.4G"
-                              << QStringList{"0:1", "1:1", "2:ff00", "2:c"} << 3;
+                              << QStringList { "0:1", "1:1", "2:ff00", "2:c" } << 3;
     QTest::newRow("bluetooth") << "bluetooth" << 0x245E << 0x8632 << int(HID_API_BUS_BLUETOOTH) << QString()
-                               << QStringList{"-1:1", "-1:ff00", "-1:c"} << 1;
+                               << QStringList { "-1:1", "-1:ff00", "-1:c" } << 1;
 }
 
 void TestVornPenHid::enumerationPerDevice()
@@ -270,7 +263,7 @@ void TestVornPenHid::reportsReachEveryHandle()
     QVERIFY(a && b);
     QVERIFY(VirtualPen::send(kLaserDown));
     QVERIFY(VirtualPen::command("press pagedown"));
-    for (hid_device* h : {a.get(), b.get()}) {
+    for (hid_device* h : { a.get(), b.get() }) {
         QCOMPARE(readReport(h), kLaserDown);
         QCOMPARE(readReport(h), QByteArray::fromHex("BAA4F800000000"));
         QCOMPARE(readReport(h), QByteArray());
@@ -341,7 +334,7 @@ void TestVornPenHid::unplugFailsOpenHandles()
     QVERIFY(VirtualPen::send(kLaserDown)); // queued, but never read: the node goes first
     Handle waiting = openPen("receiver");
 
-    std::atomic<bool> started{false};
+    std::atomic<bool> started { false };
     int blocked = -2;
     std::thread reader([&] {
         unsigned char buffer[65];
@@ -421,7 +414,7 @@ void TestVornPenHid::nodeDescriptorOnlyForPluggedNodes()
     QVERIFY(VirtualPen::command("plug receiver"));
     const QString gone = VirtualPen::penNodePath("receiver");
     QVERIFY(VirtualPen::command("unplug receiver"));
-    for (const QString& path : {gone, QString("/dev/hidraw999"), QString("/dev/hidraw")}) {
+    for (const QString& path : { gone, QString("/dev/hidraw999"), QString("/dev/hidraw") }) {
         Descriptor node(path);
         QCOMPARE(node.fd, -1);
         QCOMPARE(node.error, ENOENT);
@@ -490,11 +483,11 @@ void TestVornPenHid::acknowledgements()
     Handle writer = openPen("receiver");
     Handle other = openPen("receiver");
     QCOMPARE(writeFrame(writer.get(), frame), frame.size());
-    for (hid_device* h : {writer.get(), other.get()}) {
+    for (hid_device* h : { writer.get(), other.get() }) {
         QCOMPARE(readReport(h), answer);
         QCOMPARE(readReport(h), QByteArray());
     }
-    QCOMPARE(VirtualPen::frames(), QStringList{QString::fromLatin1(frame.toHex(' ').toUpper())});
+    QCOMPARE(VirtualPen::frames(), QStringList { QString::fromLatin1(frame.toHex(' ').toUpper()) });
 }
 
 void TestVornPenHid::framesLog()

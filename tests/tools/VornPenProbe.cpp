@@ -25,12 +25,13 @@
 
 namespace {
 
-struct PenId {
+struct PenId
+{
     const char* name;
     unsigned short vendorId;
     unsigned short productId;
 };
-const PenId kPens[] = {{"receiver", 0x2312, 0x863D}, {"bluetooth", 0x245E, 0x8632}};
+const PenId kPens[] = { { "receiver", 0x2312, 0x863D }, { "bluetooth", 0x245E, 0x8632 } };
 
 std::string penNode(const PenId& pen)
 {
@@ -72,7 +73,7 @@ bool allSocketsCloseOnExec()
 
 int printEnvironment()
 {
-    for (const char* name : {"LD_PRELOAD", "VORNPEN_DEVICES", "VORNPEN_LISTEN_FD", "VORNPEN_SOCKET"}) {
+    for (const char* name : { "LD_PRELOAD", "VORNPEN_DEVICES", "VORNPEN_LISTEN_FD", "VORNPEN_SOCKET" }) {
         const char* v = std::getenv(name);
         std::printf("%s=%s\n", name, v ? v : "(unset)");
     }
@@ -119,8 +120,8 @@ int read(int argc, char** argv)
             for (;;)
                 pause();
         }
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now() - start).count();
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         printHex(ms, buffer, got);
         if (echo)
             hid_write(dev, buffer, size_t(got));

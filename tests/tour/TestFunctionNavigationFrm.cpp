@@ -280,7 +280,8 @@ void TestFunctionNavigationFrm::transitions_data()
     QTest::newRow("shrink lit, resized and released") << 13 << 2 << Pen::LaserRelease << 14 << 500 << int(DigitalLaser);
     QTest::newRow("enlarge, released unchanged") << 14 << 0 << Pen::LaserRelease << 14 << 200 << int(DigitalLaser);
     QTest::newRow("enlarge, resized and released") << 14 << 1 << Pen::LaserRelease << 16 << 500 << int(DigitalLaser);
-    QTest::newRow("enlarge lit, resized and released") << 15 << 1 << Pen::LaserRelease << 16 << 500 << int(DigitalLaser);
+    QTest::newRow("enlarge lit, resized and released")
+        << 15 << 1 << Pen::LaserRelease << 16 << 500 << int(DigitalLaser);
     QTest::newRow("to spotlight, released") << 16 << 0 << Pen::LaserRelease << 16 << 200 << int(DigitalLaser);
     // The blinking goes on; the effect is the dispatcher's choice for this double click.
     QTest::newRow("to spotlight, double click") << 16 << 0 << Pen::DoubleClick << 18 << 200 << int(SpotLight);

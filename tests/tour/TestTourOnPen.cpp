@@ -25,10 +25,7 @@
 
 namespace {
 
-int part(double fraction, int length)
-{
-    return int(std::lround(fraction * length));
-}
+int part(double fraction, int length) { return int(std::lround(fraction * length)); }
 
 // The tour window as the X server has it: shown or not, and where.
 struct TourWindow
@@ -97,7 +94,8 @@ int penTop(const QImage& screen)
     const QRgb background = screen.pixel(x, 2);
     for (int y = 3; y < screen.height(); ++y) {
         const QRgb c = screen.pixel(x, y);
-        if (qAbs(qRed(c) - qRed(background)) + qAbs(qGreen(c) - qGreen(background)) + qAbs(qBlue(c) - qBlue(background)) > 30)
+        if (qAbs(qRed(c) - qRed(background)) + qAbs(qGreen(c) - qGreen(background)) + qAbs(qBlue(c) - qBlue(background))
+            > 30)
             return y;
     }
     return -1;
@@ -108,10 +106,7 @@ QImage grabScreen()
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-QString binDir()
-{
-    return QString::fromLocal8Bit(qgetenv("VORN_BIN_DIR"));
-}
+QString binDir() { return QString::fromLocal8Bit(qgetenv("VORN_BIN_DIR")); }
 
 } // namespace
 
@@ -135,15 +130,13 @@ void TestTourOnPen::initTestCase()
     const QString socket = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + QStringLiteral("/vornpen-app.sock");
     qputenv("VORNPEN_SOCKET", QFile::encodeName(socket));
     app.setProcessChannelMode(QProcess::ForwardedChannels);
-    app.start(binDir() + QStringLiteral("/vornpen"), { "run", "--receiver", "--", binDir() + QStringLiteral("/vornapp") });
+    app.start(binDir() + QStringLiteral("/vornpen"),
+              { "run", "--receiver", "--", binDir() + QStringLiteral("/vornapp") });
     QVERIFY(app.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(!VirtualPen::frames().isEmpty(), 20000);
 }
 
-void TestTourOnPen::cleanupTestCase()
-{
-    endProcess(app);
-}
+void TestTourOnPen::cleanupTestCase() { endProcess(app); }
 
 void TestTourOnPen::walkThroughTheTour()
 {
@@ -198,17 +191,21 @@ void TestTourOnPen::walkThroughTheTour()
 
     // The pen's buttons, page by page, each as the page asks.
     const QStringList steps {
-        "press pagedown",                                                           // next page
-        "press pageup",                                                             // previous page
-        "press laser --hold 100",                                                   // laser
-        "send BA A4 F1 00 00 01 00", "aperture 0", "send BA A4 F1 00 00 00 00",     // shrink
-        "send BA A4 F1 00 00 01 00", "aperture 1", "send BA A4 F1 00 00 00 00",     // enlarge
-        "press double",                                                             // to the spotlight
-        "press laser --hold 100",                                                   // spotlight
-        "press double",                                                             // to the magnifier
-        "press laser --hold 100",                                                   // magnifier
-        "press pagedown",                                                           // magnifier, next page
-        "press erase",                                                              // the keys
+        "press pagedown",         // next page
+        "press pageup",           // previous page
+        "press laser --hold 100", // laser
+        "send BA A4 F1 00 00 01 00",
+        "aperture 0",
+        "send BA A4 F1 00 00 00 00", // shrink
+        "send BA A4 F1 00 00 01 00",
+        "aperture 1",
+        "send BA A4 F1 00 00 00 00", // enlarge
+        "press double",              // to the spotlight
+        "press laser --hold 100",    // spotlight
+        "press double",              // to the magnifier
+        "press laser --hold 100",    // magnifier
+        "press pagedown",            // magnifier, next page
+        "press erase",               // the keys
     };
     for (const QString& step : steps)
         QVERIFY(pen(step));
@@ -217,8 +214,9 @@ void TestTourOnPen::walkThroughTheTour()
     // round(0.162 x 1080) below the third line of text (26 px font) that starts at
     // round(0.444 x 1080). A click there brings the intro window back; only the last
     // page has it.
-    QFont font(QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(QStringLiteral(":/PingFangSC.ttf")))
-                   .value(0));
+    QFont font(
+        QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(QStringLiteral(":/PingFangSC.ttf")))
+            .value(0));
     font.setPixelSize(26);
     const int lineHeight = QFontMetrics(font).height();
     const int encoreTop = part(0.444, 1080) + part(0.035, 1080) + 2 * lineHeight + part(0.162, 1080);

@@ -21,10 +21,7 @@
 
 namespace {
 
-int part(double fraction, int length)
-{
-    return int(std::lround(fraction * length));
-}
+int part(double fraction, int length) { return int(std::lround(fraction * length)); }
 
 // Dark pixels (text) in the rectangle of image.
 bool hasDarkPixels(const QImage& image, const QRect& rect)
@@ -133,7 +130,8 @@ void TestTourPages::pages()
         // Half way up.
         d->timer->start(10);
         d->counter = (tour->screenSize().height() - part(0.737, tour->screenSize().height())
-                      - part(0.1315, tour->screenSize().height())) / 2;
+                      - part(0.1315, tour->screenSize().height()))
+            / 2;
     }
     if (state == FunctionNavigationFrmPrivate::Logo) {
         // The logo's last frame, where it rests for three seconds: played a hundred
@@ -168,8 +166,9 @@ void TestTourPages::pages()
         buttonFont.setPixelSize(W < 1920 ? 14 : 18);
         const QFontMetrics metrics(buttonFont, tour);
         const int t = W < 1920 ? metrics.height() : metrics.height() - 8;
-        QCOMPARE(d->closeRect, QRect(x + 142 + part(0.015, tour->screenSize().height()), d->encoreRect.y() + t,
-                                     metrics.horizontalAdvance(QCoreApplication::translate("TourPages", "关闭功能导览")), t));
+        QCOMPARE(d->closeRect,
+                 QRect(x + 142 + part(0.015, tour->screenSize().height()), d->encoreRect.y() + t,
+                       metrics.horizontalAdvance(QCoreApplication::translate("TourPages", "关闭功能导览")), t));
     }
 
     const QString dir = QDir(qEnvironmentVariable("VORN_TEST_HOME")).filePath(QStringLiteral("tour"));

@@ -55,10 +55,7 @@ QRadioButton* button(QWidget* page, const QString& ref)
     return nullptr;
 }
 
-QPushButton* confirmButton(QWidget* page)
-{
-    return page->findChild<QPushButton*>(QStringLiteral("StandardKeyFrm"));
-}
+QPushButton* confirmButton(QWidget* page) { return page->findChild<QPushButton*>(QStringLiteral("StandardKeyFrm")); }
 
 void click(QRadioButton* button)
 {
@@ -102,10 +99,7 @@ QStringList customTexts(QWidget* page)
     return texts;
 }
 
-QStringList eraseKeyLocked()
-{
-    return { "1:鼠标右键", "1:Enter", "1:音量-", "1:自定义", "2:全屏标注", "2:PPT标注" };
-}
+QStringList eraseKeyLocked() { return { "1:鼠标右键", "1:Enter", "1:音量-", "1:自定义", "2:全屏标注", "2:PPT标注" }; }
 
 QStringList markKeyLocked()
 {

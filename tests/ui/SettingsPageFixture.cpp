@@ -18,8 +18,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStyle>
@@ -88,7 +88,7 @@ LeftParts leftParts(QWidget* half)
         p.sizeSlider = sliders[0];
         p.speedSlider = sliders[1];
     }
-    const QStringList captions = {QStringLiteral("颜色"), QStringLiteral("背景"), QStringLiteral("倍数")};
+    const QStringList captions = { QStringLiteral("颜色"), QStringLiteral("背景"), QStringLiteral("倍数") };
     for (QLabel* label : half->findChildren<QLabel*>(QStringLiteral("FLabel")))
         if (captions.contains(label->text()))
             p.caption = label;

@@ -22,10 +22,7 @@ QString appStyle()
 }
 
 // Mostly white: the marks, the handle.
-bool whitish(const QColor& c)
-{
-    return c.red() > 200 && c.green() > 200 && c.blue() > 200;
-}
+bool whitish(const QColor& c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; }
 
 } // namespace
 

@@ -40,10 +40,7 @@ void release(QWidget* w, QPointF pos, Qt::MouseButton button = Qt::LeftButton)
 const QPoint minusMark(39, 55);
 const QPoint plusMark(111, 55);
 
-QString argbName(const QColor& c)
-{
-    return "#" + QString::number(c.rgba(), 16);
-}
+QString argbName(const QColor& c) { return "#" + QString::number(c.rgba(), 16); }
 
 } // namespace
 
@@ -323,9 +320,7 @@ private slots:
         QSignalSpy writes(p, &HomeArcModeFrm::sigWriteAngle);
         const QPointF ring(75, 14);
         switch (how) {
-        case 0:
-            move(p, ring, Qt::NoButton);
-            break;
+        case 0: move(p, ring, Qt::NoButton); break;
         case 1:
             press(p, ring);
             release(p, ring);
@@ -345,7 +340,7 @@ private slots:
         QCOMPARE(multiples.count(), 0);
         QCOMPARE(writes.count(), how == 0 ? 0 : 1);
         if (how != 0)
-            QCOMPARE(writes.last(), (QList<QVariant>{2, 60}));
+            QCOMPARE(writes.last(), (QList<QVariant> { 2, 60 }));
     }
 
     // Through the window system: the picker inside a page gets the click on its "+" mark.
@@ -365,7 +360,7 @@ private slots:
         QTRY_COMPARE(writes.count(), 1);
         QCOMPARE(multiples.count(), 1);
         QCOMPARE(p->angle(), 99.0);
-        QCOMPARE(writes.last(), (QList<QVariant>{2, 99}));
+        QCOMPARE(writes.last(), (QList<QVariant> { 2, 99 }));
     }
 
     // The white knob lies on the ring where the angle says, not elsewhere on it.
@@ -389,7 +384,7 @@ private slots:
             return c.red() > 245 && c.green() > 245 && c.blue() > 245;
         };
         QVERIFY(white(knob));
-        for (const QPoint other : {QPoint(26, 56), QPoint(75, 8), QPoint(123, 57)})
+        for (const QPoint other : { QPoint(26, 56), QPoint(75, 8), QPoint(123, 57) })
             if (other != knob)
                 QVERIFY2(!white(other), qPrintable(QString("%1,%2").arg(other.x()).arg(other.y())));
     }

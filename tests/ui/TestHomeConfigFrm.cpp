@@ -53,17 +53,14 @@ LightConfig& record(int effect)
 struct Look
 {
     int mode = 0;
-    int size = 50;      // the effect's real size
+    int size = 50; // the effect's real size
     QColor colour = Qt::red;
     int alpha = 170;
     float zoom = 1.0f;
     bool cursor = false;
 };
 
-QImage picture(HomePngModeFrm& preview)
-{
-    return preview.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
+QImage picture(HomePngModeFrm& preview) { return preview.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 QImage expectedPicture(const Look& look)
 {
@@ -154,15 +151,14 @@ private slots:
         // Rows top to bottom: preview, 12 gap, cursor row, size row, speed row, picker row.
         QStringList captions;
         QList<QLabel*> labels = l->findChildren<QLabel*>(QStringLiteral("FLabel"));
-        std::sort(labels.begin(), labels.end(), [](QLabel* a, QLabel* b) {
-            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
-        });
+        std::sort(labels.begin(), labels.end(),
+                  [](QLabel* a, QLabel* b) { return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x(); });
         for (QLabel* label : labels) {
             captions << label->text();
             QCOMPARE(label->font().pixelSize(), 16);
             QVERIFY(label->font().bold());
         }
-        QCOMPARE(captions, QStringList({"光标", "保留效果", "大小", "速度", "颜色"}));
+        QCOMPARE(captions, QStringList({ "光标", "保留效果", "大小", "速度", "颜色" }));
         QVERIFY(labels[0]->y() >= 115 + 12);
         QCOMPARE(left.cursorBox->x(), labels[0]->geometry().right() + 1 + 8);
         QCOMPARE(labels[1]->x(), left.cursorBox->geometry().right() + 1 + 15);
@@ -184,9 +180,18 @@ private slots:
         QTest::addColumn<int>("size");
         QTest::addColumn<Look>("look");
 
-        Look laser; laser.mode = 0; laser.size = 40; laser.colour = QColor("#f2043a");
-        Look spot; spot.mode = 1; spot.size = 410; spot.alpha = 205;
-        Look lens; lens.mode = 2; lens.size = 416; lens.zoom = 2.0f;
+        Look laser;
+        laser.mode = 0;
+        laser.size = 40;
+        laser.colour = QColor("#f2043a");
+        Look spot;
+        spot.mode = 1;
+        spot.size = 410;
+        spot.alpha = 205;
+        Look lens;
+        lens.mode = 2;
+        lens.size = 416;
+        lens.zoom = 2.0f;
         QTest::newRow("数码激光") << 0 << "颜色" << 40 << laser;
         QTest::newRow("聚光灯") << 1 << "背景" << 410 << spot;
         QTest::newRow("放大镜") << 2 << "倍数" << 416 << lens;
@@ -235,7 +240,7 @@ private slots:
         store()->spotLight().angle = angle;
         pickEntry(right.modeBox, 1);
         const QImage shot = picture(*left.preview);
-        const QImage plain = expectedPicture(Look{3, 50, Qt::red, 0, 1.0f, false}); // no effect
+        const QImage plain = expectedPicture(Look { 3, 50, Qt::red, 0, 1.0f, false }); // no effect
         if (alpha == 0) {
             QCOMPARE(shot, plain);
             return;
@@ -244,12 +249,12 @@ private slots:
         auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
         // Away from the circle: the picture under black at that alpha.
         int brightest = 0;
-        for (QPoint at : {QPoint(5, 5), QPoint(190, 100), QPoint(20, 60), QPoint(150, 15), QPoint(170, 30)}) {
+        for (QPoint at : { QPoint(5, 5), QPoint(190, 100), QPoint(20, 60), QPoint(150, 15), QPoint(170, 30) }) {
             const QColor got = shot.pixelColor(at), base = plain.pixelColor(at);
             QVERIFY2(near(got.red(), darkened(base.red())) && near(got.green(), darkened(base.green()))
                          && near(got.blue(), darkened(base.blue())),
                      qPrintable(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y())));
-            brightest = std::max({brightest, got.red(), got.green(), got.blue()});
+            brightest = std::max({ brightest, got.red(), got.green(), got.blue() });
         }
         QVERIFY(brightest > 0);
         // Across the centre row and column: pixels nearer the plain picture than the darkened one.
@@ -279,7 +284,9 @@ private slots:
         QCOMPARE(spy.size(), 1);
         QCOMPARE(left.sizeSlider->value(), 200);
         QCOMPARE(store()->digitalLaser().colorName, QStringLiteral("#ff33bdac"));
-        Look look; look.size = 200; look.colour = QColor("#33bdac");
+        Look look;
+        look.size = 200;
+        look.colour = QColor("#33bdac");
         QCOMPARE(picture(*left.preview), expectedPicture(look));
     }
 
@@ -293,31 +300,50 @@ private slots:
         QTest::addColumn<QString>("colorName"); // the laser's after the gesture
         QTest::addColumn<Look>("look");
 
-        auto laser = [](const char* c) { Look l; l.mode = 0; l.size = 40; l.colour = QColor(c); return l; };
-        auto spot = [](int alpha) { Look l; l.mode = 1; l.size = 410; l.alpha = alpha; return l; };
-        auto lens = [](float zoom) { Look l; l.mode = 2; l.size = 416; l.zoom = zoom; return l; };
+        auto laser = [](const char* c) {
+            Look l;
+            l.mode = 0;
+            l.size = 40;
+            l.colour = QColor(c);
+            return l;
+        };
+        auto spot = [](int alpha) {
+            Look l;
+            l.mode = 1;
+            l.size = 410;
+            l.alpha = alpha;
+            return l;
+        };
+        auto lens = [](float zoom) {
+            Look l;
+            l.mode = 2;
+            l.size = 416;
+            l.zoom = zoom;
+            return l;
+        };
         const QString start = QStringLiteral("#fff66453"); // the laser at angle 0
 
-        QTest::newRow("laser dragged to the right end") << 0 << 0 << Points{kRing, {100, 40}, {149, 62}, {149, 62}}
-                                                        << 180 << "#fff2043a" << laser("#f2043a");
-        QTest::newRow("laser dragged to the top") << 0 << 0 << Points{kRing, {75, 0}, {75, 0}} << 90 << "#ff33bdac"
-                                                  << laser("#33bdac");
-        QTest::newRow("laser dragged to the left end") << 0 << 180 << Points{kRing, {0, 62}, {0, 62}} << 0
-                                                       << "#fff66453" << laser("#f66453");
-        QTest::newRow("laser + at 178 stops at 180") << 0 << 178 << Points{kPlus, kPlus} << 180 << "#fff2043a"
-                                                     << laser("#f2043a");
-        QTest::newRow("laser - at 3 stops at 0") << 0 << 3 << Points{kMinus, kMinus} << 0 << "#fff66453"
-                                                 << laser("#f66453");
-        QTest::newRow("laser plain click keeps the angle") << 0 << 45 << Points{kRing, kRing} << 45 << "#ffccea3e"
-                                                           << laser("#ccea3e");
-        QTest::newRow("spotlight dragged to the top") << 1 << 145 << Points{kRing, {75, 0}, {75, 0}} << 90 << start
-                                                      << spot(128);
-        QTest::newRow("spotlight + at 145") << 1 << 145 << Points{kPlus, kPlus} << 149 << start << spot(212);
-        QTest::newRow("spotlight dragged below the edge") << 1 << 145 << Points{kRing, {20, 70}, {140, 90}, {140, 90}}
-                                                          << 145 << start << spot(205);
-        QTest::newRow("magnifier dragged to the right end") << 2 << 90 << Points{kRing, {149, 62}, {149, 62}} << 180
-                                                            << start << lens(3.0f);
-        QTest::newRow("magnifier - at 90") << 2 << 90 << Points{kMinus, kMinus} << 81 << start << lens(1.9f);
+        QTest::newRow("laser dragged to the right end")
+            << 0 << 0 << Points { kRing, { 100, 40 }, { 149, 62 }, { 149, 62 } } << 180 << "#fff2043a"
+            << laser("#f2043a");
+        QTest::newRow("laser dragged to the top")
+            << 0 << 0 << Points { kRing, { 75, 0 }, { 75, 0 } } << 90 << "#ff33bdac" << laser("#33bdac");
+        QTest::newRow("laser dragged to the left end")
+            << 0 << 180 << Points { kRing, { 0, 62 }, { 0, 62 } } << 0 << "#fff66453" << laser("#f66453");
+        QTest::newRow("laser + at 178 stops at 180")
+            << 0 << 178 << Points { kPlus, kPlus } << 180 << "#fff2043a" << laser("#f2043a");
+        QTest::newRow("laser - at 3 stops at 0")
+            << 0 << 3 << Points { kMinus, kMinus } << 0 << "#fff66453" << laser("#f66453");
+        QTest::newRow("laser plain click keeps the angle")
+            << 0 << 45 << Points { kRing, kRing } << 45 << "#ffccea3e" << laser("#ccea3e");
+        QTest::newRow("spotlight dragged to the top")
+            << 1 << 145 << Points { kRing, { 75, 0 }, { 75, 0 } } << 90 << start << spot(128);
+        QTest::newRow("spotlight + at 145") << 1 << 145 << Points { kPlus, kPlus } << 149 << start << spot(212);
+        QTest::newRow("spotlight dragged below the edge")
+            << 1 << 145 << Points { kRing, { 20, 70 }, { 140, 90 }, { 140, 90 } } << 145 << start << spot(205);
+        QTest::newRow("magnifier dragged to the right end")
+            << 2 << 90 << Points { kRing, { 149, 62 }, { 149, 62 } } << 180 << start << lens(3.0f);
+        QTest::newRow("magnifier - at 90") << 2 << 90 << Points { kMinus, kMinus } << 81 << start << lens(1.9f);
     }
     void pickerStoresAngle()
     {
@@ -331,7 +357,7 @@ private slots:
         record(effect).angle = startAngle;
         page->reloadSettings();
         pickEntry(right.modeBox, effect);
-        const LightConfig before[] = {record(0), record(1), record(2)};
+        const LightConfig before[] = { record(0), record(1), record(2) };
 
         QSignalSpy written(left.picker, &HomeArcModeFrm::sigWriteAngle);
         gesture(left.picker, points);
@@ -361,7 +387,7 @@ private slots:
         QVERIFY(!store()->digitalLaser().cursor);
         QCOMPARE(store()->digitalLaser().size, 40);
 
-        gesture(left.picker, {kMinus, kMinus}); // the picker is still in the laser's mode
+        gesture(left.picker, { kMinus, kMinus }); // the picker is still in the laser's mode
         QCOMPARE(store()->digitalLaser().angle, 175);
         QCOMPARE(store()->magnifyingGlass().angle, 90);
 
@@ -371,7 +397,10 @@ private slots:
         QVERIFY(!left.cursorBox->isChecked());
         QVERIFY(store()->magnifyingGlass().cursor);
         QVERIFY(!store()->digitalLaser().cursor);
-        Look look; look.size = 800; look.colour = QColor("#e80654"); look.cursor = false; // 175 degrees
+        Look look;
+        look.size = 800;
+        look.colour = QColor("#e80654");
+        look.cursor = false; // 175 degrees
         QCOMPARE(picture(*left.preview), expectedPicture(look));
     }
 
@@ -380,9 +409,21 @@ private slots:
     {
         QTest::addColumn<int>("effect");
         QTest::addColumn<Look>("look");
-        Look laser; laser.mode = 0; laser.size = 800; laser.colour = QColor("#f2043a"); laser.cursor = true;
-        Look spot; spot.mode = 1; spot.size = 800; spot.alpha = 205; spot.cursor = true;
-        Look lens; lens.mode = 2; lens.size = 800; lens.zoom = 2.0f; lens.cursor = true;
+        Look laser;
+        laser.mode = 0;
+        laser.size = 800;
+        laser.colour = QColor("#f2043a");
+        laser.cursor = true;
+        Look spot;
+        spot.mode = 1;
+        spot.size = 800;
+        spot.alpha = 205;
+        spot.cursor = true;
+        Look lens;
+        lens.mode = 2;
+        lens.size = 800;
+        lens.zoom = 2.0f;
+        lens.cursor = true;
         QTest::newRow("laser") << 0 << laser;
         QTest::newRow("spotlight") << 1 << spot;
         QTest::newRow("magnifier") << 2 << lens;
@@ -419,12 +460,12 @@ private slots:
     // Damaged stored values: the slider clamps the size, the colour table keeps to its ends.
     void storedValuesOutOfRange_data()
     {
-        QTest::addColumn<int>("shownBefore");   // effect shown first, with its size
+        QTest::addColumn<int>("shownBefore"); // effect shown first, with its size
         QTest::addColumn<int>("sizeBefore");
         QTest::addColumn<int>("laserSize");
         QTest::addColumn<int>("laserAngle");
         QTest::addColumn<int>("slider");
-        QTest::addColumn<int>("storedSize");    // the laser's after showing it
+        QTest::addColumn<int>("storedSize"); // the laser's after showing it
         QTest::addColumn<QString>("colorName");
 
         QTest::newRow("size above the range") << 1 << 410 << 5000 << 180 << 800 << 800 << "#fff2043a";
@@ -457,7 +498,9 @@ private slots:
         QCOMPARE(left.sizeSlider->value(), slider);
         QCOMPARE(store()->digitalLaser().size, storedSize);
         QCOMPARE(store()->digitalLaser().colorName, colorName);
-        Look look; look.size = slider; look.colour = QColor(colorName);
+        Look look;
+        look.size = slider;
+        look.colour = QColor(colorName);
         QCOMPARE(picture(*left.preview), expectedPicture(look));
     }
 
@@ -466,8 +509,14 @@ private slots:
     {
         QTest::addColumn<int>("effect");
         QTest::addColumn<Look>("look");
-        Look spot; spot.mode = 1; spot.size = 410; spot.alpha = 255;
-        Look lens; lens.mode = 2; lens.size = 416; lens.zoom = 3.0f;
+        Look spot;
+        spot.mode = 1;
+        spot.size = 410;
+        spot.alpha = 255;
+        Look lens;
+        lens.mode = 2;
+        lens.size = 416;
+        lens.zoom = 3.0f;
         QTest::newRow("spotlight") << 1 << spot;
         QTest::newRow("magnifier") << 2 << lens;
     }
@@ -488,11 +537,11 @@ private slots:
         QSignalSpy spy(page, &HomeConfigFrm::sigMouseValueChanged);
         page->reloadSettings(); // the stored level 8
         QCOMPARE(left.speedSlider->value(), 80);
-        QCOMPARE(spy, (QList<Args>{{80}}));
+        QCOMPARE(spy, (QList<Args> { { 80 } }));
         dragSlider(left.speedSlider, left.speedSlider->width() - 1);
-        QCOMPARE(spy.last(), Args{100});
+        QCOMPARE(spy.last(), Args { 100 });
         dragSlider(left.speedSlider, -30);
-        QCOMPARE(spy.last(), Args{10});
+        QCOMPARE(spy.last(), Args { 10 });
         QCOMPARE(store()->mouseSpeed(), 8); // the main window turns the value into the level
     }
 
@@ -561,12 +610,12 @@ private slots:
         clickBox(right.antiLostBox);
         pickEntry(right.helpBox, 1);
         pickEntry(right.modeBox, 2);
-        QCOMPARE(key, (QList<Args>{{1}}));
+        QCOMPARE(key, (QList<Args> { { 1 } }));
         QCOMPARE(upgrade.size(), 1);
-        QCOMPARE(timer, (QList<Args>{{2, 45}}));
-        QCOMPARE(autoRun, (QList<Args>{{0}}));
-        QCOMPARE(antiLost, (QList<Args>{{0}}));
-        QCOMPARE(help, (QList<Args>{{1}}));
+        QCOMPARE(timer, (QList<Args> { { 2, 45 } }));
+        QCOMPARE(autoRun, (QList<Args> { { 0 } }));
+        QCOMPARE(antiLost, (QList<Args> { { 0 } }));
+        QCOMPARE(help, (QList<Args> { { 1 } }));
         QCOMPARE(store()->lightType(), 2);
 
         // The timer operations reach the right half.
@@ -578,9 +627,9 @@ private slots:
         QCOMPARE(right.field->text(), QStringLiteral("7"));
         page->setTimerMinutes(0);
         QVERIFY(!page->isTimerChecked());
-        QCOMPARE(timer.last(), (Args{0, 45}));
+        QCOMPARE(timer.last(), (Args { 0, 45 }));
         page->setTimerChecked(true);
-        QCOMPARE(timer.last(), (Args{2, 45}));
+        QCOMPARE(timer.last(), (Args { 2, 45 }));
         page->setModel(1);
         QVERIFY(!page->isTimerChecked());
         QVERIFY(!right.timerBox->isEnabled());
@@ -611,7 +660,6 @@ private slots:
         QCOMPARE(shot.pixelColor(5, 5), QColor(240, 240, 240)); // the stack's background
     }
 };
-
 
 QTEST_MAIN(TestHomeConfigFrm)
 #include "TestHomeConfigFrm.moc"

@@ -77,7 +77,7 @@ private slots:
             QCOMPARE(caption->font().pixelSize(), 16);
             QVERIFY(caption->font().bold());
         }
-        QCOMPARE(captions, QStringList({"软件版本1.0.6.0", "模式设置", "定时器设置", "按键自定义", "使用帮助"}));
+        QCOMPARE(captions, QStringList({ "软件版本1.0.6.0", "模式设置", "定时器设置", "按键自定义", "使用帮助" }));
         // The groups and the alarm row between timer and key stand 10 pixels apart.
         QCOMPARE(p.groups[1]->y() - p.groups[0]->geometry().bottom() - 1, 10);
         QVERIFY(p.autoRunBox->y() > p.groups[2]->geometry().bottom());
@@ -85,9 +85,9 @@ private slots:
 
         QCOMPARE(p.upgrade->text(), QStringLiteral("升级"));
         QCOMPARE(p.upgrade->parentWidget(), p.groups[0]);
-        QCOMPARE(itemsOf(p.modeBox), QStringList({"数码激光", "聚光灯", "放大镜"}));
-        QCOMPARE(itemsOf(p.keyBox), QStringList({"标注键", "擦除键"}));
-        QCOMPARE(itemsOf(p.helpBox), QStringList({"导览视频", "使用说明书"}));
+        QCOMPARE(itemsOf(p.modeBox), QStringList({ "数码激光", "聚光灯", "放大镜" }));
+        QCOMPARE(itemsOf(p.keyBox), QStringList({ "标注键", "擦除键" }));
+        QCOMPARE(itemsOf(p.helpBox), QStringList({ "导览视频", "使用说明书" }));
         QCOMPARE(p.modeBox->parentWidget(), p.groups[1]);
 
         auto* autoRun = half->findChild<QLabel*>(QStringLiteral("AutoRunLabel"));
@@ -122,15 +122,15 @@ private slots:
     void timerBox_data()
     {
         QTest::addColumn<bool>("startChecked");
-        QTest::addColumn<QString>("typed");       // typed into the field before the click; null: nothing
-        QTest::addColumn<Args>("reported");       // sigTimerSettings of the click
+        QTest::addColumn<QString>("typed"); // typed into the field before the click; null: nothing
+        QTest::addColumn<Args>("reported"); // sigTimerSettings of the click
         QTest::addColumn<QString>("fieldText");
         QTest::addColumn<bool>("fieldEnabled");
 
-        QTest::newRow("check at 45") << false << QString() << Args{2, 45} << "45" << true;
-        QTest::newRow("uncheck with 30 resets to 45") << true << "30" << Args{0, 45} << "45" << false;
-        QTest::newRow("uncheck an empty field gives 45") << true << "" << Args{0, 45} << "45" << false;
-        QTest::newRow("uncheck after 199") << true << "199" << Args{0, 45} << "45" << false;
+        QTest::newRow("check at 45") << false << QString() << Args { 2, 45 } << "45" << true;
+        QTest::newRow("uncheck with 30 resets to 45") << true << "30" << Args { 0, 45 } << "45" << false;
+        QTest::newRow("uncheck an empty field gives 45") << true << "" << Args { 0, 45 } << "45" << false;
+        QTest::newRow("uncheck after 199") << true << "199" << Args { 0, 45 } << "45" << false;
     }
     void timerBox()
     {
@@ -163,11 +163,16 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("minutes");
 
-        QTest::newRow("in range") << "120" << "120" << 120;
-        QTest::newRow("four digits refused") << "1990" << "199" << 199;
-        QTest::newRow("letters refused") << "ab" << "" << 0;
-        QTest::newRow("sign refused") << "-5" << "5" << 5;
-        QTest::newRow("cleared") << "" << "" << 0;
+        QTest::newRow("in range") << "120"
+                                  << "120" << 120;
+        QTest::newRow("four digits refused") << "1990"
+                                             << "199" << 199;
+        QTest::newRow("letters refused") << "ab"
+                                         << "" << 0;
+        QTest::newRow("sign refused") << "-5"
+                                      << "5" << 5;
+        QTest::newRow("cleared") << ""
+                                 << "" << 0;
     }
     void typingMinutes()
     {
@@ -205,12 +210,12 @@ private slots:
         QTest::addColumn<bool>("fieldEnabled");
         QTest::addColumn<int>("stops"); // sigTimerSettings(0, 45) emitted
 
-        QTest::newRow("73410 unchecks a running timer") << QList<int>{1} << true << false << false << false << 1;
-        QTest::newRow("73410P disables the row") << QList<int>{3} << false << false << false << false << 0;
-        QTest::newRow("73410P then 73420W: box only") << QList<int>{3, 4} << false << true << false << false << 0;
-        QTest::newRow("73420 keeps a checked box") << QList<int>{2} << true << true << true << true << 0;
-        QTest::newRow("no pen yet") << QList<int>{0} << false << true << false << false << 0;
-        QTest::newRow("73410 then 73420 stays unchecked") << QList<int>{1, 2} << true << true << false << false << 1;
+        QTest::newRow("73410 unchecks a running timer") << QList<int> { 1 } << true << false << false << false << 1;
+        QTest::newRow("73410P disables the row") << QList<int> { 3 } << false << false << false << false << 0;
+        QTest::newRow("73410P then 73420W: box only") << QList<int> { 3, 4 } << false << true << false << false << 0;
+        QTest::newRow("73420 keeps a checked box") << QList<int> { 2 } << true << true << true << true << 0;
+        QTest::newRow("no pen yet") << QList<int> { 0 } << false << true << false << false << 0;
+        QTest::newRow("73410 then 73420 stays unchecked") << QList<int> { 1, 2 } << true << true << false << false << 1;
     }
     void models()
     {
@@ -230,7 +235,7 @@ private slots:
         QCOMPARE(p.field->isEnabled(), fieldEnabled);
         QCOMPARE(spy.size(), stops);
         if (stops)
-            QCOMPARE(spy.first(), Args({0, 45}));
+            QCOMPARE(spy.first(), Args({ 0, 45 }));
         if (!boxEnabled) { // a click on the disabled box does nothing
             clickBox(p.timerBox);
             QVERIFY(!p.timerBox->isChecked());
@@ -266,7 +271,7 @@ private slots:
         QCOMPARE(p.field->isEnabled(), fieldEnabled);
         QCOMPARE(spy.size(), stops);
         if (stops)
-            QCOMPARE(spy.first(), Args({0, 45}));
+            QCOMPARE(spy.first(), Args({ 0, 45 }));
     }
 
     // The alarm boxes report every real change, clicked or set.
@@ -277,14 +282,14 @@ private slots:
         clickBox(p.autoRunBox);
         clickBox(p.autoRunBox);
         clickBox(p.antiLostBox);
-        QCOMPARE(autoRun, (QList<Args>{{2}, {0}}));
-        QCOMPARE(antiLost, (QList<Args>{{2}}));
+        QCOMPARE(autoRun, (QList<Args> { { 2 }, { 0 } }));
+        QCOMPARE(antiLost, (QList<Args> { { 2 } }));
         half->setReceiverLoseChecked(true); // already checked: no report
         half->setReceiverLoseChecked(false);
         half->setAutoRunChecked(true);
         QCOMPARE(antiLost.size(), 2);
-        QCOMPARE(antiLost.last(), Args{0});
-        QCOMPARE(autoRun.last(), Args{2});
+        QCOMPARE(antiLost.last(), Args { 0 });
+        QCOMPARE(autoRun.last(), Args { 2 });
         QVERIFY(p.autoRunBox->isChecked());
     }
 
@@ -322,7 +327,7 @@ private slots:
 
         pickEntry(combo, row);
         QCOMPARE(expected.size(), 1);
-        QCOMPARE(expected.first(), Args{row});
+        QCOMPARE(expected.first(), Args { row });
         QCOMPARE(mode.size() + key.size() + help.size(), 1);
         QCOMPARE(combo->currentIndex(), row);
     }

@@ -243,15 +243,19 @@ void TestHomeInterfaceFrm::keyTextReachesOnlyAKeyPage()
 void TestHomeInterfaceFrm::timerBox_data()
 {
     QTest::addColumn<QString>("steps"); // c click the box, r read-only, t<text> type, 0 the countdown's end
-    QTest::addColumn<QString>("stops");   // the stops sent to the timer manager: minutes
+    QTest::addColumn<QString>("stops"); // the stops sent to the timer manager: minutes
     QTest::addColumn<bool>("checked");
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<QString>("field");
 
-    QTest::newRow("checking makes the field editable") << "c" << "" << true << false << "45";
-    QTest::newRow("checking again after a running timer") << "c r c c" << "45" << true << false << "45";
-    QTest::newRow("unchecking stops with 45, not 30") << "c t30 c" << "45" << false << false << "45";
-    QTest::newRow("the countdown's end stops it") << "c t30 r 0" << "45" << false << true << "45";
+    QTest::newRow("checking makes the field editable") << "c"
+                                                       << "" << true << false << "45";
+    QTest::newRow("checking again after a running timer") << "c r c c"
+                                                          << "45" << true << false << "45";
+    QTest::newRow("unchecking stops with 45, not 30") << "c t30 c"
+                                                      << "45" << false << false << "45";
+    QTest::newRow("the countdown's end stops it") << "c t30 r 0"
+                                                  << "45" << false << true << "45";
 }
 
 void TestHomeInterfaceFrm::timerBox()
@@ -352,7 +356,8 @@ void TestHomeInterfaceFrm::helpBox()
         QVERIFY(opened.urls.isEmpty());
     } else {
         QCOMPARE(opened.urls.size(), 1);
-        QCOMPARE(opened.urls.first(), QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QLatin1Char('/') + manual));
+        QCOMPARE(opened.urls.first(),
+                 QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QLatin1Char('/') + manual));
     }
     FunctionNavigationFrm* navigation = functionNavigationFrm();
     QCOMPARE(navigation->record()->running, tour);
@@ -390,8 +395,8 @@ void TestHomeInterfaceFrm::loadConfig_data()
         << "1:鼠标右键 2:窗口切换(默认)" << QStringList {} << QStringList {};
     QTest::newRow("custom keys shown by name")
         << QStringList { "5", "5", "162,65", "162,107" } << QStringList { "4", "5", "164,115", "" } << 5
-        << "1:Ctrl+A 2:Ctrl++" << "1:Atl+F4 2:自定义" << QStringList { "1:Ctrl+A", "2:Ctrl++" }
-        << QStringList { "1:Atl+F4", "2:自定义" };
+        << "1:Ctrl+A 2:Ctrl++"
+        << "1:Atl+F4 2:自定义" << QStringList { "1:Ctrl+A", "2:Ctrl++" } << QStringList { "1:Atl+F4", "2:自定义" };
 }
 
 void TestHomeInterfaceFrm::loadConfig()
@@ -496,8 +501,8 @@ void TestHomeInterfaceFrm::screenshots()
 
 int main(int argc, char** argv)
 {
-    return runWithApplication(argc, argv, [] { return static_cast<QObject*>(new TestHomeInterfaceFrm); },
-                              addApplicationPluginPath);
+    return runWithApplication(
+        argc, argv, [] { return static_cast<QObject*>(new TestHomeInterfaceFrm); }, addApplicationPluginPath);
 }
 
 #include "TestHomeInterfaceFrm.moc"

@@ -27,8 +27,7 @@ double meanDifference(const QImage& a, const QImage& b, const QRect& area)
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) {
             const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
-            sum += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green())
-                + std::abs(p.blue() - q.blue());
+            sum += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue());
         }
     return sum / (3.0 * area.width() * area.height());
 }
@@ -82,9 +81,12 @@ private slots:
                 colours.insert(landscape.pixel(x, y));
         QVERIFY2(colours.size() > 5000, "a photograph has many shades");
         // Stretched to the preview, the landscape fills it edge to edge.
-        QCOMPARE(meanDifference(plain, landscape.scaled(200, 115, Qt::IgnoreAspectRatio,
-                                                        Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32),
-                                plain.rect()) < 1.0, true);
+        QCOMPARE(meanDifference(plain,
+                                landscape.scaled(200, 115, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    .convertToFormat(QImage::Format_RGB32),
+                                plain.rect())
+                     < 1.0,
+                 true);
 
         const QImage arrow(":/Images/Cursor.png");
         QCOMPARE(arrow.size(), QSize(24, 24));
@@ -108,7 +110,7 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("diameter");
-        for (int mode : {0, 1}) {
+        for (int mode : { 0, 1 }) {
             const char* effect = mode == 0 ? "dot" : "hole";
             QTest::addRow("%s by default", effect) << mode << INT_MIN << 50;
             QTest::addRow("%s 40 raised to 10", effect) << mode << 40 << 10;
@@ -159,18 +161,28 @@ private slots:
     {
         QFETCH(int, alpha);
         QFETCH(int, drawnAs);
-        const QImage image = render([&](HomePngModeFrm& p) { p.setMode(1); p.setAlpha(alpha); });
-        const QImage expected = drawnAs < 0
-            ? plain
-            : render([&](HomePngModeFrm& p) { p.setMode(1); p.setAlpha(drawnAs); });
+        const QImage image = render([&](HomePngModeFrm& p) {
+            p.setMode(1);
+            p.setAlpha(alpha);
+        });
+        const QImage expected = drawnAs < 0 ? plain : render([&](HomePngModeFrm& p) {
+            p.setMode(1);
+            p.setAlpha(drawnAs);
+        });
         QCOMPARE(image, expected);
     }
 
     void spotlightDarkness()
     {
         // Next to 254, 253 is a different picture: the clamp starts exactly above 253.
-        const QImage at253 = render([](HomePngModeFrm& p) { p.setMode(1); p.setAlpha(253); });
-        const QImage at254 = render([](HomePngModeFrm& p) { p.setMode(1); p.setAlpha(254); });
+        const QImage at253 = render([](HomePngModeFrm& p) {
+            p.setMode(1);
+            p.setAlpha(253);
+        });
+        const QImage at254 = render([](HomePngModeFrm& p) {
+            p.setMode(1);
+            p.setAlpha(254);
+        });
         QVERIFY(at253 != at254);
 
         // Default 170: a third of the picture's light is left outside the hole.
@@ -205,8 +217,9 @@ private slots:
         QImage enlarged = plain;
         for (int y = inside.top(); y <= inside.bottom(); ++y)
             for (int x = inside.left(); x <= inside.right(); ++x)
-                enlarged.setPixelColor(x, y, plain.pixelColor(lens.left() + int((x - lens.left()) / multiple),
-                                                              lens.top() + int((y - lens.top()) / multiple)));
+                enlarged.setPixelColor(x, y,
+                                       plain.pixelColor(lens.left() + int((x - lens.left()) / multiple),
+                                                        lens.top() + int((y - lens.top()) / multiple)));
         const double toEnlarged = meanDifference(image, enlarged, inside);
         if (multiple == 1.0f) {
             QCOMPARE(toEnlarged, 0.0);
@@ -254,7 +267,7 @@ private slots:
         // Only the arrow's square changes.
         QImage outside = with;
         QImage outsideWithout = without;
-        for (QImage* i : {&outside, &outsideWithout})
+        for (QImage* i : { &outside, &outsideWithout })
             for (int y = arrow.top(); y <= arrow.bottom(); ++y)
                 for (int x = arrow.left(); x <= arrow.right(); ++x)
                     i->setPixel(x, y, 0);

@@ -34,15 +34,9 @@
 
 namespace {
 
-HomeInterfaceFrm* home()
-{
-    return mainFrm()->record()->homeInterfaceFrm;
-}
+HomeInterfaceFrm* home() { return mainFrm()->record()->homeInterfaceFrm; }
 
-QComboBox* keyBox()
-{
-    return settingspage::rightParts(home()->findChild<HomeConfigRightFrm*>()).keyBox;
-}
+QComboBox* keyBox() { return settingspage::rightParts(home()->findChild<HomeConfigRightFrm*>()).keyBox; }
 
 // Frames written since the last clear, waiting until one equal to expected arrives.
 bool penReceives(const QString& expected)
@@ -125,10 +119,13 @@ void TestKeyMappingOnPen::capturedKeysReachPen_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("stored");
 
-    QTest::newRow("Ctrl, A, Ctrl again")
-        << QStringList { "+Control_L", "+a", "-a", "-Control_L", "+Control_L", "-Control_L" } << "Ctrl+A" << "162,65";
+    QTest::newRow("Ctrl, A, Ctrl again") << QStringList { "+Control_L", "+a",         "-a",
+                                                          "-Control_L", "+Control_L", "-Control_L" }
+                                         << "Ctrl+A"
+                                         << "162,65";
     QTest::newRow("Ctrl and the numeric keypad's +")
-        << QStringList { "+Control_R", "+KP_Add", "-KP_Add", "-Control_R" } << "Ctrl++" << "162,107";
+        << QStringList { "+Control_R", "+KP_Add", "-KP_Add", "-Control_R" } << "Ctrl++"
+        << "162,107";
 }
 
 void TestKeyMappingOnPen::capturedKeysReachPen()
@@ -160,16 +157,19 @@ void TestKeyMappingOnPen::capturedKeysReachPen()
 
 int main(int argc, char** argv)
 {
-    return runWithApplication(argc, argv, [] { return static_cast<QObject*>(new TestKeyMappingOnPen); }, [] {
-        addApplicationPluginPath();
-        // Not a first start: no tour over the window.
-        QSettings().setValue(QStringLiteral("TUTORIALS/Count"), 1);
-        const QString hook = QStringLiteral("libKeyBoardHook.so");
-        if (!keyboardHookOnly().isValid()
-            || !QFile::link(QDir(qEnvironmentVariable("VORN_BIN_DIR")).filePath(hook), keyboardHookOnly().filePath(hook)))
-            qFatal("no directory for the keyboard hook");
-        WinHook::setLibraryDirectory(keyboardHookOnly().path());
-    });
+    return runWithApplication(
+        argc, argv, [] { return static_cast<QObject*>(new TestKeyMappingOnPen); },
+        [] {
+            addApplicationPluginPath();
+            // Not a first start: no tour over the window.
+            QSettings().setValue(QStringLiteral("TUTORIALS/Count"), 1);
+            const QString hook = QStringLiteral("libKeyBoardHook.so");
+            if (!keyboardHookOnly().isValid()
+                || !QFile::link(QDir(qEnvironmentVariable("VORN_BIN_DIR")).filePath(hook),
+                                keyboardHookOnly().filePath(hook)))
+                qFatal("no directory for the keyboard hook");
+            WinHook::setLibraryDirectory(keyboardHookOnly().path());
+        });
 }
 
 #include "TestKeyMappingOnPen.moc"

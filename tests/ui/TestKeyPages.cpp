@@ -120,9 +120,11 @@ void TestKeyPages::listsAndLayout_data()
 
     QTest::newRow("mark key") << kMarkPage
                               << QStringList { "超链接(默认)", "鼠标左键", "TAB", "音量+", "擦除", "自定义" }
-                              << QStringList { "全屏标注(默认)", "窗口切换", "关闭窗口", "快速上翻页", "PPT标注", "自定义" };
+                              << QStringList { "全屏标注(默认)", "窗口切换", "关闭窗口",
+                                               "快速上翻页",     "PPT标注",  "自定义" };
     QTest::newRow("erase key") << kErasePage << QStringList { "擦除(默认)", "鼠标右键", "Enter", "音量-", "自定义" }
-                               << QStringList { "窗口切换(默认)", "全屏标注", "关闭窗口", "快速下翻页", "PPT标注", "自定义" };
+                               << QStringList { "窗口切换(默认)", "全屏标注", "关闭窗口",
+                                                "快速下翻页",     "PPT标注",  "自定义" };
 }
 
 void TestKeyPages::listsAndLayout()
@@ -177,15 +179,15 @@ void TestKeyPages::customKeys_data()
     QTest::addColumn<QString>("eraseStored");
 
     const QString untouchedErase = QStringLiteral("click 0 [] long 0 []");
-    QTest::newRow("Ctrl, A, Ctrl again")
-        << QStringList { "m1:自定义", "mk:Ctrl", "mk:A", "mk:Ctrl", "m!" } << QStringList { "Ctrl+A", "自定义" }
-        << "click 5 [162,65] long 0 []" << untouchedErase;
+    QTest::newRow("Ctrl, A, Ctrl again") << QStringList { "m1:自定义", "mk:Ctrl", "mk:A", "mk:Ctrl", "m!" }
+                                         << QStringList { "Ctrl+A", "自定义" } << "click 5 [162,65] long 0 []"
+                                         << untouchedErase;
     QTest::newRow("numeric keypad + is kept")
         << QStringList { "m1:自定义", "mk:Ctrl", "mk:+", "m!" } << QStringList { "Ctrl++", "自定义" }
         << "click 5 [162,107] long 0 []" << untouchedErase;
-    QTest::newRow("+ first, then A")
-        << QStringList { "m2:自定义", "mk:+", "mk:A", "m!" } << QStringList { "自定义", "++A" }
-        << "click 0 [] long 5 [107,65]" << untouchedErase;
+    QTest::newRow("+ first, then A") << QStringList { "m2:自定义", "mk:+", "mk:A", "m!" }
+                                     << QStringList { "自定义", "++A" } << "click 0 [] long 5 [107,65]"
+                                     << untouchedErase;
     QTest::newRow("no key pressed stores 0")
         << QStringList { "m1:自定义", "m!" } << QStringList { "输入按键", "自定义" } << "click 5 [0] long 0 []"
         << untouchedErase;
@@ -203,7 +205,8 @@ void TestKeyPages::customKeys_data()
         << "click 5 [107] long 5 [66]" << untouchedErase;
     QTest::newRow("keys reach the page on screen only")
         << QStringList { "m1:自定义", "e1:自定义", "ek:Atl", "ek:F4", "mk:A", "e!" } << QStringList { "A", "自定义" }
-        << "click 5 [65] long 0 []" << "click 4 [164,115] long 0 []";
+        << "click 5 [65] long 0 []"
+        << "click 4 [164,115] long 0 []";
 }
 
 void TestKeyPages::customKeys()
@@ -313,9 +316,8 @@ void TestKeyPages::loading_data()
     QTest::addColumn<QString>("otherChecked");
 
     QTest::newRow("custom click with its keys")
-        << kMarkPage << QStringList { "5", "Ctrl+A", "162,65" } << QStringList { "1", "", "" }
-        << "1:Ctrl+A 2:窗口切换" << QStringList { "1:Ctrl+A" } << "click 5 [162,65] long 1 []" << 0
-        << "1:擦除(默认) 2:窗口切换(默认)";
+        << kMarkPage << QStringList { "5", "Ctrl+A", "162,65" } << QStringList { "1", "", "" } << "1:Ctrl+A 2:窗口切换"
+        << QStringList { "1:Ctrl+A" } << "click 5 [162,65] long 1 []" << 0 << "1:擦除(默认) 2:窗口切换(默认)";
     QTest::newRow("numeric keypad + survives a reload")
         << kMarkPage << QStringList { "5", "Ctrl++", "162,107" } << QStringList { "3", "", "" }
         << "1:Ctrl++ 2:快速上翻页" << QStringList { "1:Ctrl++" } << "click 5 [162,107] long 3 []" << 0
@@ -330,16 +332,16 @@ void TestKeyPages::loading_data()
     QTest::newRow("codes that do not make the text are not taken")
         << kMarkPage << QStringList { "5", "Ctrl+A", "65" } << QStringList { "1", "", "" } << "1:Ctrl+A 2:窗口切换"
         << QStringList { "1:Ctrl+A" } << "click 5 [162,65] long 1 []" << 0 << "1:擦除(默认) 2:窗口切换(默认)";
-    QTest::newRow("custom with no keys")
-        << kMarkPage << QStringList { "5", "", "" } << QStringList { "1", "", "" } << "1:自定义 2:窗口切换"
-        << QStringList { "1:自定义" } << "click 5 [] long 1 []" << 0 << "1:擦除(默认) 2:窗口切换(默认)";
+    QTest::newRow("custom with no keys") << kMarkPage << QStringList { "5", "", "" } << QStringList { "1", "", "" }
+                                         << "1:自定义 2:窗口切换" << QStringList { "1:自定义" }
+                                         << "click 5 [] long 1 []" << 0 << "1:擦除(默认) 2:窗口切换(默认)";
     QTest::newRow("ids outside the lists check nothing")
         << kMarkPage << QStringList { "9", "", "" } << QStringList { "-1", "", "" } << "1:超链接(默认) 2:全屏标注(默认)"
         << QStringList {} << "click 0 [] long 0 []" << 0 << "1:擦除(默认) 2:窗口切换(默认)";
-    QTest::newRow("custom long press")
-        << kErasePage << QStringList { "1", "", "" } << QStringList { "5", "Atl+F4", "164,115" }
-        << "1:鼠标右键 2:Atl+F4" << QStringList { "2:Atl+F4" } << "click 1 [] long 5 [164,115]" << 0
-        << "1:超链接(默认) 2:全屏标注(默认)";
+    QTest::newRow("custom long press") << kErasePage << QStringList { "1", "", "" }
+                                       << QStringList { "5", "Atl+F4", "164,115" } << "1:鼠标右键 2:Atl+F4"
+                                       << QStringList { "2:Atl+F4" } << "click 1 [] long 5 [164,115]" << 0
+                                       << "1:超链接(默认) 2:全屏标注(默认)";
     QTest::newRow("mark key PPT标注 clicks itself")
         << kMarkPage << QStringList { "2", "", "" } << QStringList { "4", "", "" } << "1:超链接(默认) 2:PPT标注"
         << QStringList {} << "click 0 [] long 4 []" << 1 << "1:擦除(默认) 2:窗口切换(默认)";

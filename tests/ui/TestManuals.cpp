@@ -20,10 +20,10 @@ namespace {
 
 struct PdfFacts
 {
-    bool header = false;  // starts with "%PDF-1."
-    bool ending = false;  // ends with "%%EOF"
-    int pageObjects = 0;  // objects of type /Page
-    int pageCount = -1;   // the page tree's /Count
+    bool header = false; // starts with "%PDF-1."
+    bool ending = false; // ends with "%%EOF"
+    int pageObjects = 0; // objects of type /Page
+    int pageCount = -1;  // the page tree's /Count
     QString title;
 };
 
@@ -80,7 +80,8 @@ PdfFacts readPdf(const QString& path)
 // The build's manual of a model in a language, named as the home page looks for it.
 QString manualPath(const QString& model, const QString& language)
 {
-    const QString name = language == QLatin1String("en") ? QStringLiteral("%1-manual.pdf") : QStringLiteral("%1说明书.pdf");
+    const QString name =
+        language == QLatin1String("en") ? QStringLiteral("%1-manual.pdf") : QStringLiteral("%1说明书.pdf");
     return QDir(qEnvironmentVariable("VORN_BIN_DIR")).filePath(QStringLiteral("plugins/Help/") + name.arg(model));
 }
 
@@ -96,8 +97,8 @@ Run runWriter(const QStringList& arguments)
     writer.start(QStringLiteral(VORN_MANUALWRITER), arguments);
     if (!writer.waitForFinished(60000))
         return Run();
-    return Run{writer.exitStatus() == QProcess::NormalExit ? writer.exitCode() : -1,
-               QString::fromUtf8(writer.readAllStandardError())};
+    return Run { writer.exitStatus() == QProcess::NormalExit ? writer.exitCode() : -1,
+                 QString::fromUtf8(writer.readAllStandardError()) };
 }
 
 bool writeText(const QString& path, const QByteArray& text)
@@ -121,25 +122,34 @@ private slots:
         QTest::addColumn<QString>("error");
 
         const QString both = QStringLiteral("a<!--if timer-->T<!--else-->N<!--endif-->b");
-        QTest::newRow("feature on") << both << QStringList{"timer"} << "aTb" << "";
-        QTest::newRow("feature off") << both << QStringList{"receiver"} << "aNb" << "";
-        QTest::newRow("no else part") << "<!--if bluetooth-->B<!--endif-->." << QStringList{} << "." << "";
-        QTest::newRow("spaces in marks") << "<!-- if timer -->T<!-- endif -->" << QStringList{"timer"} << "T" << "";
+        QTest::newRow("feature on") << both << QStringList { "timer" } << "aTb"
+                                    << "";
+        QTest::newRow("feature off") << both << QStringList { "receiver" } << "aNb"
+                                     << "";
+        QTest::newRow("no else part") << "<!--if bluetooth-->B<!--endif-->." << QStringList {} << "."
+                                      << "";
+        QTest::newRow("spaces in marks") << "<!-- if timer -->T<!-- endif -->" << QStringList { "timer" } << "T"
+                                         << "";
         QTest::newRow("values, also inside a dropped part")
-            << "{{MODEL}}<!--if timer-->{{MODEL}}<!--endif-->" << QStringList{} << "73410" << "";
-        QTest::newRow("plain comments stay") << "<!-- note -->x" << QStringList{} << "<!-- note -->x" << "";
+            << "{{MODEL}}<!--if timer-->{{MODEL}}<!--endif-->" << QStringList {} << "73410"
+            << "";
+        QTest::newRow("plain comments stay") << "<!-- note -->x" << QStringList {} << "<!-- note -->x"
+                                             << "";
         QTest::newRow("two blocks") << "<!--if a-->1<!--endif--><!--if b-->2<!--else-->3<!--endif-->"
-                                    << QStringList{"a"} << "13" << "";
-        QTest::newRow("nested if") << "\n<!--if a--><!--if b-->x<!--endif--><!--endif-->" << QStringList{} << ""
+                                    << QStringList { "a" } << "13"
+                                    << "";
+        QTest::newRow("nested if") << "\n<!--if a--><!--if b-->x<!--endif--><!--endif-->" << QStringList {} << ""
                                    << "line 2: \"if\" inside the block opened on line 2";
-        QTest::newRow("else without if") << "x<!--else-->" << QStringList{} << "" << "line 1: \"else\" without \"if\"";
-        QTest::newRow("second else") << "<!--if a-->1<!--else-->2<!--else-->3<!--endif-->" << QStringList{} << ""
+        QTest::newRow("else without if") << "x<!--else-->" << QStringList {} << ""
+                                         << "line 1: \"else\" without \"if\"";
+        QTest::newRow("second else") << "<!--if a-->1<!--else-->2<!--else-->3<!--endif-->" << QStringList {} << ""
                                      << "line 1: \"else\" without \"if\"";
-        QTest::newRow("endif without if") << "\n\n<!--endif-->" << QStringList{} << ""
+        QTest::newRow("endif without if") << "\n\n<!--endif-->" << QStringList {} << ""
                                           << "line 3: \"endif\" without \"if\"";
-        QTest::newRow("if without endif") << "x\n<!--if timer-->T" << QStringList{"timer"} << ""
+        QTest::newRow("if without endif") << "x\n<!--if timer-->T" << QStringList { "timer" } << ""
                                           << "line 2: \"if\" without \"endif\"";
-        QTest::newRow("unknown value") << "{{COLOUR}}" << QStringList{} << "" << "line 1: no value for {{COLOUR}}";
+        QTest::newRow("unknown value") << "{{COLOUR}}" << QStringList {} << ""
+                                       << "line 1: no value for {{COLOUR}}";
     }
     void expand()
     {
@@ -149,7 +159,7 @@ private slots:
         QFETCH(QString, error);
         const QSet<QString> set(features.begin(), features.end());
         const ManualTemplateResult result =
-            expandManualTemplate(text, set, {{QStringLiteral("MODEL"), QStringLiteral("73410")}});
+            expandManualTemplate(text, set, { { QStringLiteral("MODEL"), QStringLiteral("73410") } });
         QCOMPARE(result.error, error);
         QCOMPARE(result.html, expanded);
     }
@@ -166,12 +176,12 @@ private slots:
         const QString bluetooth = QStringLiteral("选择 VORN-73420W 进行连接");
         const QString timer = QStringLiteral("剩余 5 分钟时翻页笔振动一次");
         const QString noTimer = QStringLiteral("没有振动功能");
-        QTest::newRow("73410, 73410P") << QStringList{"receiver"} << QStringList{receiver, noTimer}
-                                       << QStringList{bluetooth, timer};
-        QTest::newRow("73420") << QStringList{"receiver", "timer"} << QStringList{receiver, timer}
-                               << QStringList{bluetooth, noTimer};
-        QTest::newRow("73420W") << QStringList{"bluetooth", "timer"} << QStringList{bluetooth, timer}
-                                << QStringList{receiver, noTimer};
+        QTest::newRow("73410, 73410P") << QStringList { "receiver" } << QStringList { receiver, noTimer }
+                                       << QStringList { bluetooth, timer };
+        QTest::newRow("73420") << QStringList { "receiver", "timer" } << QStringList { receiver, timer }
+                               << QStringList { bluetooth, noTimer };
+        QTest::newRow("73420W") << QStringList { "bluetooth", "timer" } << QStringList { bluetooth, timer }
+                                << QStringList { receiver, noTimer };
     }
     void manualText()
     {
@@ -181,16 +191,17 @@ private slots:
         QFile source(QStringLiteral(VORN_MANUAL_SOURCE));
         QVERIFY(source.open(QIODevice::ReadOnly));
         const QSet<QString> set(features.begin(), features.end());
-        const ManualTemplateResult result = expandManualTemplate(
-            QString::fromUtf8(source.readAll()), set,
-            {{QStringLiteral("MODEL"), QStringLiteral("73420W")}, {QStringLiteral("VERSION"), QStringLiteral("1.0.6.0")},
-             {QStringLiteral("FONT"), QStringLiteral("any")}});
+        const ManualTemplateResult result =
+            expandManualTemplate(QString::fromUtf8(source.readAll()), set,
+                                 { { QStringLiteral("MODEL"), QStringLiteral("73420W") },
+                                   { QStringLiteral("VERSION"), QStringLiteral("1.0.6.0") },
+                                   { QStringLiteral("FONT"), QStringLiteral("any") } });
         QCOMPARE(result.error, QString());
         for (const QString& text : says)
             QVERIFY2(result.html.contains(text), qPrintable(text));
         for (const QString& text : never)
             QVERIFY2(!result.html.contains(text), qPrintable(text));
-        for (const char* section : {"按键说明", "演示效果", "自定义按键", "配对与连接", "演讲计时器"})
+        for (const char* section : { "按键说明", "演示效果", "自定义按键", "配对与连接", "演讲计时器" })
             QVERIFY(result.html.contains(QString::fromUtf8(section)));
     }
 
@@ -201,8 +212,9 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("pages"); // English takes more room than Chinese
-        for (const char* model : {"73410", "73420", "73410P", "73420W"}) {
-            QTest::addRow("%s", model) << model << "zh" << QStringLiteral("沃恩数码翻页笔 %1 使用说明书").arg(model) << 2;
+        for (const char* model : { "73410", "73420", "73410P", "73420W" }) {
+            QTest::addRow("%s", model) << model << "zh" << QStringLiteral("沃恩数码翻页笔 %1 使用说明书").arg(model)
+                                       << 2;
             QTest::addRow("%s, English", model)
                 << model << "en" << QStringLiteral("Vorn Digital Presenter %1 User Manual").arg(model) << 3;
         }
@@ -230,14 +242,17 @@ private slots:
         QTest::addColumn<QStringList>("extra"); // options added
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("unclosed block") << QByteArray("<p>\n<!--if timer-->x</p>") << QStringList{} << QStringList{}
+        QTest::newRow("unclosed block") << QByteArray("<p>\n<!--if timer-->x</p>") << QStringList {} << QStringList {}
                                         << "line 2: \"if\" without \"endif\"";
-        QTest::newRow("unknown value") << QByteArray("{{PRICE}}") << QStringList{} << QStringList{} << "no value for {{PRICE}}";
-        QTest::newRow("no template file") << QByteArray() << QStringList{} << QStringList{} << "cannot read";
-        QTest::newRow("no model") << QByteArray("<p>x</p>") << QStringList{"--model"} << QStringList{} << "--model is required";
-        QTest::newRow("no output") << QByteArray("<p>x</p>") << QStringList{"--out"} << QStringList{} << "--out is required";
-        QTest::newRow("no such language") << QByteArray("<p>x</p>") << QStringList{} << QStringList{"--language", "fr"}
-                                          << "no manual in the language \"fr\"";
+        QTest::newRow("unknown value") << QByteArray("{{PRICE}}") << QStringList {} << QStringList {}
+                                       << "no value for {{PRICE}}";
+        QTest::newRow("no template file") << QByteArray() << QStringList {} << QStringList {} << "cannot read";
+        QTest::newRow("no model") << QByteArray("<p>x</p>") << QStringList { "--model" } << QStringList {}
+                                  << "--model is required";
+        QTest::newRow("no output") << QByteArray("<p>x</p>") << QStringList { "--out" } << QStringList {}
+                                   << "--out is required";
+        QTest::newRow("no such language") << QByteArray("<p>x</p>") << QStringList {}
+                                          << QStringList { "--language", "fr" } << "no manual in the language \"fr\"";
     }
     void writerRefusesBadInput()
     {
@@ -255,9 +270,11 @@ private slots:
         QVERIFY(writeText(out, "earlier"));
 
         QStringList arguments;
-        const QList<QPair<QString, QString>> options = {{"--model", "73410"}, {"--features", "receiver"},
-                                                        {"--version", "1.0.6.0"}, {"--template", source},
-                                                        {"--out", out}};
+        const QList<QPair<QString, QString>> options = { { "--model", "73410" },
+                                                         { "--features", "receiver" },
+                                                         { "--version", "1.0.6.0" },
+                                                         { "--template", source },
+                                                         { "--out", out } };
         for (const auto& option : options)
             if (!drop.contains(option.first))
                 arguments << option.first << option.second;
@@ -278,8 +295,8 @@ private slots:
         const QString source = dir.filePath(QStringLiteral("manual.html"));
         QVERIFY(writeText(source, "<h2>{{MODEL}}</h2><!--if timer--><p>计时器</p><!--endif-->"));
         const QString out = dir.filePath(QStringLiteral("a/b/73420W说明书.pdf"));
-        const Run run = runWriter({"--model", "73420W", "--features", "bluetooth,timer", "--version", "1.0.6.0",
-                                   "--template", source, "--out", out});
+        const Run run = runWriter({ "--model", "73420W", "--features", "bluetooth,timer", "--version", "1.0.6.0",
+                                    "--template", source, "--out", out });
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.errors.isEmpty());
         const PdfFacts pdf = readPdf(out);

@@ -1,8 +1,8 @@
 // The confirm dialog: its parts and their names, the layout, which button shows in which
 // mode and which result each way of ending it gives; and its look under the application's
 // style sheet (pictures of the update prompt and the notice are kept in the test's home).
-#include "ui/OperationTipsFrm.h"
 #include "resources/VornResources.h"
+#include "ui/OperationTipsFrm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -147,13 +147,16 @@ void TestOperationTipsFrm::layout()
     const Parts p = partsOf(dialog);
     QRect seenLeft, seenRight, title, text;
     QRect panel;
-    showAndEnd(dialog, mode, PressEscape, [&] {
-        panel = p.panel->geometry();
-        seenLeft = p.left->isVisible() ? p.left->geometry() : QRect();
-        seenRight = p.right->isVisible() ? p.right->geometry() : QRect();
-        title = p.title->geometry();
-        text = p.text->geometry();
-    }, QStringLiteral("更新提示"), QStringLiteral("当前版本为V1.0.6.0，发现最新版本V1.0.7.0，建议您立即更新。"));
+    showAndEnd(
+        dialog, mode, PressEscape,
+        [&] {
+            panel = p.panel->geometry();
+            seenLeft = p.left->isVisible() ? p.left->geometry() : QRect();
+            seenRight = p.right->isVisible() ? p.right->geometry() : QRect();
+            title = p.title->geometry();
+            text = p.text->geometry();
+        },
+        QStringLiteral("更新提示"), QStringLiteral("当前版本为V1.0.6.0，发现最新版本V1.0.7.0，建议您立即更新。"));
 
     QCOMPARE(panel, QRect(0, 0, 350, 171));
     QCOMPARE(seenLeft, left);
@@ -222,7 +225,8 @@ void TestOperationTipsFrm::results()
     QFETCH(int, clicked);
     OperationTipsFrm dialog(&mainWindow);
     bool modal = false;
-    QCOMPARE(showAndEnd(dialog, mode, Ending(ending), [&] { modal = QApplication::activeModalWidget() == &dialog; }), result);
+    QCOMPARE(showAndEnd(dialog, mode, Ending(ending), [&] { modal = QApplication::activeModalWidget() == &dialog; }),
+             result);
     QVERIFY(modal);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.clickedButton(), clicked);
@@ -235,8 +239,9 @@ void TestOperationTipsFrm::textsAreNotMarkup()
     const Parts p = partsOf(dialog);
     const QString text = QStringLiteral("发现最新版本V1.0.7.<b>0</b><img src=\"/etc/x.png\">");
     int plainWidth = 0;
-    showAndEnd(dialog, 3, ClickRight, [&] { plainWidth = p.text->fontMetrics().horizontalAdvance(text); },
-               QStringLiteral("<i>更新提示</i>"), text);
+    showAndEnd(
+        dialog, 3, ClickRight, [&] { plainWidth = p.text->fontMetrics().horizontalAdvance(text); },
+        QStringLiteral("<i>更新提示</i>"), text);
     QCOMPARE(p.title->text(), QStringLiteral("<i>更新提示</i>"));
     QCOMPARE(p.text->text(), text);
     QCOMPARE(p.title->textFormat(), Qt::PlainText);
@@ -254,8 +259,8 @@ void TestOperationTipsFrm::look_data()
     QTest::newRow("update prompt") << "update-prompt.png" << QStringLiteral("更新提示")
                                    << QStringLiteral("当前版本为V1.0.6.0，发现最新版本V1.0.7.0，建议您立即更新。")
                                    << QStringLiteral("更新");
-    QTest::newRow("notice") << "update-notice.png" << QStringLiteral("温馨提示") << QStringLiteral("当前版本已是最新版本")
-                            << QStringLiteral("确定");
+    QTest::newRow("notice") << "update-notice.png" << QStringLiteral("温馨提示")
+                            << QStringLiteral("当前版本已是最新版本") << QStringLiteral("确定");
 }
 
 void TestOperationTipsFrm::look()
@@ -286,13 +291,12 @@ void TestOperationTipsFrm::look()
     QCOMPARE(shot.size(), QSize(350, 171));
     QCOMPARE(shot.pixelColor(0, 0).alpha(), 0); // the rounded corner lets the desktop through
     QCOMPARE(shot.pixelColor(349, 170).alpha(), 0);
-    QCOMPARE(shot.pixelColor(20, 105), QColor(231, 231, 231)); // the panel, below the text
-    QCOMPARE(shot.pixelColor(60, 119), QColor(167, 165, 163)); // the line above the buttons
+    QCOMPARE(shot.pixelColor(20, 105), QColor(231, 231, 231));  // the panel, below the text
+    QCOMPARE(shot.pixelColor(60, 119), QColor(167, 165, 163));  // the line above the buttons
     QCOMPARE(shot.pixelColor(174, 140), QColor(167, 165, 163)); // and between them
     QCOMPARE(titleFont.pixelSize(), 22);
     QVERIFY(titleFont.bold());
     QCOMPARE(buttonText, QColor(21, 62, 212));
-
 }
 
 QTEST_MAIN(TestOperationTipsFrm)

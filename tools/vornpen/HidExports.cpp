@@ -14,35 +14,23 @@ int hid_init(void)
     return 0;
 }
 
-int hid_exit(void)
-{
-    return 0;
-}
+int hid_exit(void) { return 0; }
 
 hid_device_info* hid_enumerate(unsigned short vendor_id, unsigned short product_id)
 {
     return PenModel::instance().enumerate(vendor_id, product_id);
 }
 
-void hid_free_enumeration(hid_device_info* devs)
-{
-    vornpen::freeDeviceInfo(devs);
-}
+void hid_free_enumeration(hid_device_info* devs) { vornpen::freeDeviceInfo(devs); }
 
 hid_device* hid_open(unsigned short vendor_id, unsigned short product_id, const wchar_t* serial_number)
 {
     return PenModel::instance().openFirst(vendor_id, product_id, serial_number);
 }
 
-hid_device* hid_open_path(const char* path)
-{
-    return PenModel::instance().open(path);
-}
+hid_device* hid_open_path(const char* path) { return PenModel::instance().open(path); }
 
-int hid_set_nonblocking(hid_device* dev, int nonblock)
-{
-    return PenModel::instance().setNonblocking(dev, nonblock);
-}
+int hid_set_nonblocking(hid_device* dev, int nonblock) { return PenModel::instance().setNonblocking(dev, nonblock); }
 
 int hid_read(hid_device* dev, unsigned char* data, size_t length)
 {
@@ -59,15 +47,9 @@ int hid_write(hid_device* dev, const unsigned char* data, size_t length)
     return PenModel::instance().write(dev, data, length);
 }
 
-const wchar_t* hid_error(hid_device* dev)
-{
-    return PenModel::instance().error(dev);
-}
+const wchar_t* hid_error(hid_device* dev) { return PenModel::instance().error(dev); }
 
-void hid_close(hid_device* dev)
-{
-    PenModel::instance().close(dev);
-}
+void hid_close(hid_device* dev) { PenModel::instance().close(dev); }
 
 // The rest of the calls that take a handle: a handle of the pen must never reach the
 // real library, which would take it for its own.
@@ -86,10 +68,7 @@ int hid_get_serial_number_string(hid_device* dev, wchar_t* string, size_t maxlen
     return PenModel::instance().deviceString(dev, 2, string, maxlen);
 }
 
-hid_device_info* hid_get_device_info(hid_device* dev)
-{
-    return PenModel::instance().deviceInfo(dev);
-}
+hid_device_info* hid_get_device_info(hid_device* dev) { return PenModel::instance().deviceInfo(dev); }
 
 int hid_get_indexed_string(hid_device* dev, int, wchar_t*, size_t)
 {

@@ -61,14 +61,8 @@ int open64(const char* path, int flags, ...)
 }
 
 // The checked forms a fortified build calls for an open without a mode.
-int __open_2(const char* path, int flags)
-{
-    return openPath(Variant::Plain, path, flags, 0);
-}
+int __open_2(const char* path, int flags) { return openPath(Variant::Plain, path, flags, 0); }
 
-int __open64_2(const char* path, int flags)
-{
-    return openPath(Variant::Large, path, flags, 0);
-}
+int __open64_2(const char* path, int flags) { return openPath(Variant::Large, path, flags, 0); }
 
 } // extern "C"

@@ -23,7 +23,7 @@ bool readLine(int fd, std::string* buffer, std::string* line, int timeoutMs, boo
             buffer->erase(0, nl + 1);
             return true;
         }
-        pollfd p{fd, POLLIN, 0};
+        pollfd p { fd, POLLIN, 0 };
         const int ready = poll(&p, 1, timeoutMs);
         if (ready < 0 && errno == EINTR)
             continue;
@@ -59,9 +59,8 @@ bool writeAll(int fd, const std::string& data)
 
 } // namespace
 
-bool requestPen(const std::string& socketPath, const std::string& line, int timeoutMs,
-                PenReply* reply, std::string* error,
-                const std::function<void(const std::string&)>& onLine)
+bool requestPen(const std::string& socketPath, const std::string& line, int timeoutMs, PenReply* reply,
+                std::string* error, const std::function<void(const std::string&)>& onLine)
 {
     *reply = PenReply();
     const int fd = connectSocket(socketPath, error);

@@ -7,7 +7,8 @@
 
 namespace vornpen {
 
-struct PenReply {
+struct PenReply
+{
     std::string status;             // "ok", "no" (refused) or "error"
     std::string text;               // rest of the status line
     std::vector<std::string> lines; // data lines, unless they went to onLine
@@ -18,8 +19,7 @@ struct PenReply {
 // add the hold). With onLine, data lines are handed over as they arrive and the data
 // phase waits without limit (frames --follow). Returns false with *error set when no
 // pen answers or the reply breaks off before its status line.
-bool requestPen(const std::string& socketPath, const std::string& line, int timeoutMs,
-                PenReply* reply, std::string* error,
-                const std::function<void(const std::string&)>& onLine = {});
+bool requestPen(const std::string& socketPath, const std::string& line, int timeoutMs, PenReply* reply,
+                std::string* error, const std::function<void(const std::string&)>& onLine = {});
 
 } // namespace vornpen

@@ -12,7 +12,7 @@ constexpr uint8_t kFrameMarker = 0xA4;
 // BA A4 code A B C D: the argument bytes sit at offsets 3 to 6.
 Report penReport(uint8_t code, uint8_t a = 0, uint8_t b = 0, uint8_t c = 0, uint8_t d = 0)
 {
-    return Report{kReportNumber, kFrameMarker, code, a, b, c, d};
+    return Report { kReportNumber, kFrameMarker, code, a, b, c, d };
 }
 
 // How a button turns into reports.
@@ -22,7 +22,8 @@ enum class PressShape {
     CustomKey // C = key (arg), D = 1 click or 2 hold, wait, D = 0
 };
 
-struct PressButton {
+struct PressButton
+{
     const char* name;
     uint8_t code;
     PressShape shape;
@@ -30,14 +31,10 @@ struct PressButton {
 };
 
 const PressButton kButtons[] = {
-    {"laser", 0xF1, PressShape::HoldKey, 0},
-    {"click", 0xF5, PressShape::Single, 0},
-    {"double", 0xF3, PressShape::Single, 1},
-    {"pageup", 0xF7, PressShape::Single, 0},
-    {"pagedown", 0xF8, PressShape::Single, 0},
-    {"blank", 0xB7, PressShape::Single, 0},
-    {"mark", 0xF2, PressShape::CustomKey, 1},
-    {"erase", 0xF2, PressShape::CustomKey, 2},
+    { "laser", 0xF1, PressShape::HoldKey, 0 },   { "click", 0xF5, PressShape::Single, 0 },
+    { "double", 0xF3, PressShape::Single, 1 },   { "pageup", 0xF7, PressShape::Single, 0 },
+    { "pagedown", 0xF8, PressShape::Single, 0 }, { "blank", 0xB7, PressShape::Single, 0 },
+    { "mark", 0xF2, PressShape::CustomKey, 1 },  { "erase", 0xF2, PressShape::CustomKey, 2 },
 };
 
 std::string buttonNames()
@@ -108,7 +105,7 @@ bool parseSend(const std::vector<std::string>& w, Command* cmd, std::string* err
         report.push_back(byte);
     }
     cmd->kind = Command::Reports;
-    cmd->steps = {{report, 0}};
+    cmd->steps = { { report, 0 } };
     return true;
 }
 
@@ -136,18 +133,16 @@ bool parsePress(const std::vector<std::string>& w, Command* cmd, std::string* er
     cmd->kind = Command::Reports;
     cmd->steps.clear();
     switch (button->shape) {
-    case PressShape::Single:
-        cmd->steps.push_back({penReport(button->code, 0, 0, button->arg), 0});
-        break;
+    case PressShape::Single: cmd->steps.push_back({ penReport(button->code, 0, 0, button->arg), 0 }); break;
     case PressShape::HoldKey:
-        cmd->steps.push_back({penReport(button->code, 0, 0, 1), hold >= 0 ? int(hold) : kDefaultLaserHoldMs});
-        cmd->steps.push_back({penReport(button->code, 0, 0, 0), 0});
+        cmd->steps.push_back({ penReport(button->code, 0, 0, 1), hold >= 0 ? int(hold) : kDefaultLaserHoldMs });
+        cmd->steps.push_back({ penReport(button->code, 0, 0, 0), 0 });
         break;
     case PressShape::CustomKey: {
         const bool held = hold >= 0;
-        cmd->steps.push_back({penReport(button->code, 0, 0, button->arg, held ? 2 : 1),
-                              held ? int(hold) : kClickReleaseMs});
-        cmd->steps.push_back({penReport(button->code, 0, 0, button->arg, 0), 0});
+        cmd->steps.push_back(
+            { penReport(button->code, 0, 0, button->arg, held ? 2 : 1), held ? int(hold) : kClickReleaseMs });
+        cmd->steps.push_back({ penReport(button->code, 0, 0, button->arg, 0), 0 });
         break;
     }
     }
@@ -174,7 +169,7 @@ bool parseValueReport(const std::vector<std::string>& w, Command* cmd, std::stri
     else
         report = penReport(0xF4, 0, 0, b);
     cmd->kind = Command::Reports;
-    cmd->steps = {{report, 0}};
+    cmd->steps = { { report, 0 } };
     return true;
 }
 
@@ -192,9 +187,9 @@ bool parseFrames(const std::vector<std::string>& w, Command* cmd, std::string* e
     cmd->follow = cmd->clear = cmd->verbose = false;
     for (size_t i = 1; i < w.size(); ++i) {
         bool* flag = w[i] == "--follow" ? &cmd->follow
-                   : w[i] == "--clear" ? &cmd->clear
-                   : w[i] == "--verbose" ? &cmd->verbose
-                   : nullptr;
+            : w[i] == "--clear"         ? &cmd->clear
+            : w[i] == "--verbose"       ? &cmd->verbose
+                                        : nullptr;
         if (!flag)
             return fail(error, "frames: unexpected '" + w[i] + "' (--follow, --clear, --verbose)");
         *flag = true;
@@ -219,31 +214,24 @@ bool parseStatus(const std::vector<std::string>& w, Command* cmd, std::string* e
     return true;
 }
 
-struct CommandParser {
+struct CommandParser
+{
     const char* name;
     bool (*parse)(const std::vector<std::string>&, Command*, std::string*);
 };
 
 const CommandParser kParsers[] = {
-    {"send", parseSend},
-    {"press", parsePress},
-    {"online", parseValueReport},
-    {"offline", parseValueReport},
-    {"battery", parseValueReport},
-    {"aperture", parseValueReport},
-    {"plug", parsePlug},
-    {"unplug", parsePlug},
-    {"frames", parseFrames},
-    {"ack", parseAck},
-    {"status", parseStatus},
+    { "send", parseSend },           { "press", parsePress },
+    { "online", parseValueReport },  { "offline", parseValueReport },
+    { "battery", parseValueReport }, { "aperture", parseValueReport },
+    { "plug", parsePlug },           { "unplug", parsePlug },
+    { "frames", parseFrames },       { "ack", parseAck },
+    { "status", parseStatus },
 };
 
 } // namespace
 
-const char* deviceName(Device device)
-{
-    return device == Device::Receiver ? "receiver" : "bluetooth";
-}
+const char* deviceName(Device device) { return device == Device::Receiver ? "receiver" : "bluetooth"; }
 
 bool parseDevice(const std::string& word, Device* device)
 {
@@ -259,13 +247,13 @@ bool parseDevice(const std::string& word, Device* device)
 bool parseDeviceSet(const std::string& word, DeviceSet* set)
 {
     if (word == "receiver")
-        *set = {true, false};
+        *set = { true, false };
     else if (word == "bluetooth")
-        *set = {false, true};
+        *set = { false, true };
     else if (word == "both")
-        *set = {true, true};
+        *set = { true, true };
     else if (word == "none")
-        *set = {false, false};
+        *set = { false, false };
     else
         return false;
     return true;

@@ -14,7 +14,8 @@ const char* deviceName(Device device);
 bool parseDevice(const std::string& word, Device* device);
 
 // Devices plugged when the pen starts: "receiver", "bluetooth", "both" or "none".
-struct DeviceSet {
+struct DeviceSet
+{
     bool receiver = false;
     bool bluetooth = false;
 };
@@ -24,20 +25,22 @@ const char* deviceSetName(const DeviceSet& set);
 using Report = std::vector<uint8_t>;
 
 // One input report and how long the pen waits before its next step.
-struct ReportStep {
+struct ReportStep
+{
     Report report;
     int delayAfterMs = 0;
 };
 
-struct Command {
+struct Command
+{
     enum Kind { Reports, Plug, Unplug, Frames, Ack, Status };
     Kind kind = Status;
-    std::vector<ReportStep> steps; // Reports
+    std::vector<ReportStep> steps;    // Reports
     Device device = Device::Receiver; // Plug, Unplug
-    bool follow = false;  // Frames
-    bool clear = false;   // Frames
-    bool verbose = false; // Frames
-    bool ackOn = true;    // Ack
+    bool follow = false;              // Frames
+    bool clear = false;               // Frames
+    bool verbose = false;             // Frames
+    bool ackOn = true;                // Ack
 };
 
 constexpr size_t kMaxReportLength = 64;

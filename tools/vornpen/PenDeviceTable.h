@@ -8,20 +8,23 @@
 
 namespace vornpen {
 
-struct CollectionSpec {
+struct CollectionSpec
+{
     unsigned short usagePage;
     unsigned short usage;
 };
 
 // One hidraw node: a USB interface, or the whole Bluetooth device. Every collection of
 // the node is listed by hid_enumerate under the node's one path.
-struct NodeSpec {
+struct NodeSpec
+{
     int interfaceNumber;
     std::vector<CollectionSpec> collections;
     bool penNode; // carries the pen's vendor collection: its reports arrive here
 };
 
-struct DeviceSpec {
+struct DeviceSpec
+{
     Device device;
     unsigned short vendorId;
     unsigned short productId;

@@ -20,10 +20,7 @@ namespace {
 // hid_error(NULL): the last failure of an open or enumeration on this thread.
 thread_local std::wstring globalError;
 
-std::wstring widen(const std::string& s)
-{
-    return std::wstring(s.begin(), s.end());
-}
+std::wstring widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
 char* copyString(const std::string& s)
 {
@@ -63,10 +60,7 @@ hid_device_info* makeInfo(const Node& node, const CollectionSpec& collection)
     return info;
 }
 
-Report ackReport(uint8_t code)
-{
-    return Report{0xBA, 0xA4, code, 0, 0, 0, 0};
-}
+Report ackReport(uint8_t code) { return Report { 0xBA, 0xA4, code, 0, 0, 0, 0 }; }
 
 bool isAcknowledged(const unsigned char* data, size_t length)
 {
@@ -106,7 +100,7 @@ PacketResult writePacket(int fd, const Report& report)
     while (n < 0 && errno == EINTR);
     const int error = errno;
     if (n < 0 && error == EPIPE && !sigismember(&old, SIGPIPE)) {
-        const timespec now{0, 0};
+        const timespec now { 0, 0 };
         sigtimedwait(&pipeSignal, nullptr, &now);
     }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
@@ -138,8 +132,7 @@ PenModel& PenModel::instance()
 
 PenModel::PenModel()
     : start(std::chrono::steady_clock::now())
-{
-}
+{ }
 
 bool PenModel::plug(Device device, std::string* why)
 {
@@ -361,8 +354,8 @@ int PenModel::read(hid_device* dev, unsigned char* data, size_t length, int time
             return 0;
         if (timeoutMs < 0)
             changed.wait(lock);
-        else if (changed.wait_until(lock, deadline) == std::cv_status::timeout
-                 && dev->queue.empty() && dev->node->plugged)
+        else if (changed.wait_until(lock, deadline) == std::cv_status::timeout && dev->queue.empty()
+                 && dev->node->plugged)
             return 0;
     }
 }
@@ -404,9 +397,9 @@ int PenModel::write(hid_device* dev, const unsigned char* data, size_t length)
         dev->error = L"hid_write: report longer than 65 bytes";
         return -1;
     }
-    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now() - start).count();
-    frames.push_back({nextFrameSerial++, dev->node->device, ms, Report(data, data + length)});
+    const long long ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    frames.push_back({ nextFrameSerial++, dev->node->device, ms, Report(data, data + length) });
     if (frames.size() > kFrameLogLimit)
         frames.pop_front();
     if (ack && isAcknowledged(data, length)) {
@@ -463,7 +456,7 @@ Node* PenModel::targetNodeLocked()
     // Forget the descriptors the program has closed, so they do not count as open.
     for (const auto& node : nodes) {
         for (auto it = node->readers.begin(); it != node->readers.end();) {
-            pollfd p{*it, POLLOUT, 0};
+            pollfd p { *it, POLLOUT, 0 };
             if (poll(&p, 1, 0) > 0 && (p.revents & POLLERR)) {
                 ::close(*it);
                 it = node->readers.erase(it);
@@ -524,8 +517,7 @@ std::vector<std::string> PenModel::frameLines(bool verbose, bool clear, uint64_t
 std::vector<std::string> PenModel::waitFrameLines(bool verbose, int timeoutMs, uint64_t* nextSerial)
 {
     std::unique_lock<std::mutex> lock(mutex);
-    changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                     [&] { return nextFrameSerial > *nextSerial; });
+    changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return nextFrameSerial > *nextSerial; });
     std::vector<std::string> lines;
     for (const Frame& f : frames)
         if (f.serial >= *nextSerial)
@@ -538,7 +530,7 @@ std::vector<std::string> PenModel::statusLines()
 {
     std::lock_guard<std::mutex> lock(mutex);
     std::vector<std::string> lines;
-    for (Device device : {Device::Receiver, Device::Bluetooth}) {
+    for (Device device : { Device::Receiver, Device::Bluetooth }) {
         std::string line = deviceName(device);
         std::string penNode;
         size_t open = 0;
@@ -558,8 +550,9 @@ std::vector<std::string> PenModel::statusLines()
     lines.push_back(std::string("ack ") + (ack ? "on" : "off"));
     lines.push_back("frames " + std::to_string(frames.size()));
     // On the system's monotonic clock, so that another program can time the report.
-    lines.push_back("last report " + std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                         lastReport.time_since_epoch()).count()));
+    lines.push_back(
+        "last report "
+        + std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(lastReport.time_since_epoch()).count()));
     return lines;
 }
 

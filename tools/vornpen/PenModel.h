@@ -19,7 +19,8 @@
 
 namespace vornpen {
 
-struct Node {
+struct Node
+{
     Device device;
     std::string path;
     const NodeSpec* spec;
@@ -31,7 +32,8 @@ struct Node {
     std::vector<int> readers;
 };
 
-struct Frame {
+struct Frame
+{
     uint64_t serial;
     Device device;
     long long ms; // since the pen started
@@ -41,7 +43,8 @@ struct Frame {
 // Frees a list made by PenModel::enumerate (or one handle's info record).
 void freeDeviceInfo(hid_device_info* list);
 
-class PenModel {
+class PenModel
+{
 public:
     // Created on first use and never destroyed: threads of the host program may still
     // call into it while the process exits.
@@ -81,7 +84,7 @@ public:
     std::vector<std::string> waitFrameLines(bool verbose, int timeoutMs, uint64_t* nextSerial);
     std::vector<std::string> statusLines();
 
-    static constexpr size_t kQueueLimit = 64;     // reports per handle, as hidraw keeps
+    static constexpr size_t kQueueLimit = 64; // reports per handle, as hidraw keeps
     static constexpr size_t kFrameLogLimit = 10000;
     static constexpr size_t kMaxWriteLength = 65; // report number + 64 bytes
 
@@ -109,7 +112,8 @@ private:
 } // namespace vornpen
 
 // hidapi leaves the handle type opaque; this is the virtual pen's.
-struct hid_device_ {
+struct hid_device_
+{
     std::shared_ptr<vornpen::Node> node;
     std::deque<vornpen::Report> queue;
     bool nonblocking = false;

@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kLibraryName = "libvornpen_hid.so";
 
-const int kForwardedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+const int kForwardedSignals[] = { SIGINT, SIGTERM, SIGHUP };
 constexpr int kForwardedCount = sizeof kForwardedSignals / sizeof kForwardedSignals[0];
 struct sigaction originalActions[kForwardedCount]; // what the program gets: what we were given
 volatile sig_atomic_t childPid = 0;
@@ -61,8 +61,9 @@ std::string libraryPath(std::string* error)
     return lib;
 }
 
-struct RunOptions {
-    DeviceSet devices{true, false};
+struct RunOptions
+{
+    DeviceSet devices { true, false };
     std::vector<std::string> program;
 };
 
@@ -92,7 +93,8 @@ bool parseRun(const std::vector<std::string>& words, RunOptions* options, std::s
     }
     options->program.assign(words.begin() + long(i), words.end());
     if (options->program.empty()) {
-        *error = "run: give the program to run: vornpen run [--receiver|--bluetooth|--both|--none] -- PROGRAM [ARGS...]";
+        *error =
+            "run: give the program to run: vornpen run [--receiver|--bluetooth|--both|--none] -- PROGRAM [ARGS...]";
         return false;
     }
     return true;
@@ -181,7 +183,8 @@ int runOnPen(const std::vector<std::string>& words)
         return fail(error);
     const SocketFileId socketId = socketFileId(socket);
 
-    struct sigaction sa {};
+    struct sigaction sa
+    { };
     sa.sa_sigaction = forward;
     sa.sa_flags = SA_SIGINFO;
     sigemptyset(&sa.sa_mask);

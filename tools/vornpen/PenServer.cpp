@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kCommandTimeoutMs = 5000; // a client that sends no line is let go
 constexpr size_t kMaxCommandLine = 4096;
-constexpr int kFollowPollMs = 200;      // how often a follower checks its client is still there
+constexpr int kFollowPollMs = 200; // how often a follower checks its client is still there
 
 bool sendAll(int fd, const std::string& data)
 {
@@ -46,7 +46,7 @@ bool readCommandLine(int fd, std::string* line)
     while (buffer.find('\n') == std::string::npos) {
         if (buffer.size() > kMaxCommandLine)
             return false;
-        pollfd p{fd, POLLIN, 0};
+        pollfd p { fd, POLLIN, 0 };
         const int ready = poll(&p, 1, kCommandTimeoutMs);
         if (ready < 0 && errno == EINTR)
             continue;
@@ -66,14 +66,14 @@ bool readCommandLine(int fd, std::string* line)
 
 bool peerIsThisUser(int fd)
 {
-    ucred cred{};
+    ucred cred {};
     socklen_t len = sizeof cred;
     return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == getuid();
 }
 
 bool clientGone(int fd)
 {
-    pollfd p{fd, POLLIN | POLLRDHUP, 0};
+    pollfd p { fd, POLLIN | POLLRDHUP, 0 };
     return poll(&p, 1, 0) > 0; // a client never sends after its line: input means hang-up
 }
 
@@ -93,7 +93,7 @@ std::string runReports(const Command& command)
     }
     if (dropped)
         return std::string(kReplyRefused) + " " + std::to_string(dropped) + " of "
-             + std::to_string(command.steps.size()) + " reports dropped: no handle open on the pen";
+            + std::to_string(command.steps.size()) + " reports dropped: no handle open on the pen";
     return kReplyOk;
 }
 
@@ -123,13 +123,11 @@ void serveConnection(int fd)
     PenModel& model = PenModel::instance();
     std::string why;
     switch (command.kind) {
-    case Command::Reports:
-        sendAll(fd, runReports(command) + "\n");
-        break;
+    case Command::Reports: sendAll(fd, runReports(command) + "\n"); break;
     case Command::Plug:
     case Command::Unplug: {
-        const bool done = command.kind == Command::Plug ? model.plug(command.device, &why)
-                                                        : model.unplug(command.device, &why);
+        const bool done =
+            command.kind == Command::Plug ? model.plug(command.device, &why) : model.unplug(command.device, &why);
         sendAll(fd, done ? std::string(kReplyOk) + "\n" : std::string(kReplyRefused) + " " + why + "\n");
         break;
     }
@@ -160,8 +158,8 @@ void acceptLoop(int listenFd)
     for (;;) {
         const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE
-                || errno == ENOBUFS || errno == ENOMEM) {
+            if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE || errno == ENOBUFS
+                || errno == ENOMEM) {
                 if (errno != EINTR && errno != ECONNABORTED)
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 continue;

@@ -121,7 +121,7 @@ SocketFileId socketFileId(const std::string& path)
     struct stat st;
     if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode))
         return {};
-    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+    return { static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino) };
 }
 
 void removeSocketFileIf(const std::string& path, const SocketFileId& id)

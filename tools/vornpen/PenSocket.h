@@ -20,7 +20,8 @@ BindResult bindSocket(const std::string& path, int* fd, std::string* error);
 
 // Identifies the socket file right after binding, so that it is removed at the end
 // only if it is still ours (another pen may have replaced a file we thought stale).
-struct SocketFileId {
+struct SocketFileId
+{
     unsigned long long device = 0;
     unsigned long long inode = 0;
 };

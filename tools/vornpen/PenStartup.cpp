@@ -23,18 +23,15 @@ std::string* ownSocketPath = nullptr;
 SocketFileId ownSocketId;
 pid_t ownerPid = 0;
 
-void warn(const std::string& text)
-{
-    std::fprintf(stderr, "vornpen: %s\n", text.c_str());
-}
+void warn(const std::string& text) { std::fprintf(stderr, "vornpen: %s\n", text.c_str()); }
 
 DeviceSet startDevices()
 {
-    DeviceSet set{true, false};
+    DeviceSet set { true, false };
     const char* v = std::getenv("VORNPEN_DEVICES");
     if (v && *v && !parseDeviceSet(v, &set)) {
         warn(std::string("VORNPEN_DEVICES='") + v + "' is not receiver, bluetooth, both or none: using receiver");
-        set = {true, false};
+        set = { true, false };
     }
     return set;
 }
@@ -49,8 +46,8 @@ int inheritedSocket()
     const long fd = std::strtol(v, &end, 10);
     int listening = 0;
     socklen_t len = sizeof listening;
-    if (*end || fd < 0 || fd > INT_MAX
-        || getsockopt(int(fd), SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening) {
+    if (*end || fd < 0 || fd > INT_MAX || getsockopt(int(fd), SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0
+        || !listening) {
         warn(std::string("VORNPEN_LISTEN_FD='") + v + "' is not a listening socket");
         return -1;
     }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <dlfcn.h>
@@ -16,7 +17,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <cstdlib>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
@@ -27,14 +27,16 @@ namespace {
 
 constexpr size_t kMonitorQueueLimit = 1024; // a full netlink socket drops what comes next
 constexpr const char* kSubsystem = "hidraw";
-const char* const kTags[] = {"seat", "uaccess"}; // what the access rule gives a node
+const char* const kTags[] = { "seat", "uaccess" }; // what the access rule gives a node
 
-struct PenEvent {
+struct PenEvent
+{
     std::string action;
     std::string devnode; // "/dev/hidraw3"
 };
 
-struct PenMonitor {
+struct PenMonitor
+{
     int refs = 1;
     struct udev* context = nullptr;
     int readFd = -1;
@@ -47,8 +49,9 @@ struct PenMonitor {
     std::deque<PenEvent> queue;
 };
 
-struct PenDevice {
-    std::atomic<int> refs{1};
+struct PenDevice
+{
+    std::atomic<int> refs { 1 };
     struct udev* context;
     std::string action;
     std::string devnode;
@@ -60,7 +63,8 @@ struct PenDevice {
 };
 
 // Never destroyed: the program's threads may use monitors while the process exits.
-struct Registry {
+struct Registry
+{
     std::mutex lock;
     std::set<PenMonitor*> monitors;
     std::set<PenDevice*> devices;
@@ -80,8 +84,7 @@ F realFunction(const char* name)
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
-#define VORNPEN_REAL(name) \
-    static const auto real = realFunction<decltype(&::name)>(#name)
+#define VORNPEN_REAL(name) static const auto real = realFunction<decltype(&::name)>(#name)
 
 PenMonitor* penMonitor(udev_monitor* m)
 {
@@ -132,10 +135,9 @@ void announceNodes(const char* action, const std::vector<std::string>& nodePaths
         for (const std::string& path : nodePaths) {
             if (m->queue.size() >= kMonitorQueueLimit)
                 break;
-            m->queue.push_back({action, path});
+            m->queue.push_back({ action, path });
             const char byte = 1;
-            while (write(m->writeFd, &byte, 1) < 0 && errno == EINTR) {
-            }
+            while (write(m->writeFd, &byte, 1) < 0 && errno == EINTR) { }
         }
     }
 }
@@ -214,10 +216,7 @@ int udev_monitor_enable_receiving(udev_monitor* monitor)
     return 0;
 }
 
-int udev_monitor_set_receive_buffer_size(udev_monitor* monitor, int)
-{
-    return penMonitor(monitor) ? 0 : -EINVAL;
-}
+int udev_monitor_set_receive_buffer_size(udev_monitor* monitor, int) { return penMonitor(monitor) ? 0 : -EINVAL; }
 
 int udev_monitor_get_fd(udev_monitor* monitor)
 {
@@ -332,15 +331,15 @@ struct udev* udev_device_get_udev(udev_device* device)
     return real ? real(device) : nullptr;
 }
 
-#define VORNPEN_STRING_GETTER(name, field)                  \
-    const char* name(udev_device* device)                   \
-    {                                                       \
-        if (PenDevice* d = penDevice(device)) {             \
-            (void)d;                                        \
-            return field;                                   \
-        }                                                   \
-        VORNPEN_REAL(name);                                 \
-        return real ? real(device) : nullptr;               \
+#define VORNPEN_STRING_GETTER(name, field)                                                                             \
+    const char* name(udev_device* device)                                                                              \
+    {                                                                                                                  \
+        if (PenDevice* d = penDevice(device)) {                                                                        \
+            (void)d;                                                                                                   \
+            return field;                                                                                              \
+        }                                                                                                              \
+        VORNPEN_REAL(name);                                                                                            \
+        return real ? real(device) : nullptr;                                                                          \
     }
 
 VORNPEN_STRING_GETTER(udev_device_get_action, d->action.c_str())
@@ -429,13 +428,13 @@ unsigned long long int udev_device_get_usec_since_initialized(udev_device* devic
     return real ? real(device) : 0;
 }
 
-#define VORNPEN_LIST_GETTER(name)                 \
-    udev_list_entry* name(udev_device* device)    \
-    {                                             \
-        if (penDevice(device))                    \
-            return nullptr;                       \
-        VORNPEN_REAL(name);                       \
-        return real ? real(device) : nullptr;     \
+#define VORNPEN_LIST_GETTER(name)                                                                                      \
+    udev_list_entry* name(udev_device* device)                                                                         \
+    {                                                                                                                  \
+        if (penDevice(device))                                                                                         \
+            return nullptr;                                                                                            \
+        VORNPEN_REAL(name);                                                                                            \
+        return real ? real(device) : nullptr;                                                                          \
     }
 
 VORNPEN_LIST_GETTER(udev_device_get_devlinks_list_entry)

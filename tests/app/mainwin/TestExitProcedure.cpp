@@ -42,29 +42,17 @@ const QString kHostOffline = QStringLiteral("BA A4 B0 00 00 FF 00");
 const QString kMouseSpeed8 = QStringLiteral("BA A4 B8 00 00 08 00");
 const QString kDefaultKeyMapping = QStringLiteral("BA A4 B9 01 01 01 01");
 
-const QStringList kSavedGroups { "RUNNING", "ANTI_LOST", "MARK_KEY", "ERAS_KEY", "DIGITAL_LASER",
-                                 "SPOT_LIGHT", "MAGNIFYING_GLASS", "MOUSE_SPEED" };
+const QStringList kSavedGroups { "RUNNING",       "ANTI_LOST",  "MARK_KEY",         "ERAS_KEY",
+                                 "DIGITAL_LASER", "SPOT_LIGHT", "MAGNIFYING_GLASS", "MOUSE_SPEED" };
 
-QString binDir()
-{
-    return QString::fromLocal8Bit(qgetenv("VORN_BIN_DIR"));
-}
+QString binDir() { return QString::fromLocal8Bit(qgetenv("VORN_BIN_DIR")); }
 
-QString homeDir()
-{
-    return QString::fromLocal8Bit(qgetenv("VORN_TEST_HOME"));
-}
+QString homeDir() { return QString::fromLocal8Bit(qgetenv("VORN_TEST_HOME")); }
 
-QString confPath()
-{
-    return homeDir() + QStringLiteral("/.config/VornApp/VornApp.conf");
-}
+QString confPath() { return homeDir() + QStringLiteral("/.config/VornApp/VornApp.conf"); }
 
 // The store's file, group by group, as the next start will read it.
-SettingsGroups readConf()
-{
-    return readSettingsGroups(confPath());
-}
+SettingsGroups readConf() { return readSettingsGroups(confPath()); }
 
 void writeScript(const QString& path, const QByteArray& body)
 {
@@ -251,8 +239,10 @@ void TestExitProcedure::applicationLeaves()
         != 0)
         QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), childPath));
     writeScript(appDir + QStringLiteral("/VornDownLoadUpDate"),
-                "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + QFile::encodeName(argsFile) + ".tmp\"\n"
-                "mv \"" + QFile::encodeName(argsFile) + ".tmp\" \"" + QFile::encodeName(argsFile) + "\"\n");
+                "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + QFile::encodeName(argsFile)
+                    + ".tmp\"\n"
+                      "mv \""
+                    + QFile::encodeName(argsFile) + ".tmp\" \"" + QFile::encodeName(argsFile) + "\"\n");
     writeScript(workDir + QStringLiteral("/VornDownLoadUpDate"), "touch \"" + QFile::encodeName(decoyFile) + "\"\n");
     QFile::remove(argsFile);
     QFile::remove(decoyFile);

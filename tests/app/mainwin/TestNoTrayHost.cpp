@@ -38,10 +38,7 @@ namespace {
 constexpr const char* kStartupChild = "--startup-child";
 const QLatin1String kNoTrayLine("no system tray on this desktop");
 
-QString homeDir()
-{
-    return QString::fromLocal8Bit(qgetenv("VORN_TEST_HOME"));
-}
+QString homeDir() { return QString::fromLocal8Bit(qgetenv("VORN_TEST_HOME")); }
 
 // The child: the application as the entry function builds it. It reports what start-up
 // left on the screen, then leaves by the exit procedure.
@@ -52,9 +49,8 @@ int runStartupChild(int argc, char** argv)
     prepareToolkit();
     VornApp app(argc, argv);
     const QStringList messages = MessageRecorder::take();
-    std::printf("shown=%d minimised=%d tray=%d logged=%d\n", int(mainFrm()->isVisible()),
-                int(mainFrm()->isMinimized()), int(QSystemTrayIcon::isSystemTrayAvailable()),
-                int(messages.filter(kNoTrayLine).size()));
+    std::printf("shown=%d minimised=%d tray=%d logged=%d\n", int(mainFrm()->isVisible()), int(mainFrm()->isMinimized()),
+                int(QSystemTrayIcon::isSystemTrayAvailable()), int(messages.filter(kNoTrayLine).size()));
     std::fflush(stdout);
     QTimer::singleShot(0, mainFrm(), &VornMainFrm::slotExitAppAction);
     return app.exec();
@@ -80,8 +76,8 @@ bool settleNormalState(QWidget* window)
         return false;
     }
     const uint32_t normalState[] = { 1, 0 }; // NormalState, no icon window
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), atom->atom, atom->atom, 32,
-                        2, normalState);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), atom->atom, atom->atom, 32, 2,
+                        normalState);
     free(atom);
     free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); // a round trip
     xcb_disconnect(connection);
@@ -142,7 +138,6 @@ void TestNoTrayHost::init()
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QVERIFY(!window->isMinimized());
 }
-
 
 void TestNoTrayHost::desktopEntryId()
 {
@@ -217,12 +212,8 @@ void TestNoTrayHost::goingAway()
     QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
 
     switch (How(how)) {
-    case CloseCall:
-        QVERIFY(!window->close());
-        break;
-    case WindowSystemClose:
-        QVERIFY(!window->windowHandle()->close());
-        break;
+    case CloseCall: QVERIFY(!window->close()); break;
+    case WindowSystemClose: QVERIFY(!window->windowHandle()->close()); break;
     case CloseEvent: {
         QCloseEvent event;
         QCoreApplication::sendEvent(window, &event);
@@ -294,10 +285,12 @@ int main(int argc, char** argv)
     if (argc > 1 && qstrcmp(argv[1], kStartupChild) == 0)
         return runStartupChild(argc, argv);
 
-    return runWithApplication(argc, argv, [] { return static_cast<QObject*>(new TestNoTrayHost); }, [] {
-        addApplicationPluginPath();
-        markTourSeen();
-    });
+    return runWithApplication(
+        argc, argv, [] { return static_cast<QObject*>(new TestNoTrayHost); },
+        [] {
+            addApplicationPluginPath();
+            markTourSeen();
+        });
 }
 
 #include "TestNoTrayHost.moc"

@@ -15,14 +15,16 @@ extern "C" void customHandler(int) { customHandlerRuns = customHandlerRuns + 1; 
 
 sighandler_t currentHandler(int signalNumber)
 {
-    struct sigaction current {};
+    struct sigaction current
+    { };
     sigaction(signalNumber, nullptr, &current);
     return current.sa_handler;
 }
 
 void setHandler(int signalNumber, sighandler_t handler)
 {
-    struct sigaction action {};
+    struct sigaction action
+    { };
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     sigaction(signalNumber, &action, nullptr);

@@ -39,45 +39,27 @@
 
 namespace {
 
-VornMainFrmPrivate* record()
-{
-    return mainFrm()->record();
-}
+VornMainFrmPrivate* record() { return mainFrm()->record(); }
 
-QLabel* titleLabel()
-{
-    return record()->titleFrm->findChild<QLabel*>(QStringLiteral("TitleTextLabel"));
-}
+QLabel* titleLabel() { return record()->titleFrm->findChild<QLabel*>(QStringLiteral("TitleTextLabel")); }
 
-QTextEdit* pairingKeyList()
-{
-    return record()->matchingFrm->findChild<QTextEdit*>(QStringLiteral("MatchingTextEdit"));
-}
+QTextEdit* pairingKeyList() { return record()->matchingFrm->findChild<QTextEdit*>(QStringLiteral("MatchingTextEdit")); }
 
 QImage iconImage(const QIcon& icon)
 {
     return icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage resourceIcon(const char* path)
-{
-    return iconImage(QIcon(QString::fromLatin1(path)));
-}
+QImage resourceIcon(const char* path) { return iconImage(QIcon(QString::fromLatin1(path))); }
 
-QString confPath()
-{
-    return QDir::homePath() + QStringLiteral("/.config/VornApp/VornApp.conf");
-}
+QString confPath() { return QDir::homePath() + QStringLiteral("/.config/VornApp/VornApp.conf"); }
 
 // The store's file as text, group by group; read directly rather than through QSettings,
 // whose per-process cache would hide whether the file was written.
-SettingsGroups readConf()
-{
-    return readSettingsGroups(confPath());
-}
+SettingsGroups readConf() { return readSettingsGroups(confPath()); }
 
-const QStringList kSavedGroups { "RUNNING", "ANTI_LOST", "MARK_KEY", "ERAS_KEY", "DIGITAL_LASER",
-                                 "SPOT_LIGHT", "MAGNIFYING_GLASS", "MOUSE_SPEED" };
+const QStringList kSavedGroups { "RUNNING",       "ANTI_LOST",  "MARK_KEY",         "ERAS_KEY",
+                                 "DIGITAL_LASER", "SPOT_LIGHT", "MAGNIFYING_GLASS", "MOUSE_SPEED" };
 
 const QString kHostOffline = QStringLiteral("BA A4 B0 00 00 FF 00");
 
@@ -490,21 +472,15 @@ void TestVornMainFrm::closeIsRefused()
     showWindow();
     QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
     switch (how) {
-    case 0:
-        QVERIFY(!mainFrm()->close());
-        break;
-    case 1:
-        QVERIFY(!mainFrm()->windowHandle()->close());
-        break;
+    case 0: QVERIFY(!mainFrm()->close()); break;
+    case 1: QVERIFY(!mainFrm()->windowHandle()->close()); break;
     case 2: {
         QCloseEvent event;
         QCoreApplication::sendEvent(mainFrm(), &event);
         QVERIFY(!event.isAccepted());
         break;
     }
-    case 3:
-        QTest::keyClick(mainFrm(), Qt::Key_F4, Qt::AltModifier);
-        break;
+    case 3: QTest::keyClick(mainFrm(), Qt::Key_F4, Qt::AltModifier); break;
     }
     QCoreApplication::processEvents();
     QVERIFY(mainFrm()->isVisible());
@@ -588,8 +564,9 @@ void TestVornMainFrm::batteryLevel()
     QCOMPARE(battery->size(), QSize(54, 38));
     battery->setLevel(level == 3 ? 4 : 3); // something else first
     mainFrm()->slotBatteryLevel(level);
-    QCOMPARE(battery->styleSheet(),
-             QStringLiteral("QLabel{    background-image: url(:);    padding-right:18px;image: url(\"%1\");}").arg(picture));
+    QCOMPARE(
+        battery->styleSheet(),
+        QStringLiteral("QLabel{    background-image: url(:);    padding-right:18px;image: url(\"%1\");}").arg(picture));
 }
 
 void TestVornMainFrm::titleText_data()
@@ -639,7 +616,8 @@ void TestVornMainFrm::titleBarDrag_data()
     QTest::addColumn<QList<QPointF>>("moves");
     QTest::addColumn<bool>("releaseFirst");
     QTest::addColumn<QPoint>("expectedMove"); // from the window's start, the last move
-    QTest::newRow("drag") << QPointF(100, 40) << QList<QPointF> { { 350, 300 }, { 420, 310 } } << false << QPoint(420 - 100, 310 - 40);
+    QTest::newRow("drag") << QPointF(100, 40) << QList<QPointF> { { 350, 300 }, { 420, 310 } } << false
+                          << QPoint(420 - 100, 310 - 40);
     QTest::newRow("half pixels round") << QPointF(10.6, 20.4) << QList<QPointF> { { 500.5, 300.4 } } << false
                                        << QPoint(501 - 11, 300 - 20);
     QTest::newRow("after release: stays") << QPointF(100, 40) << QList<QPointF> { { 350, 300 } } << true << QPoint();
@@ -836,8 +814,8 @@ void TestVornMainFrm::trayQuitRunsTheExitProcedure()
 
 int main(int argc, char** argv)
 {
-    return runWithApplication(argc, argv, [] { return static_cast<QObject*>(new TestVornMainFrm); },
-                              addApplicationPluginPath);
+    return runWithApplication(
+        argc, argv, [] { return static_cast<QObject*>(new TestVornMainFrm); }, addApplicationPluginPath);
 }
 
 #include "TestVornMainFrm.moc"
