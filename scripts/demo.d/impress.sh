@@ -85,7 +85,7 @@ start_openbox() {
   pids+=($!)
   wait_until 10 window_manager_runs || die "openbox did not start (see $work/openbox.log)"
 }
-window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK | grep 'window id' >/dev/null; }
 
 # The slide show window: Impress names it "Presenting: <deck>".
 slideshow_window() { xdotool search --onlyvisible --name '^Presenting: ' | head -n1 | grep .; }
@@ -193,7 +193,7 @@ step_impress_pages() {
 
 # The effects shown over the show, each put away by a page key that does not turn the
 # slide; the next page key turns it, the show keeping the focus.
-no_app_in_window_list() { ! wmctrl -lx | awk '{print $3}' | grep -qi '^vornapp\.'; }
+no_app_in_window_list() { ! wmctrl -lx | awk '{print $3}' | grep -i '^vornapp\.' >/dev/null; }
 effect_away_by_page_key() {
   check_wait 5 "a page key puts $1 away and leaves slide $slide" looks_like_slide "$slide" || return 1
   local next=$((slide == 1 ? 2 : 1))

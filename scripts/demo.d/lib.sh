@@ -20,6 +20,8 @@ cleanup() {
 }
 
 # wait_until SECONDS COMMAND...: polls COMMAND every 0.1 s until it succeeds.
+# (Checks read their pipe to its end, grep PATTERN >/dev/null, never grep -q: under pipefail
+# grep -q's early exit fails the writer with SIGPIPE as soon as it has more to say.)
 wait_until() {
   local limit=$1 start
   shift
@@ -63,7 +65,7 @@ start_tray() {
   wait_until 10 tray_host_present ||
     die "the tray host did not start on $DISPLAY: $(tail -n 3 "$work/trayer.log" | tr '\n' ' ')"
 }
-tray_host_present() { xwininfo -root -tree | grep -q '("panel" "trayer")'; }
+tray_host_present() { xwininfo -root -tree | grep '("panel" "trayer")' >/dev/null; }
 
 start_compositor() {
   xcompmgr >>"$work/xcompmgr.log" 2>&1 &
@@ -102,7 +104,7 @@ show_desktop() {
   pids+=($!)
   wait_until 10 visible_window_named "$title" || die "the desktop picture did not show"
 }
-visible_window_named() { xdotool search --onlyvisible --name "^$1\$" | grep -q .; }
+visible_window_named() { xdotool search --onlyvisible --name "^$1\$" | grep . >/dev/null; }
 
 # ---- the application on the pen --------------------------------------------------------
 

@@ -706,7 +706,7 @@ app_stream_states() {
     index($0, ours) { mine = 1 }
     END { if (mine) print corked }'
 }
-sound_playing() { app_stream_states | grep -qx no; }
+sound_playing() { app_stream_states | grep -x no >/dev/null; }
 sound_silent() {
   local states
   states=$(app_stream_states) || return 1
@@ -754,7 +754,7 @@ phase_two() {
 }
 # The toolkit's first window: the program is connected to the display (its other windows
 # are made when first shown).
-app_connected() { xwininfo -root -children | grep -q '"Qt Selection Owner for VornApp"'; }
+app_connected() { xwininfo -root -children | grep '"Qt Selection Owner for VornApp"' >/dev/null; }
 
 # This time the app starts with nothing plugged in; the receiver comes later.
 step_two_screens() {

@@ -51,10 +51,10 @@ if [ "$display" = 1 ]; then
     pids+=($!)
     # Up once it names itself on the root window (its supporting-WM check window).
     for _ in $(seq 100); do
-      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep "window id" >/dev/null && break
       sleep 0.1
     done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" \
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep "window id" >/dev/null \
       || { echo "with-display.sh: $wm did not start" >&2; cat "$home/wm.log" >&2; exit 1; }
   fi
   if [ "$tray" = 1 ]; then
@@ -64,7 +64,7 @@ if [ "$display" = 1 ]; then
     # selection before it maps its panel: wait for the panel to be viewable.
     for _ in $(seq 100); do
       panel=$(xwininfo -root -children 2>/dev/null | awk '/\("panel" "trayer"\)/ {print $1; exit}')
-      [ -n "$panel" ] && xwininfo -id "$panel" 2>/dev/null | grep -q IsViewable && break
+      [ -n "$panel" ] && xwininfo -id "$panel" 2>/dev/null | grep IsViewable >/dev/null && break
       sleep 0.1
     done
   fi

@@ -83,7 +83,7 @@ done
 export WAYLAND_DISPLAY=$(basename "$sock") SWAYSOCK="$ipc"
 # The desktop drawn: swaybg has mapped its surface once a screenshot is not black.
 for _ in $(seq 50); do
-  swaymsg -t get_tree 2>/dev/null | grep -q '"name": "HEADLESS-1"' && break
+  swaymsg -t get_tree 2>/dev/null | grep '"name": "HEADLESS-1"' >/dev/null && break
   sleep 0.1
 done
 
@@ -98,7 +98,7 @@ if [ "$VORN_SWAY_PORTAL" = 1 ]; then
   pids+=($!)
   for _ in $(seq 100); do
     dbus-send --session --print-reply --dest=org.freedesktop.portal.Desktop /org/freedesktop/portal/desktop \
-      org.freedesktop.DBus.Introspectable.Introspect 2>/dev/null | grep -q org.freedesktop.portal.Screenshot && break
+      org.freedesktop.DBus.Introspectable.Introspect 2>/dev/null | grep org.freedesktop.portal.Screenshot >/dev/null && break
     sleep 0.1
   done
 fi

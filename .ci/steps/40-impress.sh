@@ -5,7 +5,7 @@
 # and the blank screen show over it and are put away by a page key, the show keeping the
 # focus. Impress is installed here rather than by scripts/setup.sh: no other check needs it.
 set -uo pipefail
-cd "$(dirname "$0")/.." || exit 2
+cd "$(dirname "$0")/../.." || exit 2
 out="$PWD/build/impress"
 say() { echo "40-impress: $*"; }
 
