@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPen>
 
+#include "effects/DeviceScale.h"
 #include "effects/DigitallaserFrmPrivate.h"
 #include "effects/LaserColour.h"
 #include "effects/LightTypeBasePrivate.h"
@@ -106,8 +107,7 @@ QPixmap DigitallaserFrm::makeDotPixmap() const
 {
     const int a = base->effectSize;
     const int side = dotPictureSide(a, base->showCursor);
-    QPixmap dot(side, side);
-    dot.fill(Qt::transparent);
+    QPixmap dot = devicePixmap(QSize(side, side), deviceScaleOf(this));
     QPainter painter(&dot);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const QColor& colour = laser->laserColor;

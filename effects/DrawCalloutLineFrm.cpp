@@ -6,10 +6,35 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QtMath>
 
+#include "effects/DeviceScale.h"
 #include "effects/DrawCalloutLineFrmPrivate.h"
 #include "effects/LightTypeBasePrivate.h"
 #include "platform/CompositorWatch.h"
+
+namespace {
+
+// The pixels of the canvas's area (in the toolkit's pixels) that the strokes cover, as a
+// region in the toolkit's pixels: each device pixel painted counts for the whole pixel it
+// lies in.
+QRegion paintedRegion(const QPixmap& canvas, const QRect& area)
+{
+    const qreal ratio = canvas.devicePixelRatio();
+    const QRect device(QPoint(qFloor(area.left() * ratio), qFloor(area.top() * ratio)),
+                       QPoint(qCeil((area.right() + 1) * ratio) - 1, qCeil((area.bottom() + 1) * ratio) - 1));
+    const QImage painted = canvas.copy(device).toImage();
+    const QRegion covered = QRegion(QBitmap::fromImage(painted.createAlphaMask())).translated(device.topLeft());
+    if (qFuzzyCompare(ratio, 1.0))
+        return covered;
+    QRegion region;
+    for (const QRect& r : covered)
+        region += QRect(QPoint(qFloor(r.left() / ratio), qFloor(r.top() / ratio)),
+                        QPoint(qCeil((r.right() + 1) / ratio) - 1, qCeil((r.bottom() + 1) / ratio) - 1));
+    return region;
+}
+
+} // namespace
 
 DrawCalloutLineFrm::DrawCalloutLineFrm(QWidget* parent)
     : LightTypeBase(parent)
@@ -23,8 +48,7 @@ void DrawCalloutLineFrm::slotRunImageTool(bool on)
     if (on && maySwitchOn()) {
         fitToTargetScreen();
         // Earlier drawings are gone.
-        d->canvas = QPixmap(size());
-        d->canvas.fill(Qt::transparent);
+        d->canvas = devicePixmap(size(), deviceScaleOf(this));
         base->hidePending = false;
         shapeToStrokes(!CompositorWatch::instance()->isRunning());
         showOverlay();
@@ -66,12 +90,9 @@ void DrawCalloutLineFrm::mouseMoveEvent(QMouseEvent* event)
     if (d->shaped && !d->canvas.isNull()) {
         // The shape grows by exactly the pixels the segment painted.
         const int margin = d->pen.width() + 1;
-        const QRect area = QRect(d->lastPoint, point)
-                               .normalized()
-                               .adjusted(-margin, -margin, margin, margin)
-                               .intersected(d->canvas.rect());
-        const QImage painted = d->canvas.copy(area).toImage();
-        d->drawn += QRegion(QBitmap::fromImage(painted.createAlphaMask())).translated(area.topLeft());
+        const QRect area =
+            QRect(d->lastPoint, point).normalized().adjusted(-margin, -margin, margin, margin).intersected(rect());
+        d->drawn += paintedRegion(d->canvas, area);
         setMask(d->drawn);
     }
     d->lastPoint = point;

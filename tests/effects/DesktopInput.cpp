@@ -1,5 +1,7 @@
 #include "tests/effects/DesktopInput.h"
 
+#include <QTest>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -156,4 +158,25 @@ QList<quintptr> unmanagedWindows(int minWidth, int minHeight)
     if (children)
         XFree(children);
     return found;
+}
+
+bool drag(const QList<QPoint>& points)
+{
+    Connection c;
+    if (!c.display || points.isEmpty())
+        return false;
+    auto moveTo = [&c](const QPoint& p) {
+        XTestFakeMotionEvent(c.display, -1, p.x(), p.y(), CurrentTime);
+        XSync(c.display, False);
+    };
+    moveTo(points.first());
+    XTestFakeButtonEvent(c.display, 1, True, CurrentTime);
+    XSync(c.display, False);
+    QTest::qWait(20);
+    for (const QPoint& p : points.mid(1)) {
+        moveTo(p);
+        QTest::qWait(20);
+    }
+    XTestFakeButtonEvent(c.display, 1, False, CurrentTime);
+    return true;
 }

@@ -10,6 +10,9 @@
 
 // Moves the pointer to the global point and clicks the button (1 left, 3 right).
 bool clickAt(const QPoint& global, int button);
+// Presses the left button at the first point, moves through the others, each move its own
+// event as a hand gives them, and releases it at the last (points in the server's pixels).
+bool drag(const QList<QPoint>& points);
 // Presses the keys in order and releases them in reverse (keysyms, e.g. XK_Alt_L, XK_F4).
 bool tapKeys(const QList<unsigned long>& keysyms);
 // Gives the window the keyboard focus, as a window manager does when it activates it.

@@ -32,31 +32,6 @@ namespace {
 constexpr bool kWithApp = VORN_WITH_APP;
 const QColor kDesktop(250, 220, 60); // the test's own desktop window, under everything
 
-// Presses the left button at the first point, moves through the others and releases it
-// at the last, through the X server.
-bool drag(const QList<QPoint>& points)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display || points.isEmpty())
-        return false;
-    auto moveTo = [display](const QPoint& p) {
-        XTestFakeMotionEvent(display, -1, p.x(), p.y(), CurrentTime);
-        XSync(display, False);
-    };
-    moveTo(points.first());
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XSync(display, False);
-    QTest::qWait(20);
-    for (const QPoint& p : points.mid(1)) {
-        moveTo(p);
-        QTest::qWait(20); // each move its own event, as a hand gives them
-    }
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    XSync(display, False);
-    XCloseDisplay(display);
-    return true;
-}
-
 bool moveTo(const QPoint& p)
 {
     Display* display = XOpenDisplay(nullptr);

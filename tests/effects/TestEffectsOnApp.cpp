@@ -281,25 +281,6 @@ bool movePointer(const QPoint& p)
     return QTest::qWaitFor([&p] { return QCursor::pos() == p; });
 }
 
-// Presses the left button at the first point, moves through the others and releases it at
-// the last, through the X server, each move its own event as a hand gives them.
-bool drag(const QList<QPoint>& points)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    for (int i = 0; i < points.size(); ++i) {
-        XTestFakeMotionEvent(display, -1, points.at(i).x(), points.at(i).y(), CurrentTime);
-        if (i == 0)
-            XTestFakeButtonEvent(display, 1, True, CurrentTime);
-        XSync(display, False);
-        QTest::qWait(20);
-    }
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    XCloseDisplay(display);
-    return true;
-}
-
 bool isRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 90 && qBlue(c) < 90; }
 
 bool redNear(const Shot& shot, const QPoint& p)
