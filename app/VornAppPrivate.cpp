@@ -7,7 +7,6 @@
 
 #include "actions/ParsCustomButton.h"
 #include "actions/TimerManaged.h"
-#include "actions/WinHook.h"
 #include "app/VornApp.h"
 #include "app/VornMainFrm.h"
 #include "device/CommandEngine.h"
@@ -22,6 +21,7 @@
 #include "effects/MagnifyingGlassFrm.h"
 #include "effects/SpotLightFrm.h"
 #include "effects/SpotlightExtendFrm.h"
+#include "hooks/WinHook.h"
 #include "resources/CjkFontResource.h"
 #include "resources/VornResources.h"
 #include "tour/FunctionNavigationFrm.h"

@@ -17,13 +17,13 @@
 #include <QVBoxLayout>
 
 #include "actions/TimerManaged.h"
-#include "actions/WinHook.h"
 #include "app/Registry.h"
 #include "app/VornMainFrmPrivate.h"
 #include "app/VornMainTitleFrm.h"
 #include "device/CommandEngine.h"
 #include "device/CommandFrames.h"
 #include "device/VornUSBThread.h"
+#include "hooks/WinHook.h"
 #include "pairing/MatchingFrm.h"
 #include "pairing/StyledBackground.h"
 #include "platform/TerminationSignals.h"

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <memory>
 
-#include "support/LibraryDirectory.h"
+#include "platform/LibraryDirectory.h"
 
 namespace {
 

@@ -22,6 +22,6 @@ int postUpdateRequest(const QByteArray& request, QByteArray& reply);
 // quitting), returns nothing and appends nothing; the request finishes unseen.
 std::optional<int> postUpdateRequestAside(const QByteArray& request, QByteArray& reply);
 
-// The library's directory and path, as support/LibraryDirectory.h rules.
+// The library's directory and path, as platform/LibraryDirectory.h rules.
 void setUpdateLibraryDirectory(const QString& directory);
 QString updateLibraryPath();

@@ -15,7 +15,6 @@
 
 #include "actions/ParsCustomButton.h"
 #include "actions/TimerManaged.h"
-#include "actions/WinHook.h"
 #include "app/Registry.h"
 #include "app/Startup.h"
 #include "app/VornApp.h"
@@ -31,6 +30,7 @@
 #include "effects/MagnifyingGlassExtendFrm.h"
 #include "effects/OverlayShown.h"
 #include "effects/SpotlightExtendFrm.h"
+#include "hooks/WinHook.h"
 #include "tests/testlib/TourSeen.h"
 #include "tests/testlib/VirtualPen.h"
 #include "tour/FunctionNavigationFrm.h"

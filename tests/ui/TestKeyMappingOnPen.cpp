@@ -3,12 +3,12 @@
 // and a key combination pressed on the X server reaches the erase key's page through the
 // keyboard hook, is stored by its codes and sent to the pen.
 
-#include "actions/WinHook.h"
 #include "app/Registry.h"
 #include "app/Startup.h"
 #include "app/VornApp.h"
 #include "app/VornMainFrm.h"
 #include "app/VornMainFrmPrivate.h"
+#include "hooks/WinHook.h"
 #include "settings/ReadConfig.h"
 #include "tests/testlib/AppTestMain.h"
 #include "tests/testlib/VirtualPen.h"

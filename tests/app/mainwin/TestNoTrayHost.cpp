@@ -20,13 +20,13 @@
 #include <xcb/xcb.h>
 
 #include "actions/ParsCustomButton.h"
-#include "actions/WinHook.h"
 #include "app/Registry.h"
 #include "app/Startup.h"
 #include "app/VornApp.h"
 #include "app/VornMainFrm.h"
 #include "app/VornMainFrmPrivate.h"
 #include "effects/OverlayShown.h"
+#include "hooks/WinHook.h"
 #include "tests/testlib/AppTestMain.h"
 #include "tests/testlib/MessageRecorder.h"
 #include "tests/testlib/TourSeen.h"

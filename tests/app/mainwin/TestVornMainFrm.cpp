@@ -19,7 +19,6 @@
 #include <csignal>
 
 #include "actions/TimerManaged.h"
-#include "actions/WinHook.h"
 #include "app/Registry.h"
 #include "app/Startup.h"
 #include "app/VornApp.h"
@@ -28,6 +27,7 @@
 #include "app/VornMainTitleFrm.h"
 #include "device/CommandEngine.h"
 #include "device/CommandFrames.h"
+#include "hooks/WinHook.h"
 #include "pairing/MatchingFrm.h"
 #include "settings/ReadConfig.h"
 #include "support/SystemUtilities.h"

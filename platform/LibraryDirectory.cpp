@@ -1,4 +1,4 @@
-#include "support/LibraryDirectory.h"
+#include "platform/LibraryDirectory.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "actions/WinHook.h"
+#include "hooks/WinHook.h"
 
 #include <QLibrary>
 #include <QThread>
@@ -8,8 +8,8 @@
 #include <mutex>
 
 #include "hooks/HookRecords.h"
+#include "platform/LibraryDirectory.h"
 #include "platform/VirtualKeys.h"
-#include "support/LibraryDirectory.h"
 
 namespace {
 

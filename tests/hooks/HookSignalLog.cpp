@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-#include "actions/WinHook.h"
+#include "hooks/WinHook.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "actions/WinHook.h"
+#include "hooks/WinHook.h"
 
 namespace {
 

@@ -28,7 +28,7 @@ public:
     bool hookDevice(bool& on);
     void setDpiAwareness();
 
-    // The hook libraries' directory, as support/LibraryDirectory.h rules.
+    // The hook libraries' directory, as platform/LibraryDirectory.h rules.
     static void setLibraryDirectory(const QString& directory);
     static QString libraryDirectory();
 

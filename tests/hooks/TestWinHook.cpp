@@ -13,8 +13,8 @@
 #include <mutex>
 
 #include "HookSignalLog.h"
-#include "actions/WinHook.h"
 #include "hooks/HookRecords.h"
+#include "hooks/WinHook.h"
 #include "tests/testlib/MessageRecorder.h"
 #include "tests/testlib/RecordingInjector.h"
 

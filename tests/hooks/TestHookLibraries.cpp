@@ -19,8 +19,8 @@
 #include <poll.h>
 
 #include "HookSignalLog.h"
-#include "actions/WinHook.h"
 #include "device/CommandFrames.h"
+#include "hooks/WinHook.h"
 #include "tests/testlib/VirtualPen.h"
 
 namespace {
