@@ -20,6 +20,7 @@
 #include "tests/testlib/TourSeen.h"
 #include "tests/testlib/TrayHost.h"
 #include "tests/testlib/VirtualPen.h"
+#include "tests/testlib/WidgetTestMain.h"
 
 namespace {
 
@@ -306,11 +307,8 @@ void TestSecondStart::shownOnThePointersScreen()
 
 int main(int argc, char** argv)
 {
-    NestedScreens screens;
-    screens.startOrDie();
-    QApplication app(argc, argv);
-    TestSecondStart test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithWidgets(
+        argc, argv, [] { return static_cast<QObject*>(new TestSecondStart); }, NestedScreens::twoScreens());
 }
 
 #include "TestSecondStart.moc"

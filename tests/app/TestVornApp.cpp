@@ -31,6 +31,7 @@
 #include "effects/OverlayShown.h"
 #include "effects/SpotlightExtendFrm.h"
 #include "hooks/WinHook.h"
+#include "tests/testlib/AppTestMain.h"
 #include "tests/testlib/TourSeen.h"
 #include "tests/testlib/VirtualPen.h"
 #include "tour/FunctionNavigationFrm.h"
@@ -562,19 +563,18 @@ void TestVornApp::connectionsAreExact()
 
 int main(int argc, char** argv)
 {
-    // Both the working directory (the test's home) and the program's directory hold a
-    // "plugins" folder: only the second may reach the plug-in path.
-    QDir().mkpath(QStringLiteral("plugins"));
-    QDir().mkpath(executableDir() + QStringLiteral("/plugins"));
-    addApplicationPluginPath();
-    prepareToolkit();
-    VirtualPen::plugReceiverOrDie();
-
-    markTourSeen();
-    VornApp app(argc, argv);
-    ConstructionSnapshot snapshot { VirtualPen::frames() };
-    TestVornApp test(std::move(snapshot));
-    return QTest::qExec(&test, argc, argv);
+    return runWithApplication(
+        argc, argv,
+        // Made once the application is built: the frames written while it was built.
+        [] { return static_cast<QObject*>(new TestVornApp(ConstructionSnapshot { VirtualPen::frames() })); },
+        [] {
+            // Both the working directory (the test's home) and the program's directory hold a
+            // "plugins" folder: only the second may reach the plug-in path.
+            QDir().mkpath(QStringLiteral("plugins"));
+            QDir().mkpath(executableDir() + QStringLiteral("/plugins"));
+            addApplicationPluginPath();
+            markTourSeen();
+        });
 }
 
 #include "TestVornApp.moc"

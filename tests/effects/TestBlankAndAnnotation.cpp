@@ -26,6 +26,7 @@
 #include "tests/testlib/EndProcess.h"
 #include "tests/testlib/TourSeen.h"
 #include "tests/testlib/VirtualPen.h"
+#include "tests/testlib/WidgetTestMain.h"
 
 namespace {
 
@@ -312,11 +313,7 @@ void TestBlankAndAnnotation::escapeClosesAndReopeningIsEmpty()
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("VornApp"));
-    QCoreApplication::setApplicationName(QStringLiteral("VornApp"));
-    TestBlankAndAnnotation test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithWidgets(argc, argv, [] { return static_cast<QObject*>(new TestBlankAndAnnotation); });
 }
 
 #include "TestBlankAndAnnotation.moc"

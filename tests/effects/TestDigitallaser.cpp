@@ -20,6 +20,7 @@
 #include "resources/VornResources.h"
 #include "settings/ReadConfig.h"
 #include "tests/testlib/NestedScreens.h"
+#include "tests/testlib/WidgetTestMain.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -364,13 +365,9 @@ void TestDigitallaser::dotIsDrawnUnderThePointer()
 
 int main(int argc, char** argv)
 {
-    NestedScreens desktop;
-    if (kTwoScreens) {
-        desktop.startOrDie();
-    }
-    QApplication app(argc, argv);
-    TestDigitallaser test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithWidgets(
+        argc, argv, [] { return static_cast<QObject*>(new TestDigitallaser); },
+        kTwoScreens ? NestedScreens::twoScreens() : QStringList());
 }
 
 #include "TestDigitallaser.moc"

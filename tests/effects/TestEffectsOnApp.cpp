@@ -34,6 +34,7 @@
 #include "tests/testlib/TourSeen.h"
 #include "tests/testlib/TrayHost.h"
 #include "tests/testlib/VirtualPen.h"
+#include "tests/testlib/WidgetTestMain.h"
 
 #ifndef VORN_EFFECTS_TWO_SCREENS
 #define VORN_EFFECTS_TWO_SCREENS 0
@@ -712,16 +713,20 @@ void TestEffectsOnApp::presentationKeepsFocusAndKeys()
     pageDown(true);
 }
 
+// The nested desktop's screens, the primary first; none: the test's own display.
+QStringList nestedScreens()
+{
+    if (kSecondLeft)
+        return { screenArgument(kLeftPrimary), screenArgument(kLeftSecond) };
+    if (kTwoScreens)
+        return { screenArgument(kNestedPrimary), screenArgument(kNestedSecond) };
+    return {};
+}
+
 int main(int argc, char** argv)
 {
-    NestedScreens nested;
-    if (kSecondLeft)
-        nested.startOrDie({ screenArgument(kLeftPrimary), screenArgument(kLeftSecond) });
-    else if (kTwoScreens)
-        nested.startOrDie({ screenArgument(kNestedPrimary), screenArgument(kNestedSecond) });
-    QApplication app(argc, argv);
-    TestEffectsOnApp test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithWidgets(
+        argc, argv, [] { return static_cast<QObject*>(new TestEffectsOnApp); }, nestedScreens());
 }
 
 #include "TestEffectsOnApp.moc"

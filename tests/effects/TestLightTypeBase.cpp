@@ -29,6 +29,7 @@
 #include "tests/effects/DesktopInput.h"
 #include "tests/effects/EventCounter.h"
 #include "tests/effects/OverlaySet.h"
+#include "tests/testlib/WidgetTestMain.h"
 
 namespace {
 
@@ -623,11 +624,7 @@ void TestLightTypeBase::cursorPictureMayBeMissing()
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("VornApp"));
-    QCoreApplication::setApplicationName(QStringLiteral("VornApp"));
-    TestLightTypeBase test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithWidgets(argc, argv, [] { return static_cast<QObject*>(new TestLightTypeBase); });
 }
 
 #include "TestLightTypeBase.moc"

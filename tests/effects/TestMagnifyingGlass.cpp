@@ -24,6 +24,7 @@
 #include "settings/ReadConfig.h"
 #include "tests/effects/DesktopInput.h"
 #include "tests/effects/OverlaySet.h"
+#include "tests/testlib/WidgetTestMain.h"
 
 namespace {
 
@@ -425,11 +426,7 @@ void TestMagnifyingGlass::twinStaysOutOnOneScreen()
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("VornApp"));
-    QCoreApplication::setApplicationName(QStringLiteral("VornApp"));
-    TestMagnifyingGlass test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithWidgets(argc, argv, [] { return static_cast<QObject*>(new TestMagnifyingGlass); });
 }
 
 #include "TestMagnifyingGlass.moc"

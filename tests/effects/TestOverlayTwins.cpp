@@ -24,6 +24,7 @@
 #include "tests/effects/EventCounter.h"
 #include "tests/effects/OverlaySet.h"
 #include "tests/testlib/NestedScreens.h"
+#include "tests/testlib/WidgetTestMain.h"
 
 namespace {
 
@@ -326,18 +327,8 @@ void TestOverlayTwins::annotationCarriesThePointerOver()
 
 int main(int argc, char** argv)
 {
-    NestedScreens desktop;
-    desktop.startOrDie();
-
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        QCoreApplication::setOrganizationName(QStringLiteral("VornApp"));
-        QCoreApplication::setApplicationName(QStringLiteral("VornApp"));
-        TestOverlayTwins test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    return result;
+    return runWithWidgets(
+        argc, argv, [] { return static_cast<QObject*>(new TestOverlayTwins); }, NestedScreens::twoScreens());
 }
 
 #include "TestOverlayTwins.moc"

@@ -17,6 +17,7 @@
 
 #include "effects/ScreenCapture.h"
 #include "tests/testlib/NestedScreens.h"
+#include "tests/testlib/WidgetTestMain.h"
 
 Q_DECLARE_METATYPE(QList<MonitorRecord>)
 
@@ -671,13 +672,10 @@ void TestScreenCapture::pixmapOverload()
 
 int main(int argc, char** argv)
 {
-    NestedScreens desktop;
-    if (kTwoScreens) {
-        desktop.startOrDie({ QStringLiteral("1280x800+0+0"), QStringLiteral("1024x768+1280+0") });
-    }
-    QApplication app(argc, argv);
-    TestScreenCapture test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithWidgets(
+        argc, argv, [] { return static_cast<QObject*>(new TestScreenCapture); },
+        kTwoScreens ? QStringList { QStringLiteral("1280x800+0+0"), QStringLiteral("1024x768+1280+0") }
+                    : QStringList());
 }
 
 #include "TestScreenCapture.moc"

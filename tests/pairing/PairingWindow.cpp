@@ -13,8 +13,6 @@
 
 namespace PairingWindow {
 
-void plugReceiver() { VirtualPen::plugReceiverOrDie(); }
-
 MatchingFrm* matchingFrm() { return mainFrm()->record()->matchingFrm; }
 
 QWidget* page(int index) { return matchingFrm()->findChild<QStackedWidget*>()->widget(index); }

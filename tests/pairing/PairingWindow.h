@@ -12,9 +12,6 @@ class QWidget;
 
 namespace PairingWindow {
 
-// Before the application object exists: plugs the virtual pen's receiver in.
-void plugReceiver();
-
 MatchingFrm* matchingFrm();
 QWidget* page(int index);
 // The button with that text on the page shown; null when there is none.

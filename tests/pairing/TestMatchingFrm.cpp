@@ -18,6 +18,7 @@
 #include "device/DeviceDataResolverEngine.h"
 #include "pairing/MatchingFrm.h"
 #include "tests/pairing/PairingWindow.h"
+#include "tests/testlib/AppTestMain.h"
 #include "tests/testlib/VirtualPen.h"
 
 using namespace PairingWindow;
@@ -242,12 +243,8 @@ void TestMatchingFrm::linesOnlyOnCodeMatchingPage()
 
 int main(int argc, char** argv)
 {
-    addApplicationPluginPath();
-    prepareToolkit();
-    plugReceiver();
-    VornApp app(argc, argv);
-    TestMatchingFrm test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithApplication(
+        argc, argv, [] { return static_cast<QObject*>(new TestMatchingFrm); }, addApplicationPluginPath);
 }
 
 #include "TestMatchingFrm.moc"

@@ -16,6 +16,7 @@
 #include "app/VornMainFrm.h"
 #include "pairing/MatchingFrm.h"
 #include "tests/pairing/PairingWindow.h"
+#include "tests/testlib/AppTestMain.h"
 #include "tests/testlib/VirtualPen.h"
 
 using namespace PairingWindow;
@@ -156,12 +157,8 @@ void TestMatchingScreens::screenshots()
 
 int main(int argc, char** argv)
 {
-    addApplicationPluginPath();
-    prepareToolkit();
-    plugReceiver();
-    VornApp app(argc, argv);
-    TestMatchingScreens test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithApplication(
+        argc, argv, [] { return static_cast<QObject*>(new TestMatchingScreens); }, addApplicationPluginPath);
 }
 
 #include "TestMatchingScreens.moc"

@@ -19,6 +19,7 @@
 #include "app/VornApp.h"
 #include "effects/OverlayShown.h"
 #include "tests/soak/ProcessFigures.h"
+#include "tests/testlib/AppTestMain.h"
 #include "tests/testlib/TourSeen.h"
 #include "tests/testlib/VirtualPen.h"
 
@@ -165,20 +166,20 @@ void TestSimulatedUse::anHourOfUse()
 
 int main(int argc, char** argv)
 {
-    QStringList testArgs;
+    // The soak's own options are taken out; the rest go to the test.
+    int kept = 0;
     for (int i = 0; i < argc; ++i) {
         if (qstrcmp(argv[i], "-minutes") == 0 && i + 1 < argc)
             g_minutes = qMax(kWarmUpMinutes + 1, atoi(argv[++i]));
         else
-            testArgs << QString::fromLocal8Bit(argv[i]);
+            argv[kept++] = argv[i];
     }
-    addApplicationPluginPath();
-    prepareToolkit();
-    VirtualPen::plugReceiverOrDie();
-    markTourSeen();
-    VornApp app(argc, argv);
-    TestSimulatedUse test;
-    return QTest::qExec(&test, testArgs);
+    return runWithApplication(
+        kept, argv, [] { return static_cast<QObject*>(new TestSimulatedUse); },
+        [] {
+            addApplicationPluginPath();
+            markTourSeen();
+        });
 }
 
 #include "TestSimulatedUse.moc"

@@ -21,10 +21,12 @@ public:
     // goes to logPath.
     bool start(const QStringList& screens, const QString& logPath, QString* error);
 
-    // The tests' two screens, 800 x 600 and 640 x 480 to its right, unless others are
-    // given; the log is xephyr.log in the working directory (the test's home). Without a
-    // nested desktop the test program ends.
-    void startOrDie(const QStringList& screens = { QStringLiteral("800x600+0+0"), QStringLiteral("640x480+800+0") });
+    // The tests' usual two screens: 800 x 600 and 640 x 480 to its right.
+    static QStringList twoScreens() { return { QStringLiteral("800x600+0+0"), QStringLiteral("640x480+800+0") }; }
+
+    // Those screens, or the ones given; the log is xephyr.log in the working directory
+    // (the test's home). Without a nested desktop the test program ends.
+    void startOrDie(const QStringList& screens = twoScreens());
 
 private:
     pid_t pid = -1;

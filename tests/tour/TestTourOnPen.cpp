@@ -22,6 +22,7 @@
 #include "tests/effects/DesktopInput.h"
 #include "tests/testlib/EndProcess.h"
 #include "tests/testlib/VirtualPen.h"
+#include "tests/testlib/WidgetTestMain.h"
 
 namespace {
 
@@ -231,11 +232,7 @@ void TestTourOnPen::walkThroughTheTour()
 
 int main(int argc, char** argv)
 {
-    QApplication::setOrganizationName(QStringLiteral("VornApp"));
-    QApplication::setApplicationName(QStringLiteral("VornApp"));
-    QApplication app(argc, argv);
-    TestTourOnPen test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithWidgets(argc, argv, [] { return static_cast<QObject*>(new TestTourOnPen); });
 }
 
 #include "TestTourOnPen.moc"
