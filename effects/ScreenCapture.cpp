@@ -94,7 +94,7 @@ QSize scaledSize(const QSize& size, double factor)
         return QSize(0, 0);
     const double width = std::trunc(size.width() * factor);
     const double height = std::trunc(size.height() * factor);
-    if (width > bicubicMaxSide || height > bicubicMaxSide)
+    if (width > kBicubicMaxSide || height > kBicubicMaxSide)
         return QSize(0, 0);
     return QSize(int(width), int(height));
 }

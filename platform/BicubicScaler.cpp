@@ -82,7 +82,7 @@ QVector<pixman_fixed_t> convolutionParams(double scaleX, double scaleY)
     return params;
 }
 
-bool addressable(const QSize& size) { return size.width() <= bicubicMaxSide && size.height() <= bicubicMaxSide; }
+bool addressable(const QSize& size) { return size.width() <= kBicubicMaxSide && size.height() <= kBicubicMaxSide; }
 
 // The source as pixman can read it without a copy: RGB32 is x8r8g8b8, premultiplied
 // ARGB32 is a8r8g8b8; anything else is converted once.
@@ -240,7 +240,7 @@ QImage bicubicScaled(const QImage& source, const QSize& target, const QRect& par
 BicubicAxis bicubicAxis(int sourceLength, int targetLength, int first, int count)
 {
     BicubicAxis axis;
-    if (sourceLength <= 0 || targetLength < sourceLength || targetLength > bicubicMaxSide || count <= 0)
+    if (sourceLength <= 0 || targetLength < sourceLength || targetLength > kBicubicMaxSide || count <= 0)
         return axis;
     // What pixman does with the transform above: the target pixel's centre, scaled with
     // the fractional half rounded, moved by the half phase; then only its phase counts.

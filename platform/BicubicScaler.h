@@ -13,7 +13,7 @@ class QSize;
 
 // The largest side, in pixels, of a source or target: pixman addresses pixels in 16.16
 // fixed point.
-constexpr int bicubicMaxSide = 32767;
+constexpr int kBicubicMaxSide = 32767;
 
 // The scaler's worker threads, one per core less the caller's. A large scaling shares its
 // rows out there ahead of anything else queued; other resampling work (at a priority
@@ -24,7 +24,7 @@ QThreadPool& bicubicThreads();
 // image of size `target`, as an opaque image (Format_RGB32) of part's size. The source is
 // drawn over white, so transparent pixels come out white, and so do the pixels of `part`
 // outside the target. Edge pixels extend outwards: the borders are not faded.
-// A null source, an empty target or part, or a side above bicubicMaxSide gives a null
+// A null source, an empty target or part, or a side above kBicubicMaxSide gives a null
 // image. Only reads `source`, so a no-copy view on a piece of a larger image serves.
 QImage bicubicScaled(const QImage& source, const QSize& target, const QRect& part);
 

@@ -20,7 +20,7 @@ int onGrabError(Display*, XErrorEvent* event)
 // The key alone, whatever the Caps and Num Lock states (Mod2 is Num Lock on every common
 // keymap). Combinations with Alt, Ctrl or Shift stay free: window managers bind some of
 // them (Alt+Escape), and AnyModifier would then fail as a whole.
-constexpr unsigned lockStates[] = { 0, LockMask, Mod2Mask, LockMask | Mod2Mask };
+constexpr unsigned kLockStates[] = { 0, LockMask, Mod2Mask, LockMask | Mod2Mask };
 
 } // namespace
 
@@ -68,7 +68,7 @@ bool KeyGrab::setActive(bool on)
         XSync(d->display, False);
         grabError = 0;
         XErrorHandler previous = XSetErrorHandler(onGrabError);
-        for (unsigned modifiers : lockStates)
+        for (unsigned modifiers : kLockStates)
             XGrabKey(d->display, d->code, modifiers, root, False, GrabModeAsync, GrabModeAsync);
         XSync(d->display, False);
         XSetErrorHandler(previous);
@@ -76,7 +76,7 @@ bool KeyGrab::setActive(bool on)
         if (!d->active)
             qInfo("key %d is grabbed by another program: the focused window gets it too", int(d->code));
     } else {
-        for (unsigned modifiers : lockStates)
+        for (unsigned modifiers : kLockStates)
             XUngrabKey(d->display, d->code, modifiers, root);
         XSync(d->display, False);
         d->active = false;

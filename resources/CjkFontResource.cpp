@@ -50,7 +50,7 @@ extern "C" const unsigned char vorn_cjk_font_block[];
 
 namespace {
 
-constexpr int resourceFormatVersion = 1;
+constexpr int kResourceFormatVersion = 1;
 constexpr quint16 directoryFlag = 0x02;
 constexpr quint16 anyCountry = 0;
 constexpr quint16 cLanguage = 1; // QLocale::C: the entry serves every locale
@@ -109,7 +109,7 @@ void registerCjkFontResources()
     // Qt keeps pointers into the tree until the process ends: it is never freed.
     static const ResourceTree& tree =
         *new ResourceTree(sharedDataTree({ QStringLiteral("FZLTHJW.TTF"), QStringLiteral("PingFangSC.ttf") }));
-    qRegisterResourceData(resourceFormatVersion, reinterpret_cast<const unsigned char*>(tree.entries.constData()),
+    qRegisterResourceData(kResourceFormatVersion, reinterpret_cast<const unsigned char*>(tree.entries.constData()),
                           reinterpret_cast<const unsigned char*>(tree.names.constData()), vorn_cjk_font_block);
 }
 

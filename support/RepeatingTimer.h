@@ -18,17 +18,17 @@ public:
     // Hands the timer to thread before that thread uses it.
     virtual void moveToThread(QThread* thread) = 0;
 
-    void setTickHandler(std::function<void()> handler) { m_handler = std::move(handler); }
+    void setTickHandler(std::function<void()> handler) { tickHandler = std::move(handler); }
 
 protected:
     void tick()
     {
-        if (m_handler)
-            m_handler();
+        if (tickHandler)
+            tickHandler();
     }
 
 private:
-    std::function<void()> m_handler;
+    std::function<void()> tickHandler;
 };
 
 // Where the timer manager's timers come from: the toolkit's timers on real time, or, in
