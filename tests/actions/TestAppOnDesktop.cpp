@@ -14,11 +14,10 @@
 #include "device/CommandFrames.h"
 #include "tests/platform/ServerInputWatcher.h"
 #include "tests/testlib/EndProcess.h"
+#include "tests/testlib/TestPaths.h"
 #include "tests/testlib/VirtualPen.h"
 
 namespace {
-
-QString binDir() { return QString::fromLocal8Bit(qgetenv("VORN_BIN_DIR")); }
 
 QString hostOnlineLine() { return QString::fromLatin1(CommandFrames::hostOnline().toHex(' ').toUpper()); }
 
@@ -51,12 +50,7 @@ void TestAppOnDesktop::initTestCase()
         QSettings settings(QStringLiteral("VornApp"), QStringLiteral("VornApp"));
         settings.setValue(QStringLiteral("MARK_KEY/Long_Press"), 3);
     }
-    const QString socket = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + QStringLiteral("/vornpen-app.sock");
-    qputenv("VORNPEN_SOCKET", QFile::encodeName(socket));
-    app.setProcessChannelMode(QProcess::ForwardedChannels);
-    app.start(binDir() + QStringLiteral("/vornpen"),
-              { "run", "--receiver", "--", binDir() + QStringLiteral("/vornapp") });
-    QVERIFY(app.waitForStarted());
+    QVERIFY(startAppOnPen(app));
     // Up once it has opened the pen, which it greets with the host-online frame.
     QTRY_VERIFY_WITH_TIMEOUT(VirtualPen::frames().contains(hostOnlineLine()), 20000);
     watcher.take(0);

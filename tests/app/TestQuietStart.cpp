@@ -7,13 +7,10 @@
 
 #include "device/CommandFrames.h"
 #include "tests/testlib/EndProcess.h"
+#include "tests/testlib/TestPaths.h"
 #include "tests/testlib/VirtualPen.h"
 
 namespace {
-
-QString binDir() { return QString::fromLocal8Bit(qgetenv("VORN_BIN_DIR")); }
-
-QString homeDir() { return QString::fromLocal8Bit(qgetenv("VORN_TEST_HOME")); }
 
 const QStringList routineLines {
     QStringLiteral("Could not create pixmap from :"),

@@ -17,6 +17,7 @@
 #include "device/CommandFrames.h"
 #include "tests/testlib/EndProcess.h"
 #include "tests/testlib/NestedScreens.h"
+#include "tests/testlib/TestPaths.h"
 #include "tests/testlib/TourSeen.h"
 #include "tests/testlib/TrayHost.h"
 #include "tests/testlib/VirtualPen.h"
@@ -28,10 +29,6 @@ const char* const kTitle = "沃恩数码翻页笔";
 const QRect kFirstScreen(0, 0, 800, 600);
 const QRect kSecondScreen(800, 0, 640, 480);
 const QByteArray kAsked = QByteArrayLiteral("a second start asks for the main window");
-
-QString binDir() { return qEnvironmentVariable("VORN_BIN_DIR"); }
-
-QString homeDir() { return qEnvironmentVariable("VORN_TEST_HOME"); }
 
 // The desktop as another client sees it: the program's main window, whether it is on
 // screen, and which window the window manager has made active.

@@ -18,6 +18,7 @@
 #include "device/CommandFrames.h"
 #include "platform/SingleInstanceLock.h"
 #include "tests/testlib/EndProcess.h"
+#include "tests/testlib/TestPaths.h"
 #include "tests/testlib/VirtualPen.h"
 
 namespace {
@@ -45,10 +46,6 @@ int runChildMode(const char* mode, const char* key)
     while (std::getline(std::cin, line)) { }
     return 0;
 }
-
-QString binDir() { return QString::fromLocal8Bit(qgetenv("VORN_BIN_DIR")); }
-
-QString homeDir() { return QString::fromLocal8Bit(qgetenv("VORN_TEST_HOME")); }
 
 QString runtimeDir() { return qEnvironmentVariable("XDG_RUNTIME_DIR"); }
 

@@ -1,8 +1,11 @@
 #include "tests/effects/OverlaySet.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
 
 #include "effects/BlankScreenFrm.h"
 #include "effects/DigitallaserExtendFrm.h"
@@ -137,6 +140,23 @@ void OverlaySet::switchAllOff() const
     laserTwin->slotRunImageTool(false);
     spotlightTwin->slotRunImageTool(false);
     magnifierTwin->slotRunImageTool(false, QPixmap());
+}
+
+void OverlaySet::startRow(const QPoint& pointer) const
+{
+    switchAllOff();
+    QCursor::setPos(pointer);
+    for (LightTypeBase* overlay : all())
+        if (QWindow* window = overlay->windowHandle())
+            QTRY_VERIFY(!window->isExposed());
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void OverlaySet::endRow() const
+{
+    switchAllOff();
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 LightTypeBase* createOverlay(const QString& name)

@@ -12,6 +12,7 @@ class DrawCalloutLineFrm;
 class LightTypeBase;
 class MagnifyingGlassExtendFrm;
 class MagnifyingGlassFrm;
+class QPoint;
 class QSignalSpy;
 class SpotLightFrm;
 class SpotlightExtendFrm;
@@ -56,8 +57,15 @@ public:
     static QStringList dispatcherNames();
     static QStringList twinNames();
 
-    // Hides every overlay the normal way and parks the pointer on the primary screen.
+    // Hides every overlay the normal way.
     void switchAllOff() const;
+
+    // A test row's start: every overlay off and gone from the screen, the pointer at
+    // pointer, and no override cursor left behind by a row that failed half-way (that
+    // row's endRow() reported it). Fails the row when an overlay stays on the screen.
+    void startRow(const QPoint& pointer) const;
+    // A test row's end: every overlay off; fails the row when one keeps the pointer hidden.
+    void endRow() const;
 };
 
 // A new, unsized overlay of the named class, as the application constructs it.

@@ -24,6 +24,7 @@
 #include "tests/effects/DesktopInput.h"
 #include "tests/effects/OverlaySet.h"
 #include "tests/testlib/EndProcess.h"
+#include "tests/testlib/TestPaths.h"
 #include "tests/testlib/TourSeen.h"
 #include "tests/testlib/VirtualPen.h"
 #include "tests/testlib/WidgetTestMain.h"
@@ -85,8 +86,6 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kDesktop); }
 };
 
-QString binDir() { return QString::fromLocal8Bit(qgetenv("VORN_BIN_DIR")); }
-
 } // namespace
 
 class TestBlankAndAnnotation : public QObject
@@ -131,13 +130,8 @@ void TestBlankAndAnnotation::initTestCase()
         return;
     }
     // The mark key's long press keeps its default, the full-screen annotation layer.
-    const QString socket = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + QStringLiteral("/vornpen-app.sock");
-    qputenv("VORNPEN_SOCKET", QFile::encodeName(socket));
-    app.setProcessChannelMode(QProcess::ForwardedChannels);
     markTourSeen();
-    app.start(binDir() + QStringLiteral("/vornpen"),
-              { "run", "--receiver", "--", binDir() + QStringLiteral("/vornapp") });
-    QVERIFY(app.waitForStarted());
+    QVERIFY(startAppOnPen(app));
     QTRY_VERIFY_WITH_TIMEOUT(!VirtualPen::frames().isEmpty(), 20000);
     QVERIFY(VirtualPen::command(QStringLiteral("online 2")));
 }

@@ -31,6 +31,7 @@
 #include "settings/ConfigTypes.h"
 #include "tests/effects/DesktopInput.h"
 #include "tests/testlib/NestedScreens.h"
+#include "tests/testlib/TestPaths.h"
 #include "tests/testlib/TourSeen.h"
 #include "tests/testlib/TrayHost.h"
 #include "tests/testlib/VirtualPen.h"
@@ -293,8 +294,6 @@ bool redNear(const Shot& shot, const QPoint& p)
     return false;
 }
 
-QString binDir() { return QString::fromLocal8Bit(qgetenv("VORN_BIN_DIR")); }
-
 int lastScreen() { return screens().size() - 1; }
 
 } // namespace
@@ -374,13 +373,8 @@ void TestEffectsOnApp::initTestCase()
     QVERIFY(activate(presentation()->winId()));
     QTRY_COMPARE(focusedWindow(), presentation()->winId());
 
-    const QString socket = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + QStringLiteral("/vornpen-app.sock");
-    qputenv("VORNPEN_SOCKET", QFile::encodeName(socket));
-    app.setProcessChannelMode(QProcess::ForwardedChannels);
     markTourSeen();
-    app.start(binDir() + QStringLiteral("/vornpen"),
-              { "run", "--receiver", "--", binDir() + QStringLiteral("/vornapp") });
-    QVERIFY(app.waitForStarted());
+    QVERIFY(startAppOnPen(app));
     QTRY_VERIFY_WITH_TIMEOUT(!VirtualPen::frames().isEmpty(), 20000);
     QVERIFY(penCommand(QStringLiteral("online 2")));
 }

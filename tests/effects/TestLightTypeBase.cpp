@@ -147,21 +147,13 @@ void TestLightTypeBase::initTestCase()
 void TestLightTypeBase::init()
 {
     // Every row starts from a desktop with nothing shown and the pointer mid-screen.
-    overlays->switchAllOff();
-    QCursor::setPos(screen.center());
-    for (LightTypeBase* overlay : overlays->all())
-        if (QWindow* window = overlay->windowHandle())
-            QTRY_VERIFY(!window->isExposed());
-    // A row that failed half-way may have left the pointer hidden; cleanup() reported it.
-    while (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
+    overlays->startRow(screen.center());
 }
 
 void TestLightTypeBase::cleanup()
 {
     // Every row ends with its effects off, and no effect keeps the pointer hidden then.
-    overlays->switchAllOff();
-    QVERIFY(!QGuiApplication::overrideCursor());
+    overlays->endRow();
 }
 
 void TestLightTypeBase::cleanupTestCase() { delete overlays; }

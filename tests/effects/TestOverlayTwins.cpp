@@ -105,23 +105,12 @@ void TestOverlayTwins::initTestCase()
     ReadConfig::instance()->magnifyingGlass().size = kDotSize;
 }
 
-void TestOverlayTwins::init()
-{
-    overlays->switchAllOff();
-    QCursor::setPos(kPrimary.center());
-    for (LightTypeBase* overlay : overlays->all())
-        if (QWindow* window = overlay->windowHandle())
-            QTRY_VERIFY(!window->isExposed());
-    // A row that failed half-way may have left the pointer hidden; cleanup() reported it.
-    while (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
-}
+void TestOverlayTwins::init() { overlays->startRow(kPrimary.center()); }
 
 void TestOverlayTwins::cleanup()
 {
     // Every row ends with its effects off, and no effect keeps the pointer hidden then.
-    overlays->switchAllOff();
-    QVERIFY(!QGuiApplication::overrideCursor());
+    overlays->endRow();
 }
 
 void TestOverlayTwins::cleanupTestCase() { delete overlays; }

@@ -11,6 +11,7 @@
 #include <csignal>
 
 #include "device/CommandFrames.h"
+#include "tests/testlib/TestPaths.h"
 #include "tests/testlib/VirtualPen.h"
 
 namespace {
@@ -21,10 +22,6 @@ const QString kHostOnline = hex(CommandFrames::hostOnline());
 const QString kHostOffline = hex(CommandFrames::hostOffline());
 const QString kSpeed6 = hex(CommandFrames::mouseSpeed(6));
 const QString kDefaultMapping = hex(CommandFrames::keyMapping(0, 0, 0, 0));
-
-QString binDir() { return qEnvironmentVariable("VORN_BIN_DIR"); }
-
-QString homeDir() { return qEnvironmentVariable("VORN_TEST_HOME"); }
 
 QString confPath() { return homeDir() + QStringLiteral("/.config/VornApp/VornApp.conf"); }
 

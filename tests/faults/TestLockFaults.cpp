@@ -20,6 +20,7 @@
 #include "device/CommandFrames.h"
 #include "platform/SingleInstanceLock.h"
 #include "tests/testlib/EndProcess.h"
+#include "tests/testlib/TestPaths.h"
 
 namespace {
 
@@ -89,8 +90,6 @@ int holdThenDie()
 }
 
 QString home() { return qEnvironmentVariable("VORN_TEST_HOME"); }
-
-QString binDir() { return qEnvironmentVariable("VORN_BIN_DIR"); }
 
 QByteArray path8(const QString& path) { return QFile::encodeName(path); }
 

@@ -21,6 +21,7 @@
 #include "HookSignalLog.h"
 #include "device/CommandFrames.h"
 #include "hooks/WinHook.h"
+#include "tests/testlib/TestPaths.h"
 #include "tests/testlib/VirtualPen.h"
 
 namespace {
@@ -29,8 +30,6 @@ constexpr const char* kSentinel = "key 120"; // F9: ends what a key test looks a
 // The virtual pen's hidraw nodes per device: one device-change report each.
 constexpr int kReceiverNodes = 3;
 constexpr int kBluetoothNodes = 1;
-
-QString binDir() { return QString::fromLocal8Bit(qgetenv("VORN_BIN_DIR")); }
 
 // Another client of the X server: it presses keys as the user's keyboard would, changes
 // the keymap, owns windows and moves the focus.

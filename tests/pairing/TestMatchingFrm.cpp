@@ -19,6 +19,7 @@
 #include "pairing/MatchingFrm.h"
 #include "tests/pairing/PairingWindow.h"
 #include "tests/testlib/AppTestMain.h"
+#include "tests/testlib/TestPaths.h"
 #include "tests/testlib/VirtualPen.h"
 
 using namespace PairingWindow;
@@ -31,8 +32,6 @@ const QString kMatch91 = QStringLiteral("BA A4 91 00 00 00 00");
 // A Bluetooth settings tool that notes its arguments, one a line.
 const char kFakeTool[] = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$VORN_LAUNCH_LOG.part\"\n"
                          "/bin/mv \"$VORN_LAUNCH_LOG.part\" \"$VORN_LAUNCH_LOG\"\n";
-
-QString homeDir() { return qEnvironmentVariable("VORN_TEST_HOME"); }
 
 QString toolDir() { return homeDir() + QStringLiteral("/tools"); }
 

@@ -21,6 +21,7 @@
 #include "resources/VornResources.h"
 #include "tests/effects/DesktopInput.h"
 #include "tests/testlib/EndProcess.h"
+#include "tests/testlib/TestPaths.h"
 #include "tests/testlib/VirtualPen.h"
 #include "tests/testlib/WidgetTestMain.h"
 
@@ -107,8 +108,6 @@ QImage grabScreen()
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-QString binDir() { return QString::fromLocal8Bit(qgetenv("VORN_BIN_DIR")); }
-
 } // namespace
 
 class TestTourOnPen : public QObject
@@ -128,12 +127,7 @@ void TestTourOnPen::initTestCase()
 {
     vornInitResources();
     QVERIFY(!QFile::exists(QSettings().fileName()));
-    const QString socket = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + QStringLiteral("/vornpen-app.sock");
-    qputenv("VORNPEN_SOCKET", QFile::encodeName(socket));
-    app.setProcessChannelMode(QProcess::ForwardedChannels);
-    app.start(binDir() + QStringLiteral("/vornpen"),
-              { "run", "--receiver", "--", binDir() + QStringLiteral("/vornapp") });
-    QVERIFY(app.waitForStarted());
+    QVERIFY(startAppOnPen(app));
     QTRY_VERIFY_WITH_TIMEOUT(!VirtualPen::frames().isEmpty(), 20000);
 }
 

@@ -23,6 +23,7 @@
 #include "device/CommandFrames.h"
 #include "settings/ReadConfig.h"
 #include "tests/testlib/SettingsFileText.h"
+#include "tests/testlib/TestPaths.h"
 #include "tests/testlib/VirtualPen.h"
 #include "ui/HomeInterfaceFrm.h"
 
@@ -44,10 +45,6 @@ const QString kDefaultKeyMapping = QStringLiteral("BA A4 B9 01 01 01 01");
 
 const QStringList kSavedGroups { "RUNNING",       "ANTI_LOST",  "MARK_KEY",         "ERAS_KEY",
                                  "DIGITAL_LASER", "SPOT_LIGHT", "MAGNIFYING_GLASS", "MOUSE_SPEED" };
-
-QString binDir() { return QString::fromLocal8Bit(qgetenv("VORN_BIN_DIR")); }
-
-QString homeDir() { return QString::fromLocal8Bit(qgetenv("VORN_TEST_HOME")); }
 
 QString confPath() { return homeDir() + QStringLiteral("/.config/VornApp/VornApp.conf"); }
 

@@ -29,6 +29,7 @@
 #include "hooks/WinHook.h"
 #include "tests/testlib/AppTestMain.h"
 #include "tests/testlib/MessageRecorder.h"
+#include "tests/testlib/TestPaths.h"
 #include "tests/testlib/TourSeen.h"
 #include "tests/testlib/TrayHost.h"
 #include "tests/testlib/VirtualPen.h"
@@ -37,8 +38,6 @@ namespace {
 
 constexpr const char* kStartupChild = "--startup-child";
 const QLatin1String kNoTrayLine("no system tray on this desktop");
-
-QString homeDir() { return QString::fromLocal8Bit(qgetenv("VORN_TEST_HOME")); }
 
 // The child: the application as the entry function builds it. It reports what start-up
 // left on the screen, then leaves by the exit procedure.
