@@ -2,9 +2,9 @@
 
 #include "effects/DigitallaserFrm.h"
 
-// The digital laser's twin on the second screen. It follows the primary and tells it when
-// it was switched off itself; it never touches the system pointer. With fewer than two
-// screens it does nothing at all.
+// The digital laser's twin on a screen other than the primary. It follows the primary and
+// tells it when it was switched off itself; it never touches the system pointer. Without a
+// screen to cover it does nothing at all.
 class DigitallaserExtendFrm : public DigitallaserFrm
 {
     Q_OBJECT
@@ -18,4 +18,8 @@ signals:
 
 public slots:
     void slotRunImageTool(bool on) override;
+
+protected:
+    bool isTwin() const override { return true; }
+    void announce(bool on) override;
 };

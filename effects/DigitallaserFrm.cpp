@@ -1,6 +1,5 @@
 #include "effects/DigitallaserFrm.h"
 
-#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
@@ -13,7 +12,7 @@
 #include "settings/ReadConfig.h"
 
 DigitallaserFrm::DigitallaserFrm(QWidget* parent)
-    : LightTypeBase(parent)
+    : PointerEffectFrm(parent)
     , laser(new DigitallaserFrmPrivate)
 {
     laser->picture.build(this);
@@ -23,53 +22,13 @@ DigitallaserFrm::~DigitallaserFrm() { delete laser; }
 
 void DigitallaserFrm::resizeView() { laser->picture.fitTo(this); }
 
-void DigitallaserFrm::adjustAperture(int grow)
-{
-    base->effectSize = nextAperture(grow, kMinDotSize);
-    if (base->cursorInside)
-        showDotAt(toOverlay(QCursor::pos()));
-}
+void DigitallaserFrm::slotRunImageTool(bool on) { switchEffect(on); }
 
-void DigitallaserFrm::slotRunImageTool(bool on)
-{
-    if (on && maySwitchOn()) {
-        hideSystemCursor();
-        loadSettings();
-        placeOnPrimary();
-        const QPoint pointer = QCursor::pos();
-        if (!onSecondScreen(pointer))
-            showDotAt(toOverlay(pointer));
-        showOverlay();
-        emit sigRunImageTool(true);
-    } else if (!on && maySwitchOff()) {
-        saveSize();
-        removeDot();
-        base->hidePending = true;
-        restoreSystemCursor();
-        emit sigRunImageTool(false);
-    }
-    finishSwitch();
-}
+void DigitallaserFrm::announce(bool on) { emit sigRunImageTool(on); }
 
 void DigitallaserFrm::mouseMoveEvent(QMouseEvent* event)
 {
     laser->picture.moveTo(event->localPos().toPoint(), base->effectSize);
-}
-
-void DigitallaserFrm::enterEvent(QEvent* event)
-{
-    base->cursorInside = true;
-    showDotAt(toOverlay(QCursor::pos()));
-    update();
-    LightTypeBase::enterEvent(event);
-}
-
-void DigitallaserFrm::leaveEvent(QEvent* event)
-{
-    base->cursorInside = false;
-    removeDot();
-    update();
-    LightTypeBase::leaveEvent(event);
 }
 
 void DigitallaserFrm::paintEvent(QPaintEvent* event)
@@ -85,16 +44,9 @@ void DigitallaserFrm::loadSettings()
     base->effectSize = qBound(kMinDotSize, settings.size, kMaxEffectSize);
     base->showCursor = settings.cursor;
     laser->laserColor = laserColourOf(settings);
-    base->hidePending = false;
-    base->cursorInside = false;
 }
 
-void DigitallaserFrm::saveSize()
-{
-    int& stored = ReadConfig::instance()->digitalLaser().size;
-    if (stored != base->effectSize)
-        stored = base->effectSize;
-}
+int& DigitallaserFrm::sizeSetting() const { return ReadConfig::instance()->digitalLaser().size; }
 
 void DigitallaserFrm::showDotAt(const QPoint& point)
 {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "effects/LightTypeBase.h"
+#include "effects/PointerEffectFrm.h"
 
 struct DigitallaserFrmPrivate;
 
 // The digital laser on the primary screen: a coloured dot in place of the pointer, on an
 // embedded view so that following the pointer only moves the dot. Switching on hides the
-// system pointer and carries the twin along through sigRunImageTool.
-class DigitallaserFrm : public LightTypeBase
+// system pointer and carries the twins along through sigRunImageTool.
+class DigitallaserFrm : public PointerEffectFrm
 {
     Q_OBJECT
 
@@ -27,9 +27,6 @@ public:
 
     // Call after every change of the overlay's size.
     virtual void resizeView();
-    // Non-zero grows, zero shrinks the dot by one step; the stored size changes only when
-    // the laser is switched off.
-    virtual void adjustAperture(int grow);
 
 signals:
     void sigRunImageTool(bool on);
@@ -39,14 +36,16 @@ public slots:
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
-    void enterEvent(QEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-    // Copies the laser's settings; also clears hidePending and cursorInside.
-    void loadSettings();
-    // Writes a changed dot size back into the in-memory settings record.
-    void saveSize();
+    // Copies the laser's settings.
+    void loadSettings() override;
+    int& sizeSetting() const override;
+    int minimumSize() const override { return kMinDotSize; }
+    void showMovingPart(const QPoint& global) override { showDotAt(toOverlay(global)); }
+    void removeMovingPart() override { removeDot(); }
+    void announce(bool on) override;
+    void placed() override { resizeView(); }
     // Shows the dot centred at the point, in this overlay's coordinates.
     void showDotAt(const QPoint& point);
     void removeDot();

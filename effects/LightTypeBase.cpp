@@ -11,6 +11,7 @@
 
 #include "effects/LightTypeBasePrivate.h"
 #include "effects/ScreenCapture.h"
+#include "effects/ScreenLayout.h"
 #include "platform/CompositorWatch.h"
 #include "platform/MemoryRelease.h"
 
@@ -132,23 +133,11 @@ bool LightTypeBase::onSecondScreen(const QPoint& global) const
     // Until the application sets the size, every point counts as on the primary screen.
     if (primaryWidth < 0)
         return false;
-    // The screen under the point decides, wherever the screens lie; a point off every
-    // screen counts as beyond the primary's right edge or not.
-    if (const QScreen* under = QGuiApplication::screenAt(global))
-        return under != QGuiApplication::primaryScreen();
-    return global.x() >= primaryGeometry().left() + primaryWidth;
+    // The screen under the point decides, wherever the screens lie.
+    return ScreenLayout::screenAt(global) != ScreenLayout::primary();
 }
 
-QPoint LightTypeBase::toOverlay(const QPoint& global) const
-{
-    return global - (onSecondScreen(global) ? targetScreenGeometry() : primaryGeometry()).topLeft();
-}
-
-QRect LightTypeBase::primaryGeometry()
-{
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    return primary ? primary->geometry() : QRect();
-}
+QRect LightTypeBase::primaryGeometry() { return ScreenLayout::primaryGeometry(); }
 
 bool LightTypeBase::hasSecondScreen() { return QGuiApplication::screens().size() >= 2; }
 
@@ -169,11 +158,10 @@ bool LightTypeBase::placeOn(const QRect& screen)
     return true;
 }
 
-void LightTypeBase::placeOnPrimary()
+bool LightTypeBase::placeOnPrimary()
 {
     // The size the application gave, at the primary's corner.
-    if (primaryWidth >= 0)
-        placeOn(QRect(primaryGeometry().topLeft(), QSize(primaryWidth, primaryHeight)));
+    return primaryWidth >= 0 && placeOn(QRect(primaryGeometry().topLeft(), QSize(primaryWidth, primaryHeight)));
 }
 
 int LightTypeBase::nextAperture(int grow, int minimum) const

@@ -71,8 +71,6 @@ protected:
     // Screens: whether the point lies on a screen other than the primary, found by the
     // screens' geometries (a second screen may lie left of or above the primary).
     bool onSecondScreen(const QPoint& global) const;
-    // A global point in the coordinates of the overlay of the screen it lies on.
-    QPoint toOverlay(const QPoint& global) const;
     static QRect primaryGeometry();
     static bool hasSecondScreen();
     // Screen 1 when the desktop has two or more screens, else screen 0.
@@ -81,7 +79,7 @@ protected:
     // anything changed.
     bool placeOn(const QRect& screen);
     // The primary overlays' placeOn(): on the primary screen wherever it lies.
-    void placeOnPrimary();
+    bool placeOnPrimary();
 
     // The effect size one aperture step further: non-zero grows, zero shrinks.
     int nextAperture(int grow, int minimum) const;

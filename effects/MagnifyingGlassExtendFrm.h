@@ -2,9 +2,10 @@
 
 #include "effects/MagnifyingGlassFrm.h"
 
-// The magnifier's twin on the second screen. It follows the primary through the overload
-// that carries the desktop picture, tells the primary when it was switched off itself and
-// never touches the system pointer. With fewer than two screens it does nothing at all.
+// The magnifier's twin on a screen other than the primary. It follows the primary through
+// the overload that carries the desktop picture, tells the primary when it was switched off
+// itself and never touches the system pointer. Without a screen to cover it does nothing at
+// all.
 class MagnifyingGlassExtendFrm : public MagnifyingGlassFrm
 {
     Q_OBJECT
@@ -17,10 +18,11 @@ signals:
     void sigRunImageTool(bool on);
 
 public slots:
-    // Not an override: the inherited slotRunImageTool(bool) is the primary's and nothing
-    // calls it on the twin; the right click below uses this one.
+    // The primary's link; the inherited slotRunImageTool(bool), which a right click calls,
+    // switches the twin the same way without a picture.
     void slotRunImageTool(bool on, const QPixmap& image);
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool isTwin() const override { return true; }
+    void announce(bool on) override;
 };

@@ -9,11 +9,10 @@
 #include "effects/MagnifyingGlassFrmPrivate.h"
 #include "effects/PickerAngle.h"
 #include "effects/ScreenCapture.h"
-#include "effects/SystemCursor.h"
 #include "settings/ReadConfig.h"
 
 MagnifyingGlassFrm::MagnifyingGlassFrm(QWidget* parent)
-    : LightTypeBase(parent)
+    : PointerEffectFrm(parent)
     , magnifier(new MagnifyingGlassFrmPrivate)
 {
     magnifier->picture.build(this);
@@ -23,54 +22,17 @@ MagnifyingGlassFrm::~MagnifyingGlassFrm() { delete magnifier; }
 
 void MagnifyingGlassFrm::resizeView() { magnifier->picture.fitTo(this); }
 
-void MagnifyingGlassFrm::adjustAperture(int grow)
-{
-    base->effectSize = nextAperture(grow, kMinLensSize);
-    if (base->cursorInside)
-        updateLens(toOverlay(QCursor::pos()));
-}
+void MagnifyingGlassFrm::slotRunImageTool(bool on) { switchEffect(on); }
 
-void MagnifyingGlassFrm::slotRunImageTool(bool on)
+void MagnifyingGlassFrm::announce(bool on) { emit sigRunImageTool(on, magnifier->screenImage); }
+
+QPixmap MagnifyingGlassFrm::takeDesktop(const QPixmap& given)
 {
-    if (on && maySwitchOn()) {
-        hideSystemCursor();
-        loadSettings();
-        placeOnPrimary();
-        // Taken while the overlay is still hidden, so the lens never shows itself.
-        setScreenImage(captureDesktop());
-        const QPoint pointer = QCursor::pos();
-        if (!onSecondScreen(pointer))
-            updateLens(toOverlay(pointer));
-        showOverlay(magnifier->screenImage);
-        emit sigRunImageTool(true, magnifier->screenImage);
-    } else if (!on && maySwitchOff()) {
-        saveSize();
-        setScreenImage(QPixmap());
-        removeLens();
-        base->hidePending = true;
-        restoreSystemCursor();
-        emit sigRunImageTool(false, magnifier->screenImage);
-    }
-    finishSwitch();
+    setScreenImage(isTwin() ? given : captureDesktop());
+    return magnifier->screenImage;
 }
 
 void MagnifyingGlassFrm::mouseMoveEvent(QMouseEvent* event) { updateLens(event->localPos().toPoint()); }
-
-void MagnifyingGlassFrm::enterEvent(QEvent* event)
-{
-    base->cursorInside = true;
-    updateLens(toOverlay(QCursor::pos()));
-    update();
-    LightTypeBase::enterEvent(event);
-}
-
-void MagnifyingGlassFrm::leaveEvent(QEvent* event)
-{
-    base->cursorInside = false;
-    removeLens();
-    update();
-    LightTypeBase::leaveEvent(event);
-}
 
 void MagnifyingGlassFrm::paintEvent(QPaintEvent* event)
 {
@@ -82,18 +44,12 @@ void MagnifyingGlassFrm::paintEvent(QPaintEvent* event)
 void MagnifyingGlassFrm::loadSettings()
 {
     const LightConfig& settings = ReadConfig::instance()->magnifyingGlass();
-    base->hidePending = false;
     base->effectSize = qBound(kMinLensSize, settings.size, kMaxEffectSize);
     base->showCursor = settings.cursor;
     base->strength = static_cast<float>(zoomForAngle(settings.angle));
 }
 
-void MagnifyingGlassFrm::saveSize()
-{
-    int& stored = ReadConfig::instance()->magnifyingGlass().size;
-    if (stored != base->effectSize)
-        stored = base->effectSize;
-}
+int& MagnifyingGlassFrm::sizeSetting() const { return ReadConfig::instance()->magnifyingGlass().size; }
 
 void MagnifyingGlassFrm::updateLens(const QPoint& point)
 {

@@ -2,14 +2,14 @@
 
 #include <QPixmap>
 
-#include "effects/LightTypeBase.h"
+#include "effects/PointerEffectFrm.h"
 
 struct MagnifyingGlassFrmPrivate;
 
 // The magnifying glass on the primary screen: a lens under the pointer that enlarges one
-// still picture of the desktop, taken at switch-on and handed to the twin. Switching on
-// hides the system pointer and carries the twin along.
-class MagnifyingGlassFrm : public LightTypeBase
+// still picture of the desktop, taken at switch-on and handed to the twins. Switching on
+// hides the system pointer and carries the twins along.
+class MagnifyingGlassFrm : public PointerEffectFrm
 {
     Q_OBJECT
 
@@ -27,8 +27,6 @@ public:
 
     // Call after every change of the overlay's size.
     virtual void resizeView();
-    // Non-zero grows, zero shrinks the lens by one step.
-    virtual void adjustAperture(int grow);
 
 signals:
     void sigRunImageTool(bool on, QPixmap image);
@@ -38,14 +36,19 @@ public slots:
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
-    void enterEvent(QEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-    // Copies the magnifier's settings; also clears hidePending.
-    void loadSettings();
-    // Writes a changed lens size back into the in-memory settings record.
-    void saveSize();
+    // Copies the magnifier's settings.
+    void loadSettings() override;
+    int& sizeSetting() const override;
+    int minimumSize() const override { return kMinLensSize; }
+    void showMovingPart(const QPoint& global) override { updateLens(toOverlay(global)); }
+    void removeMovingPart() override { removeLens(); }
+    void announce(bool on) override;
+    void placed() override { resizeView(); }
+    // The primary captures the desktop, a twin takes the primary's picture.
+    QPixmap takeDesktop(const QPixmap& given) override;
+    void dropDesktop() override { setScreenImage(QPixmap()); }
     // Shows the lens for the pointer's current position, centred at the overlay point.
     void updateLens(const QPoint& point);
     void removeLens();

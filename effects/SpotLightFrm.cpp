@@ -1,6 +1,5 @@
 #include "effects/SpotLightFrm.h"
 
-#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -12,58 +11,21 @@
 #include "settings/ReadConfig.h"
 
 SpotLightFrm::SpotLightFrm(QWidget* parent)
-    : LightTypeBase(parent)
+    : PointerEffectFrm(parent)
     , spot(new SpotLightFrmPrivate)
 { }
 
 SpotLightFrm::~SpotLightFrm() { delete spot; }
 
-void SpotLightFrm::adjustAperture(int grow)
-{
-    base->effectSize = nextAperture(grow, kMinSpotSize);
-    updateSpot(QCursor::pos());
-}
+void SpotLightFrm::slotRunImageTool(bool on) { switchEffect(on); }
 
-void SpotLightFrm::slotRunImageTool(bool on)
-{
-    if (on && maySwitchOn()) {
-        hideSystemCursor();
-        loadSettings();
-        placeOnPrimary();
-        spot->pointer = QCursor::pos();
-        base->cursorInside = !onSecondScreen(spot->pointer);
-        spot->offsetByPrimary = false;
-        showOverlay();
-        emit sigRunImageTool(true);
-    } else if (!on && maySwitchOff()) {
-        saveSize();
-        base->hidePending = true;
-        restoreSystemCursor();
-        emit sigRunImageTool(false);
-    }
-    finishSwitch();
-}
+void SpotLightFrm::announce(bool on) { emit sigRunImageTool(on); }
+
+void SpotLightFrm::removeMovingPart() { updateSpot(spot->pointer); }
 
 void SpotLightFrm::mouseMoveEvent(QMouseEvent* event) { updateSpot(event->globalPos()); }
 
-void SpotLightFrm::enterEvent(QEvent* event)
-{
-    base->cursorInside = true;
-    updateSpot(QCursor::pos());
-    LightTypeBase::enterEvent(event);
-}
-
-void SpotLightFrm::leaveEvent(QEvent* event)
-{
-    base->cursorInside = false;
-    updateSpot(spot->pointer);
-    LightTypeBase::leaveEvent(event);
-}
-
-QPoint SpotLightFrm::spotCentre() const
-{
-    return spot->pointer - (spot->offsetByPrimary ? targetScreenGeometry() : primaryGeometry()).topLeft();
-}
+QPoint SpotLightFrm::spotCentre() const { return toOverlay(spot->pointer); }
 
 QRect SpotLightFrm::spotArea(const QPoint& centre) const
 {
@@ -109,15 +71,9 @@ void SpotLightFrm::loadSettings()
     base->effectSize = qBound(kMinSpotSize, settings.size, kMaxEffectSize);
     base->showCursor = settings.cursor;
     base->strength = static_cast<float>(spotlightAlpha(settings.angle));
-    base->hidePending = false;
 }
 
-void SpotLightFrm::saveSize()
-{
-    int& stored = ReadConfig::instance()->spotLight().size;
-    if (stored != base->effectSize)
-        stored = base->effectSize;
-}
+int& SpotLightFrm::sizeSetting() const { return ReadConfig::instance()->spotLight().size; }
 
 void SpotLightFrm::drawSpot(QPainter& painter)
 {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "effects/LightTypeBase.h"
+#include "effects/PointerEffectFrm.h"
 
 struct SpotLightFrmPrivate;
 
 // The spotlight on the primary screen: the screen dimmed with translucent black but for a
 // circle around the pointer. It repaints the whole overlay on every pointer move.
-// Switching on hides the system pointer and carries the twin along.
-class SpotLightFrm : public LightTypeBase
+// Switching on hides the system pointer and carries the twins along.
+class SpotLightFrm : public PointerEffectFrm
 {
     Q_OBJECT
 
@@ -19,9 +19,6 @@ public:
 
     SpotLightFrmPrivate* record() const { return spot; }
 
-    // Non-zero grows, zero shrinks the circle by one step.
-    virtual void adjustAperture(int grow);
-
 signals:
     void sigRunImageTool(bool on);
 
@@ -30,14 +27,16 @@ public slots:
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
-    void enterEvent(QEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-    // Copies the spotlight's settings; also clears hidePending.
-    void loadSettings();
-    // Writes a changed circle size back into the in-memory settings record.
-    void saveSize();
+    // Copies the spotlight's settings.
+    void loadSettings() override;
+    int& sizeSetting() const override;
+    int minimumSize() const override { return kMinSpotSize; }
+    void showMovingPart(const QPoint& global) override { updateSpot(global); }
+    // What the hole leaves is dimmed again.
+    void removeMovingPart() override;
+    void announce(bool on) override;
 
     SpotLightFrmPrivate* const spot;
 

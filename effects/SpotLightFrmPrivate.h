@@ -6,8 +6,6 @@
 // The spotlight's own state; SpotLightFrm creates it and deletes it.
 struct SpotLightFrmPrivate
 {
-    // The overlay covers the second screen: the pointer is taken relative to its top-left corner.
-    bool offsetByPrimary = false;
     // The pointer's global position as last reported (a move, an enter, a switch-on);
     // the hole is drawn there.
     QPoint pointer;

@@ -2,9 +2,9 @@
 
 #include "effects/SpotLightFrm.h"
 
-// The spotlight's twin on the second screen. It emits the inherited signal when it was
-// switched off itself and never touches the system pointer. With fewer than two screens
-// it does nothing at all.
+// The spotlight's twin on a screen other than the primary. It emits the inherited signal
+// when it was switched off itself and never touches the system pointer. Without a screen to
+// cover it does nothing at all.
 class SpotlightExtendFrm : public SpotLightFrm
 {
     Q_OBJECT
@@ -15,4 +15,7 @@ public:
 
 public slots:
     void slotRunImageTool(bool on) override;
+
+protected:
+    bool isTwin() const override { return true; }
 };

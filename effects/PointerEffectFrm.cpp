@@ -1,0 +1,124 @@
+#include "effects/PointerEffectFrm.h"
+
+#include <QCursor>
+#include <QScreen>
+
+#include "effects/LightTypeBasePrivate.h"
+#include "effects/ScreenLayout.h"
+#include "effects/SystemCursor.h"
+
+PointerEffectFrm::PointerEffectFrm(QWidget* parent)
+    : LightTypeBase(parent)
+{ }
+
+PointerEffectFrm::~PointerEffectFrm() = default;
+
+void PointerEffectFrm::setCoveredScreen(QScreen* covered)
+{
+    screen = covered;
+    screenGiven = true;
+}
+
+QScreen* PointerEffectFrm::coveredScreen() const
+{
+    if (!isTwin())
+        return ScreenLayout::primary();
+    if (screenGiven)
+        return screen;
+    return ScreenLayout::others().value(0);
+}
+
+QList<PointerEffectFrm*> PointerEffectFrm::extraTwins() const
+{
+    QList<PointerEffectFrm*> list;
+    for (const QPointer<PointerEffectFrm>& twin : extras)
+        if (twin)
+            list.append(twin);
+    return list;
+}
+
+void PointerEffectFrm::setExtraTwins(const QList<PointerEffectFrm*>& twins)
+{
+    extras.clear();
+    for (PointerEffectFrm* twin : twins)
+        extras.append(twin);
+}
+
+QRect PointerEffectFrm::coveredGeometry() const
+{
+    const QScreen* covered = coveredScreen();
+    return covered ? covered->geometry() : QRect();
+}
+
+void PointerEffectFrm::adjustAperture(int grow)
+{
+    base->effectSize = nextAperture(grow, minimumSize());
+    if (base->cursorInside)
+        showMovingPart(QCursor::pos());
+}
+
+void PointerEffectFrm::switchEffect(bool on, const QPixmap& desktop)
+{
+    const bool twin = isTwin();
+    // A twin with no screen to cover does nothing, unless it still shows because its screen
+    // has just gone: then it can still be switched off.
+    if (twin && !coveredScreen() && !maySwitchOff())
+        return;
+    if (on && maySwitchOn()) {
+        if (!twin)
+            hideSystemCursor();
+        loadSettings();
+        base->hidePending = false;
+        if (twin ? placeOn(coveredGeometry()) : placeOnPrimary())
+            placed();
+        // Taken while the overlay is still hidden, so that it never shows itself.
+        const QPixmap picture = takeDesktop(desktop);
+        // Decided now, before the window system reports the pointer entering.
+        const QPoint pointer = QCursor::pos();
+        base->cursorInside = isOnMyScreen(pointer);
+        if (base->cursorInside)
+            showMovingPart(pointer);
+        showOverlay(picture);
+        if (!twin)
+            announce(true);
+    } else if (!on && maySwitchOff()) {
+        if (!twin)
+            saveSize();
+        dropDesktop();
+        removeMovingPart();
+        base->hidePending = true;
+        if (!twin)
+            restoreSystemCursor();
+        announce(false);
+    }
+    finishSwitch();
+}
+
+void PointerEffectFrm::saveSize()
+{
+    int& stored = sizeSetting();
+    if (stored != base->effectSize)
+        stored = base->effectSize;
+}
+
+QPoint PointerEffectFrm::toOverlay(const QPoint& global) const { return global - geometry().topLeft(); }
+
+bool PointerEffectFrm::isOnMyScreen(const QPoint& global) const
+{
+    const QScreen* covered = coveredScreen();
+    return covered && ScreenLayout::screenAt(global) == covered;
+}
+
+void PointerEffectFrm::enterEvent(QEvent* event)
+{
+    base->cursorInside = true;
+    showMovingPart(QCursor::pos());
+    LightTypeBase::enterEvent(event);
+}
+
+void PointerEffectFrm::leaveEvent(QEvent* event)
+{
+    base->cursorInside = false;
+    removeMovingPart();
+    LightTypeBase::leaveEvent(event);
+}
