@@ -19,6 +19,7 @@
 #include "effects/DrawCalloutLineFrm.h"
 #include "effects/MagnifyingGlassExtendFrm.h"
 #include "effects/MagnifyingGlassFrm.h"
+#include "effects/OverlaySize.h"
 #include "effects/SpotLightFrm.h"
 #include "effects/SpotlightExtendFrm.h"
 #include "hooks/WinHook.h"
@@ -39,13 +40,6 @@ void applyApplicationFont()
     if (families.isEmpty())
         return;
     QApplication::setFont(QFont(families.first(), -1, -1, false));
-}
-
-void sizeOverlay(LightTypeBase* overlay, const QSize& screen)
-{
-    overlay->primaryWidth = screen.width();
-    overlay->primaryHeight = screen.height();
-    overlay->setFixedSize(screen);
 }
 
 } // namespace
@@ -79,18 +73,18 @@ void VornAppPrivate::initialize(VornApp* application)
     const QScreen* primary = QGuiApplication::primaryScreen();
     const QSize screen = primary ? primary->geometry().size() : QSize();
     if (primary) {
-        sizeOverlay(magnifyingGlassFrm, screen);
+        sizeToPrimary(magnifyingGlassFrm, screen);
         magnifyingGlassFrm->resizeView();
-        sizeOverlay(magnifyingGlassExtendFrm, screen);
+        sizeToPrimary(magnifyingGlassExtendFrm, screen);
         magnifyingGlassExtendFrm->resizeView();
-        sizeOverlay(spotLightFrm, screen);
-        sizeOverlay(spotlightExtendFrm, screen);
-        sizeOverlay(digitallaserFrm, screen);
+        sizeToPrimary(spotLightFrm, screen);
+        sizeToPrimary(spotlightExtendFrm, screen);
+        sizeToPrimary(digitallaserFrm, screen);
         digitallaserFrm->resizeView();
-        sizeOverlay(digitallaserExtendFrm, screen);
+        sizeToPrimary(digitallaserExtendFrm, screen);
         digitallaserExtendFrm->resizeView();
-        sizeOverlay(drawCalloutLineFrm, screen);
-        sizeOverlay(blankScreenFrm, screen);
+        sizeToPrimary(drawCalloutLineFrm, screen);
+        sizeToPrimary(blankScreenFrm, screen);
         functionNavigationFrm->setScreenSize(screen);
     }
 

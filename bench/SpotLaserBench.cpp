@@ -15,6 +15,7 @@
 
 #include "effects/DigitallaserFrm.h"
 #include "effects/LightTypeBasePrivate.h"
+#include "effects/OverlaySize.h"
 #include "effects/SpotLightFrm.h"
 #include "resources/VornResources.h"
 #include "settings/ReadConfig.h"
@@ -25,9 +26,7 @@ template <class Overlay>
 Overlay* shown(int width, int height)
 {
     auto* overlay = new Overlay;
-    overlay->primaryWidth = width;
-    overlay->primaryHeight = height;
-    overlay->setFixedSize(width, height);
+    sizeToPrimary(overlay, QSize(width, height));
     overlay->slotRunImageTool(true);
     QApplication::processEvents();
     return overlay;

@@ -11,16 +11,10 @@
 #include "effects/DigitallaserExtendFrm.h"
 #include "effects/DrawCalloutLineFrm.h"
 #include "effects/MagnifyingGlassExtendFrm.h"
+#include "effects/OverlaySize.h"
 #include "effects/SpotlightExtendFrm.h"
 
 namespace {
-
-void sizeToPrimary(LightTypeBase* overlay, const QSize& screen)
-{
-    overlay->primaryWidth = screen.width();
-    overlay->primaryHeight = screen.height();
-    overlay->setFixedSize(screen);
-}
 
 template <typename Sender, typename Signal>
 std::function<QSignalSpy*()> watch(Sender* sender, Signal signal)

@@ -17,8 +17,10 @@
 #include "effects/DigitallaserFrmPrivate.h"
 #include "effects/LaserColour.h"
 #include "effects/LightTypeBasePrivate.h"
+#include "effects/OverlaySize.h"
 #include "resources/VornResources.h"
 #include "settings/ReadConfig.h"
+#include "tests/effects/PlainDesktop.h"
 #include "tests/testlib/NestedScreens.h"
 #include "tests/testlib/WidgetTestMain.h"
 
@@ -106,20 +108,14 @@ void TestDigitallaser::initTestCase()
 {
     vornInitResources();
     QCOMPARE(QGuiApplication::screens().size(), kTwoScreens ? 2 : 1);
-    // A grey desktop of our own, so that the screenshots have a known background.
-    backdrop = new QWidget(nullptr, Qt::FramelessWindowHint);
-    backdrop->setStyleSheet(QStringLiteral("background:#808080;"));
-    backdrop->setGeometry(QGuiApplication::primaryScreen()->virtualGeometry());
-    backdrop->show();
-    QVERIFY(QTest::qWaitForWindowExposed(backdrop));
+    backdrop = showPlainDesktop(QGuiApplication::primaryScreen()->virtualGeometry(), QColor(0x80, 0x80, 0x80));
+    QVERIFY(backdrop);
 
     const QRect primary = QGuiApplication::primaryScreen()->geometry();
     laser = new ProbeLaser;
     twin = new DigitallaserExtendFrm;
     for (DigitallaserFrm* overlay : { laser, static_cast<DigitallaserFrm*>(twin) }) {
-        overlay->primaryWidth = primary.width();
-        overlay->primaryHeight = primary.height();
-        overlay->setFixedSize(primary.size());
+        sizeToPrimary(overlay, primary.size());
         overlay->resizeView();
     }
     connect(laser, &DigitallaserFrm::sigRunImageTool, twin, &DigitallaserExtendFrm::slotRunImageTool);

@@ -9,10 +9,12 @@
 #include <QTest>
 
 #include "effects/LightTypeBasePrivate.h"
+#include "effects/OverlaySize.h"
 #include "effects/SpotLightFrm.h"
 #include "effects/SpotlightExtendFrm.h"
 #include "resources/VornResources.h"
 #include "settings/ReadConfig.h"
+#include "tests/effects/PlainDesktop.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -87,19 +89,13 @@ private:
 void TestSpotLight::initTestCase()
 {
     vornInitResources();
-    backdrop = new QWidget(nullptr, Qt::FramelessWindowHint);
-    backdrop->setStyleSheet(QStringLiteral("background:#808080;"));
-    backdrop->setGeometry(QGuiApplication::primaryScreen()->geometry());
-    backdrop->show();
-    QVERIFY(QTest::qWaitForWindowExposed(backdrop));
+    backdrop = showPlainDesktop(QGuiApplication::primaryScreen()->geometry(), QColor(0x80, 0x80, 0x80));
+    QVERIFY(backdrop);
     const QRect primary = QGuiApplication::primaryScreen()->geometry();
     spot = new SpotLightFrm;
     twin = new SpotlightExtendFrm;
-    for (SpotLightFrm* overlay : { spot, static_cast<SpotLightFrm*>(twin) }) {
-        overlay->primaryWidth = primary.width();
-        overlay->primaryHeight = primary.height();
-        overlay->setFixedSize(primary.size());
-    }
+    for (SpotLightFrm* overlay : { spot, static_cast<SpotLightFrm*>(twin) })
+        sizeToPrimary(overlay, primary.size());
     connect(spot, &SpotLightFrm::sigRunImageTool, twin, &SpotlightExtendFrm::slotRunImageTool);
     connect(twin, &SpotLightFrm::sigRunImageTool, spot, &SpotLightFrm::slotRunImageTool);
 }

@@ -1,6 +1,7 @@
 #include "tests/testlib/RecordingInjector.h"
 
 #include "platform/X11InputInjector.h"
+#include "tests/testlib/MessageRecorder.h"
 
 #include <QGuiApplication>
 #include <QtTest>
@@ -9,18 +10,6 @@
 #include <vector>
 
 using Event = RecordingInjector::Event;
-
-namespace {
-
-QStringList debugLines;
-
-void noteDebugLine(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtDebugMsg)
-        debugLines << message;
-}
-
-} // namespace
 
 // The process-wide injector and the recording one that other tests install in its place.
 // Runs on the offscreen platform, where there is no X desktop to inject into.
@@ -182,8 +171,8 @@ void TestInputInjector::threadsRecordEveryEvent()
 void TestInputInjector::noX11DesktopInjectsNothing()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
-    debugLines.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(noteDebugLine);
+    MessageRecorder::install();
+    MessageRecorder::take();
     {
         X11InputInjector injector;
         injector.tapKey(65);
@@ -191,7 +180,7 @@ void TestInputInjector::noX11DesktopInjectsNothing()
         QVERIFY(!injector.isKeyDown(65));
         QVERIFY(!injector.isAvailable());
     }
-    qInstallMessageHandler(previous);
+    const QStringList debugLines = MessageRecorder::take(QtDebugMsg);
     QCOMPARE(debugLines, QStringList { "Synthetic input is off: the desktop is not X11 (platform offscreen)" });
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/VirtualKeyTable.h"
 #include "platform/X11InputInjector.h"
+#include "tests/testlib/MessageRecorder.h"
 
 #include <QKeyEvent>
 #include <QWidget>
@@ -470,18 +471,6 @@ void TestX11InputInjector::threadsKeepEachKeyInOrder()
     }
 }
 
-namespace {
-
-QStringList debugLines;
-
-void noteDebugLine(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtDebugMsg)
-        debugLines << message;
-}
-
-} // namespace
-
 void TestX11InputInjector::noXServerInjectsNothing_data()
 {
     QTest::addColumn<QByteArray>("displayName");
@@ -497,8 +486,8 @@ void TestX11InputInjector::noXServerInjectsNothing()
     const QByteArray display = qgetenv("DISPLAY");
     if (unsetDisplay)
         qunsetenv("DISPLAY");
-    debugLines.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(noteDebugLine);
+    MessageRecorder::install();
+    MessageRecorder::take();
     {
         X11InputInjector injector(displayName);
         injector.tapKey(65);
@@ -507,7 +496,7 @@ void TestX11InputInjector::noXServerInjectsNothing()
         QVERIFY(!injector.isKeyDown(162));
         QVERIFY(!injector.isAvailable());
     }
-    qInstallMessageHandler(previous);
+    const QStringList debugLines = MessageRecorder::take(QtDebugMsg);
     qputenv("DISPLAY", display);
     QCOMPARE(debugLines.size(), 1);
     QVERIFY2(debugLines[0].startsWith(QLatin1String("Synthetic input is off")), qPrintable(debugLines[0]));

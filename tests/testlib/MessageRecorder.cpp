@@ -2,19 +2,22 @@
 
 #include <QtGlobal>
 
+#include <QPair>
+#include <QVector>
+
 #include <mutex>
 
 namespace {
 
 std::mutex messagesMutex;
-QStringList messages;
+QVector<QPair<QtMsgType, QString>> messages;
 QtMessageHandler previousHandler = nullptr;
 
 void recordMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     {
         std::lock_guard<std::mutex> lock(messagesMutex);
-        messages.append(text);
+        messages.append({ type, text });
     }
     if (previousHandler)
         previousHandler(type, context, text);
@@ -24,14 +27,29 @@ void recordMessage(QtMsgType type, const QMessageLogContext& context, const QStr
 
 namespace MessageRecorder {
 
-void install() { previousHandler = qInstallMessageHandler(recordMessage); }
+void install()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { previousHandler = qInstallMessageHandler(recordMessage); });
+}
 
-QStringList take()
+namespace {
+
+QStringList takeOf(bool anyType, QtMsgType type)
 {
     std::lock_guard<std::mutex> lock(messagesMutex);
     QStringList taken;
-    taken.swap(messages);
+    for (const auto& message : qAsConst(messages))
+        if (anyType || message.first == type)
+            taken.append(message.second);
+    messages.clear();
     return taken;
 }
+
+} // namespace
+
+QStringList take() { return takeOf(true, QtDebugMsg); }
+
+QStringList take(QtMsgType type) { return takeOf(false, type); }
 
 } // namespace MessageRecorder
