@@ -12,41 +12,21 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QScreen>
 #include <QWidget>
 
 #include <cstring>
 
 #include "effects/ScreenCapture.h"
+#include "tests/effects/LensReference.h"
 #include "tests/testlib/NestedScreens.h"
 
 namespace {
 
-// Something like a slide: gradients, text and hard edges, so that no part is flat.
-QImage slide(const QSize& size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    QPainter p(&image);
-    QLinearGradient g(0, 0, size.width(), size.height());
-    g.setColorAt(0, QColor(20, 60, 140));
-    g.setColorAt(1, QColor(240, 200, 80));
-    p.fillRect(image.rect(), g);
-    p.setPen(Qt::white);
-    QFont font;
-    font.setPixelSize(28);
-    p.setFont(font);
-    for (int y = 40; y < size.height(); y += 48)
-        p.drawText(20, y, QStringLiteral("Quarterly figures 2026 - page turning pen - 0123456789"));
-    p.fillRect(size.width() / 3, size.height() / 3, 200, 120, Qt::black);
-    return image;
-}
-
 // The piece a lens of size a cuts around the middle of the desktop picture.
 QPixmap piece(int a)
 {
-    static const QPixmap desktop = QPixmap::fromImage(slide(QSize(1920, 1080)));
+    static const QPixmap desktop = QPixmap::fromImage(busyContent(QSize(1920, 1080)));
     return desktop.copy(960 - a / 2, 540 - a / 2, a, a);
 }
 

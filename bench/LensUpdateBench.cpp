@@ -15,8 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPixmap>
 
 #include <cmath>
@@ -25,44 +23,17 @@
 #include "effects/LensPicture.h"
 #include "effects/LensTiles.h"
 #include "effects/ScreenCapture.h"
+#include "tests/effects/LensReference.h"
 
 namespace {
 
 const QImage& desktop()
 {
-    static const QImage picture = [] {
-        const QSize size(1920, 1080);
-        QImage content(size, QImage::Format_RGB32);
-        QPainter p(&content);
-        QLinearGradient g(0, 0, size.width(), size.height());
-        g.setColorAt(0, QColor(20, 60, 140));
-        g.setColorAt(1, QColor(240, 200, 80));
-        p.fillRect(content.rect(), g);
-        p.setPen(Qt::white);
-        for (int y = 40; y < size.height(); y += 48)
-            p.drawText(20, y, QStringLiteral("Quarterly figures 2026 - page turning pen - 0123456789"));
-        p.end();
-        return composeDesktop(size, { { QPoint(0, 0), QPixmap::fromImage(content) } });
-    }();
+    static const QImage picture = desktopPicture(busyContent(QSize(1920, 1080)));
     return picture;
 }
 
 QPoint pointer(int i) { return QPoint(100 + (i * 37) % 1700, 100 + (i * 23) % 880); }
-
-QImage wholeEnlargementLens(const QImage& picture, const QPoint& g, int a, double f)
-{
-    const QImage piece = picture.copy(g.x() - a / 2 + captureMargin, g.y() - a / 2 + captureMargin, a, a);
-    const QImage zoomed = scaleImage(piece, f);
-    const QImage crop = zoomed.copy(zoomed.width() / 2 - a / 2, zoomed.height() / 2 - a / 2, a, a);
-    QImage lens(a, a, QImage::Format_ARGB32_Premultiplied);
-    lens.fill(Qt::transparent);
-    QPainter painter(&lens);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter.setBrush(QBrush(crop));
-    painter.setPen(QPen(QBrush(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter.drawEllipse(0, 0, a - 1, a - 1);
-    return lens;
-}
 
 void BM_Lens(benchmark::State& state)
 {
@@ -83,7 +54,7 @@ void BM_LensWhole(benchmark::State& state)
     const QImage& picture = desktop();
     int i = 0;
     for (auto _ : state) {
-        QPixmap lens = QPixmap::fromImage(wholeEnlargementLens(picture, pointer(i++), a, f));
+        QPixmap lens = QPixmap::fromImage(referenceLens(picture, pointer(i++), a, f, false));
         benchmark::DoNotOptimize(lens);
     }
 }
