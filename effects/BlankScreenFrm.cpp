@@ -1,13 +1,18 @@
 #include "effects/BlankScreenFrm.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 
 #include "effects/LightTypeBasePrivate.h"
+#include "effects/PresentationScreen.h"
 
 BlankScreenFrm::BlankScreenFrm(QWidget* parent)
     : LightTypeBase(parent)
 {
     base->opaque = true;
+    connect(PresentationScreenWatch::instance(), &PresentationScreenWatch::sigPresentationScreenChanged, this,
+            &BlankScreenFrm::slotPresentationScreenChanged);
 }
 
 BlankScreenFrm::~BlankScreenFrm() = default;
@@ -32,4 +37,20 @@ void BlankScreenFrm::paintEvent(QPaintEvent* event)
     LightTypeBase::paintEvent(event);
 }
 
-void BlankScreenFrm::fitToTargetScreen() { placeOn(targetScreenGeometry()); }
+void BlankScreenFrm::slotPresentationScreenChanged()
+{
+    if (isHidden())
+        return;
+    // Its screen going away would leave it on another, covering what the presenter sees.
+    if (!QGuiApplication::screens().contains(screen))
+        slotRunImageTool(false);
+    else
+        fitToTargetScreen();
+}
+
+void BlankScreenFrm::fitToTargetScreen()
+{
+    screen = presentationScreen();
+    if (screen)
+        placeOn(screen->geometry());
+}

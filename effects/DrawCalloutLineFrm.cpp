@@ -11,6 +11,7 @@
 #include "effects/DeviceScale.h"
 #include "effects/DrawCalloutLineFrmPrivate.h"
 #include "effects/LightTypeBasePrivate.h"
+#include "effects/PresentationScreen.h"
 #include "platform/CompositorWatch.h"
 
 namespace {
@@ -18,6 +19,15 @@ namespace {
 // The pixels of the canvas's area (in the toolkit's pixels) that the strokes cover, as a
 // region in the toolkit's pixels: each device pixel painted counts for the whole pixel it
 // lies in.
+// The desktop's colour at the global point, black off every screen.
+QColor desktopPixelAt(const QPoint& global)
+{
+    QScreen* screen = QGuiApplication::screenAt(global);
+    const QPoint at = screen ? global - screen->geometry().topLeft() : QPoint();
+    const QImage pixel = screen ? screen->grabWindow(0, at.x(), at.y(), 1, 1).toImage() : QImage();
+    return pixel.isNull() ? QColor(Qt::black) : QColor(pixel.pixel(0, 0));
+}
+
 QRegion paintedRegion(const QPixmap& canvas, const QRect& area)
 {
     const qreal ratio = canvas.devicePixelRatio();
@@ -39,7 +49,10 @@ QRegion paintedRegion(const QPixmap& canvas, const QRect& area)
 DrawCalloutLineFrm::DrawCalloutLineFrm(QWidget* parent)
     : LightTypeBase(parent)
     , d(new DrawCalloutLineFrmPrivate)
-{ }
+{
+    connect(PresentationScreenWatch::instance(), &PresentationScreenWatch::sigPresentationScreenChanged, this,
+            &DrawCalloutLineFrm::slotPresentationScreenChanged);
+}
 
 DrawCalloutLineFrm::~DrawCalloutLineFrm() { delete d; }
 
@@ -107,6 +120,33 @@ void DrawCalloutLineFrm::slotSysKeyBoardCode(int vKey)
         slotRunImageTool(false);
 }
 
+void DrawCalloutLineFrm::slotPresentationScreenChanged()
+{
+    if (isHidden() || base->hidePending)
+        return;
+    // Its screen going away would leave it on another, over what the presenter sees.
+    if (!QGuiApplication::screens().contains(d->screen)) {
+        slotRunImageTool(false);
+        return;
+    }
+    const QSize before = size();
+    const qreal ratio = d->canvas.devicePixelRatio();
+    // The corner a shaped layer shows, taken where the layer is not yet.
+    if (const QScreen* target = presentationScreen(); d->shaped && target)
+        d->cornerColour = desktopPixelAt(target->geometry().topLeft());
+    placeOnPresentationScreen();
+    if (size() != before || !qFuzzyCompare(deviceScaleOf(this), ratio)) {
+        // The strokes marked the slide as the old screen showed it: a screen of another
+        // size shows it elsewhere, so the layer starts empty there. A shaped layer keeps
+        // holding the pointer meanwhile, or a press could reach the desktop under it.
+        d->canvas = devicePixmap(size(), deviceScaleOf(this));
+        d->drawing = false;
+        if (d->shaped)
+            startShape();
+    }
+    update();
+}
+
 void DrawCalloutLineFrm::paintEvent(QPaintEvent* event)
 {
     if (!paintCatchingFill(catchingWhite()))
@@ -152,34 +192,45 @@ void DrawCalloutLineFrm::shapeToStrokes(bool on)
         clearMask();
         return;
     }
+    d->cornerColour = desktopPixelAt(geometry().topLeft());
+    startShape();
+}
+
+void DrawCalloutLineFrm::startShape()
+{
     d->drawn = QRegion(0, 0, 1, 1);
-    QScreen* screen = QGuiApplication::screenAt(geometry().center());
-    const QImage corner = screen
-        ? screen->grabWindow(0, geometry().x() - screen->geometry().x(), geometry().y() - screen->geometry().y(), 1, 1)
-              .toImage()
-        : QImage();
-    d->cornerColour = corner.isNull() ? QColor(Qt::black) : QColor(corner.pixel(0, 0));
     setMask(d->drawn);
 }
 
 void DrawCalloutLineFrm::fitToTargetScreen()
 {
     base->cursorPos = QCursor::pos();
-    placeOn(targetScreenGeometry());
-    d->multiScreen = hasSecondScreen();
+    placeOnPresentationScreen();
     if (d->multiScreen)
         carryPointerOntoLayer();
+}
+
+void DrawCalloutLineFrm::placeOnPresentationScreen()
+{
+    d->screen = presentationScreen();
+    d->multiScreen = d->screen && d->screen != QGuiApplication::primaryScreen();
+    if (d->screen)
+        placeOn(d->screen->geometry());
 }
 
 void DrawCalloutLineFrm::carryPointerOntoLayer()
 {
     base->cursorPos = QCursor::pos();
-    if (onSecondScreen(base->cursorPos))
+    if (!d->screen)
         return;
-    // The same place relative to the layer's screen as to the primary, kept on the layer's
-    // screen when the two screens differ in size.
-    const QRect layer = targetScreenGeometry();
-    const QPoint shifted = base->cursorPos - primaryGeometry().topLeft() + layer.topLeft();
+    const QRect layer = d->screen->geometry();
+    if (layer.contains(base->cursorPos))
+        return;
+    // The same place relative to the layer's screen as to the pointer's (the primary when
+    // it lies on none), kept on the layer's screen when the two differ in size.
+    const QScreen* from = QGuiApplication::screenAt(base->cursorPos);
+    const QRect origin = from ? from->geometry() : primaryGeometry();
+    const QPoint shifted = base->cursorPos - origin.topLeft() + layer.topLeft();
     const QPoint carried(qBound(layer.left(), shifted.x(), layer.right()),
                          qBound(layer.top(), shifted.y(), layer.bottom()));
     base->cursorPos = carried;

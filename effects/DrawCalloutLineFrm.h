@@ -4,11 +4,12 @@
 
 struct DrawCalloutLineFrmPrivate;
 
-// The annotation layer: freehand red lines drawn with the mouse over the second screen of
-// a two-screen desktop, else over the only one. Escape, as the keyboard hook reports it,
-// switches it off (and is kept from the focused window while the layer shows); a right
-// click only ends a stroke. It leaves the system pointer visible, and carries it onto the
-// layer's screen when that is the second one.
+// The annotation layer: freehand red lines drawn with the mouse over the presentation
+// screen (effects/PresentationScreen.h). Escape, as the keyboard hook reports it, switches
+// it off (and is kept from the focused window while the layer shows); a right click only
+// ends a stroke. It leaves the system pointer visible, and carries it onto the layer's
+// screen when that is not the primary. While it shows it follows the presentation screen
+// (its strokes kept while the screen keeps its size), and goes when its screen goes.
 class DrawCalloutLineFrm : public LightTypeBase
 {
     Q_OBJECT
@@ -23,6 +24,7 @@ public slots:
     void slotRunImageTool(bool on) override;
     // A key that went down anywhere on the desktop (its virtual-key code).
     void slotSysKeyBoardCode(int vKey);
+    void slotPresentationScreenChanged();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -34,9 +36,13 @@ protected:
 
 private:
     void fitToTargetScreen();
+    // Moves the layer onto the presentation screen.
+    void placeOnPresentationScreen();
     // Cuts the window down to its strokes (on) or shows it whole (off).
     void shapeToStrokes(bool on);
-    // Moves a pointer that lies on the primary screen onto the layer's screen.
+    // A shape of nothing drawn yet.
+    void startShape();
+    // Moves a pointer that lies on another screen onto the layer's screen.
     void carryPointerOntoLayer();
 
     DrawCalloutLineFrmPrivate* const d;

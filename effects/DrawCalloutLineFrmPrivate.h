@@ -4,7 +4,9 @@
 #include <QPen>
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QRegion>
+#include <QScreen>
 
 #include "platform/KeyGrab.h"
 
@@ -17,7 +19,8 @@ struct DrawCalloutLineFrmPrivate
     QPoint lastPoint; // end of the last segment, in overlay coordinates
     QPen pen { QBrush(Qt::red), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin };
     bool drawing = false;     // a mouse button is held over the layer
-    bool multiScreen = false; // the layer was last placed on the second screen
+    bool multiScreen = false; // the layer was last placed on a screen other than the primary
+    QPointer<QScreen> screen; // the screen it was last placed on
     // Without a compositing manager the layer is cut down to its strokes (its window's
     // shape): the live desktop shows all round them, slides changing under it included.
     // It then holds the pointer, as the shape lets the mouse through everywhere else.

@@ -28,9 +28,11 @@ using namespace settings_test;
 namespace {
 
 constexpr SettingsGroup AllGroups[] = {
-    SettingsGroup::Running,         SettingsGroup::AntiLost,     SettingsGroup::MarkKey,
-    SettingsGroup::EraseKey,        SettingsGroup::DigitalLaser, SettingsGroup::SpotLight,
-    SettingsGroup::MagnifyingGlass, SettingsGroup::Tutorials,    SettingsGroup::MouseSpeed,
+    SettingsGroup::Running,         SettingsGroup::AntiLost,
+    SettingsGroup::MarkKey,         SettingsGroup::EraseKey,
+    SettingsGroup::DigitalLaser,    SettingsGroup::SpotLight,
+    SettingsGroup::MagnifyingGlass, SettingsGroup::Tutorials,
+    SettingsGroup::MouseSpeed,      SettingsGroup::PresentationScreen,
 };
 
 // A text is a good integer when, but for surrounding white space, it is an optional

@@ -103,6 +103,13 @@
     </message>
 </context>
 <context>
+    <name>HomeConfigFrm</name>
+    <message>
+        <source>屏幕%1</source>
+        <translation>Screen %1</translation>
+    </message>
+</context>
+<context>
     <name>HomeConfigLeftFrm</name>
     <message>
         <source>光标</source>
@@ -194,6 +201,10 @@
     <message>
         <source>接收器防丢</source>
         <translation>Receiver alarm</translation>
+    </message>
+    <message>
+        <source>演示屏幕</source>
+        <translation>Present on</translation>
     </message>
 </context>
 <context>

@@ -37,3 +37,15 @@ struct LaserConfig : LightConfig
 {
     QString colorName;
 };
+
+// The screen the user chose for the blank screen and the annotation layer on a desktop of
+// three or more screens, as it was when chosen: its name (the toolkit's, as "HDMI-1") and
+// its rectangle on the desktop. An empty name means no choice.
+struct ScreenChoice
+{
+    QString name;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};

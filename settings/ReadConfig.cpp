@@ -45,6 +45,7 @@ LaserConfig& ReadConfig::digitalLaser() { return d->digitalLaser; }
 LightConfig& ReadConfig::spotLight() { return d->spotLight; }
 LightConfig& ReadConfig::magnifyingGlass() { return d->magnifyingGlass; }
 int& ReadConfig::mouseSpeed() { return d->mouseSpeed; }
+ScreenChoice& ReadConfig::presentationScreen() { return d->presentationScreen; }
 int ReadConfig::tutorialCount() const { return d->tutorialCount; }
 QString ReadConfig::language() const { return d->language; }
 
@@ -63,6 +64,7 @@ void ReadConfig::saveDigitalLaser() { writeSettingsGroup(*d, SettingsGroup::Digi
 void ReadConfig::saveSpotLight() { writeSettingsGroup(*d, SettingsGroup::SpotLight); }
 void ReadConfig::saveMagnifyingGlass() { writeSettingsGroup(*d, SettingsGroup::MagnifyingGlass); }
 void ReadConfig::saveMouseSpeed() { writeSettingsGroup(*d, SettingsGroup::MouseSpeed); }
+void ReadConfig::savePresentationScreen() { writeSettingsGroup(*d, SettingsGroup::PresentationScreen); }
 
 void ReadConfig::saveAll()
 {
@@ -74,6 +76,7 @@ void ReadConfig::saveAll()
     saveSpotLight();
     saveMagnifyingGlass();
     saveMouseSpeed();
+    savePresentationScreen();
 }
 
 void ReadConfig::saveTutorials()

@@ -25,6 +25,9 @@ public:
     LightConfig& spotLight();
     LightConfig& magnifyingGlass();
     int& mouseSpeed();
+    // The user's choice of presentation screen; effects/PresentationScreen.h decides what
+    // it means for the screens there are.
+    ScreenChoice& presentationScreen();
     int tutorialCount() const;
     // The user's own choice of interface language ("LANGUAGE"/"Language", e.g. "en" or
     // "zh_CN"), empty when there is none. Only a user writes it: no save touches it.
@@ -46,7 +49,8 @@ public:
     void saveSpotLight();
     void saveMagnifyingGlass();
     void saveMouseSpeed();
-    // The eight saves above, in that order; not the tour count.
+    void savePresentationScreen();
+    // The nine saves above, in that order; not the tour count.
     void saveAll();
     // Counts one more closed tour and stores the new count.
     void saveTutorials();

@@ -14,6 +14,7 @@ struct ReadConfigPrivate
     LightConfig spotLight;
     LightConfig magnifyingGlass;
     int mouseSpeed = 0;
+    ScreenChoice presentationScreen;
     int tutorialCount = 0;
     QString language; // read only: the program never writes it
     int penModel = 1;

@@ -46,13 +46,21 @@ void visitGroup(SettingsGroup group, Record& r, Io& io)
     case SettingsGroup::Tutorials: io.integer("Count", r.tutorialCount, 0); break;
     case SettingsGroup::MouseSpeed: io.integer("Speed", r.mouseSpeed, 8); break;
     case SettingsGroup::Language: io.text("Language", r.language); break;
+    case SettingsGroup::PresentationScreen:
+        io.text("Name", r.presentationScreen.name);
+        io.integer("Left", r.presentationScreen.left, 0);
+        io.integer("Top", r.presentationScreen.top, 0);
+        io.integer("Width", r.presentationScreen.width, 0);
+        io.integer("Height", r.presentationScreen.height, 0);
+        break;
     }
 }
 
 constexpr SettingsGroup kLoadOrder[] = {
-    SettingsGroup::Running,      SettingsGroup::AntiLost,  SettingsGroup::MarkKey,         SettingsGroup::EraseKey,
-    SettingsGroup::DigitalLaser, SettingsGroup::SpotLight, SettingsGroup::MagnifyingGlass, SettingsGroup::Tutorials,
-    SettingsGroup::MouseSpeed,   SettingsGroup::Language,
+    SettingsGroup::Running,         SettingsGroup::AntiLost,           SettingsGroup::MarkKey,
+    SettingsGroup::EraseKey,        SettingsGroup::DigitalLaser,       SettingsGroup::SpotLight,
+    SettingsGroup::MagnifyingGlass, SettingsGroup::Tutorials,          SettingsGroup::MouseSpeed,
+    SettingsGroup::Language,        SettingsGroup::PresentationScreen,
 };
 
 // Lenient like QVariant::toInt, except that a number outside 32 bits counts as not an
@@ -114,6 +122,7 @@ QString settingsGroupName(SettingsGroup group)
     case SettingsGroup::Tutorials: return QStringLiteral("TUTORIALS");
     case SettingsGroup::MouseSpeed: return QStringLiteral("MOUSE_SPEED");
     case SettingsGroup::Language: return QStringLiteral("LANGUAGE");
+    case SettingsGroup::PresentationScreen: return QStringLiteral("PRESENTATION_SCREEN");
     }
     return QString();
 }

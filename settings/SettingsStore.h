@@ -18,6 +18,7 @@ enum class SettingsGroup {
     Tutorials,
     MouseSpeed,
     Language,
+    PresentationScreen,
 };
 
 // The group's name in the store ("RUNNING", "MARK_KEY", ...).

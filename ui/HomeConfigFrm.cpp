@@ -1,8 +1,10 @@
 #include "ui/HomeConfigFrm.h"
 
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QVBoxLayout>
 
+#include "effects/PresentationScreen.h"
 #include "settings/ReadConfig.h"
 #include "ui/HomeConfigLeftFrm.h"
 #include "ui/HomeConfigRightFrm.h"
@@ -24,7 +26,7 @@ HomeConfigFrm::HomeConfigFrm(QWidget* parent)
 
     auto* halves = new QHBoxLayout;
     halves->addSpacing(50);
-    halves->addWidget(d->left);
+    halves->addWidget(d->left, 0, Qt::AlignTop);
     halves->addStretch();
     halves->addWidget(d->right);
     halves->addSpacing(65);
@@ -32,7 +34,8 @@ HomeConfigFrm::HomeConfigFrm(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(halves);
-    layout->addSpacing(30);
+    // Less below the halves when the screen chooser makes the right one taller.
+    layout->addItem(new QSpacerItem(0, 30, QSizePolicy::Minimum, QSizePolicy::Preferred));
 
     connect(d->right, &HomeConfigRightFrm::sigButtonCustomization, this, &HomeConfigFrm::sigButtonCustomization);
     connect(d->right, &HomeConfigRightFrm::sigUpgrade, this, &HomeConfigFrm::sigUpgrade);
@@ -42,6 +45,10 @@ HomeConfigFrm::HomeConfigFrm(QWidget* parent)
     connect(d->right, &HomeConfigRightFrm::sigOperatingInstruction, this, &HomeConfigFrm::sigOperatingInstruction);
     connect(d->left, &HomeConfigLeftFrm::sigMouseValueChanged, this, &HomeConfigFrm::sigMouseValueChanged);
     connect(d->right, &HomeConfigRightFrm::sigLightType, this, &HomeConfigFrm::slotLightType);
+    connect(d->right, &HomeConfigRightFrm::sigPresentationScreen, this, &HomeConfigFrm::slotPresentationScreen);
+    connect(PresentationScreenWatch::instance(), &PresentationScreenWatch::sigPresentationScreenChanged, this,
+            &HomeConfigFrm::slotPresentationScreens);
+    slotPresentationScreens();
 }
 
 HomeConfigFrm::~HomeConfigFrm() { delete d; }
@@ -50,6 +57,24 @@ void HomeConfigFrm::slotLightType(int type)
 {
     ReadConfig::instance()->setLightType(type);
     d->left->showLightType(type);
+}
+
+void HomeConfigFrm::slotPresentationScreens()
+{
+    const QList<QScreen*> candidates = presentationCandidates();
+    QStringList names;
+    for (int i = 0; i < candidates.size(); ++i) {
+        const QString name = candidates.at(i)->name();
+        // Numbered as the toolkit lists them, the primary being the first.
+        names << (name.isEmpty() ? tr("屏幕%1").arg(i + 2) : name);
+    }
+    d->right->setPresentationScreens(presentationScreenIsChoosable() ? names : QStringList(),
+                                     candidates.indexOf(presentationScreen()));
+}
+
+void HomeConfigFrm::slotPresentationScreen(int index)
+{
+    choosePresentationScreen(presentationCandidates().value(index));
 }
 
 void HomeConfigFrm::reloadSettings()

@@ -49,6 +49,9 @@ signals:
 
 private slots:
     void slotLightType(int type);
+    // The presentation screen chooser's list from the screens there are now.
+    void slotPresentationScreens();
+    void slotPresentationScreen(int index);
 
 private:
     HomeConfigFrmPrivate* d;

@@ -16,6 +16,9 @@
 namespace {
 
 const QString kTimerDefault = QStringLiteral("45");
+// The rows' spacing; with the screen chooser one row more shares the page's height.
+constexpr int kRowSpacing = 10;
+constexpr int kRowSpacingWithScreens = 5;
 
 // One row of a group: caption, stretch, then the group's controls. The chooser rows sit
 // between margins of their own (10, 0, 4, 0); tight rows have no spacing.
@@ -41,6 +44,9 @@ struct HomeConfigRightFrmPrivate
     QGroupBox* versionGroup = nullptr;
     QComboBox* modeBox = nullptr;
     QGroupBox* modeGroup = nullptr;
+    QComboBox* screenBox = nullptr;
+    QGroupBox* screenGroup = nullptr;
+    QVBoxLayout* layout = nullptr;
     QLineEdit* timerField = nullptr;
     QCheckBox* timerBox = nullptr;
     QGroupBox* timerGroup = nullptr;
@@ -64,6 +70,9 @@ void HomeConfigRightFrmPrivate::build()
     modeBox->addItems(
         { HomeConfigRightFrm::tr("数码激光"), HomeConfigRightFrm::tr("聚光灯"), HomeConfigRightFrm::tr("放大镜") });
     modeGroup = new QGroupBox;
+    screenBox = new QComboBox;
+    screenGroup = new QGroupBox;
+    screenGroup->hide();
     timerField = new QLineEdit(kTimerDefault);
     timerField->setObjectName(QStringLiteral("HomeInterfaceRightEdit"));
     timerField->setEnabled(false);
@@ -83,6 +92,7 @@ void HomeConfigRightFrmPrivate::build()
     fillGroup(versionGroup, false, false,
               settingsCaption(HomeConfigRightFrm::tr("软件版本%1").arg(currentAppVersion())), { upgradeButton });
     fillGroup(modeGroup, true, true, settingsCaption(HomeConfigRightFrm::tr("模式设置")), { modeBox });
+    fillGroup(screenGroup, true, true, settingsCaption(HomeConfigRightFrm::tr("演示屏幕")), { screenBox });
     fillGroup(timerGroup, false, true, settingsCaption(HomeConfigRightFrm::tr("定时器设置")), { timerField, timerBox });
     fillGroup(keyGroup, true, true, settingsCaption(HomeConfigRightFrm::tr("按键自定义")), { keyBox });
     fillGroup(helpGroup, true, true, settingsCaption(HomeConfigRightFrm::tr("使用帮助")), { helpBox });
@@ -112,11 +122,12 @@ void HomeConfigRightFrmPrivate::build()
     alarmRow->addWidget(antiLostBox);
     alarmRow->addSpacing(8);
 
-    auto* layout = new QVBoxLayout(owner);
+    layout = new QVBoxLayout(owner);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    layout->setSpacing(kRowSpacing);
     layout->addWidget(versionGroup);
     layout->addWidget(modeGroup);
+    layout->addWidget(screenGroup);
     layout->addWidget(timerGroup);
     layout->addLayout(alarmRow);
     layout->addWidget(keyGroup);
@@ -137,6 +148,7 @@ HomeConfigRightFrm::HomeConfigRightFrm(QWidget* parent)
     connect(d->modeBox, QOverload<int>::of(&QComboBox::activated), this, &HomeConfigRightFrm::sigLightType);
     connect(d->keyBox, QOverload<int>::of(&QComboBox::activated), this, &HomeConfigRightFrm::sigButtonCustomization);
     connect(d->helpBox, QOverload<int>::of(&QComboBox::activated), this, &HomeConfigRightFrm::sigOperatingInstruction);
+    connect(d->screenBox, QOverload<int>::of(&QComboBox::activated), this, &HomeConfigRightFrm::sigPresentationScreen);
 }
 
 HomeConfigRightFrm::~HomeConfigRightFrm() { delete d; }
@@ -188,4 +200,14 @@ void HomeConfigRightFrm::setTimerMinutes(int minutes)
     d->timerField->setText(QString::number(minutes));
     if (minutes == 0)
         d->timerBox->setChecked(false);
+}
+
+void HomeConfigRightFrm::setPresentationScreens(const QStringList& names, int current)
+{
+    d->screenBox->clear();
+    d->screenBox->addItems(names);
+    d->screenBox->setCurrentIndex(current);
+    const bool choosable = names.size() >= 2;
+    d->screenGroup->setVisible(choosable);
+    d->layout->setSpacing(choosable ? kRowSpacingWithScreens : kRowSpacing);
 }

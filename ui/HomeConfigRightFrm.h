@@ -5,6 +5,7 @@
 struct HomeConfigRightFrmPrivate;
 
 // The general half of the settings page: version and upgrade, the effect chooser, the
+// presentation screen chooser (only on a desktop of three or more screens), the
 // presentation timer, start-with-login, the receiver anti-loss alarm, the key chooser and
 // the help chooser. It keeps its own controls consistent and reports every choice.
 class HomeConfigRightFrm : public QWidget
@@ -29,6 +30,9 @@ public:
     int timerMinutes() const;
     // Shows the minutes left; 0 unchecks the box.
     void setTimerMinutes(int minutes);
+    // The screens the presentation screen can be chosen from, by name, and the one it is
+    // (-1 for none); the chooser shows only for two names or more, the rows then closer.
+    void setPresentationScreens(const QStringList& names, int current);
 
 signals:
     void sigLightType(int index);
@@ -38,6 +42,8 @@ signals:
     void sigAutoRun(int state);
     void sigReceiverLose(int state);
     void sigOperatingInstruction(int index);
+    // The user picked the screen of that index in setPresentationScreens' list.
+    void sigPresentationScreen(int index);
 
 private slots:
     void slotTimerSettings(int state);

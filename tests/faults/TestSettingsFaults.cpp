@@ -20,9 +20,11 @@
 namespace {
 
 const SettingsGroup kAllGroups[] = {
-    SettingsGroup::Running,         SettingsGroup::AntiLost,     SettingsGroup::MarkKey,
-    SettingsGroup::EraseKey,        SettingsGroup::DigitalLaser, SettingsGroup::SpotLight,
-    SettingsGroup::MagnifyingGlass, SettingsGroup::Tutorials,    SettingsGroup::MouseSpeed,
+    SettingsGroup::Running,         SettingsGroup::AntiLost,
+    SettingsGroup::MarkKey,         SettingsGroup::EraseKey,
+    SettingsGroup::DigitalLaser,    SettingsGroup::SpotLight,
+    SettingsGroup::MagnifyingGlass, SettingsGroup::Tutorials,
+    SettingsGroup::MouseSpeed,      SettingsGroup::PresentationScreen,
 };
 
 // Not asked of a QSettings: that would open the file, and block on a FIFO there.
@@ -353,7 +355,7 @@ void TestSettingsFaults::cutAtAnyByte()
                            text.section(QLatin1Char('='), 1).remove(QLatin1Char('"')), next });
         pos = next + 1;
     }
-    QCOMPARE(lines.size(), 24); // every key of the nine groups
+    QCOMPARE(lines.size(), 29); // every key of the ten groups
 
     for (int cut = 0; cut <= saved.size(); ++cut) {
         // A name of its own: a file the toolkit's cache has not seen.

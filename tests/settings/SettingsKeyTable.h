@@ -67,6 +67,12 @@ inline const std::vector<KeyRow>& keyTable()
         { "MAGNIFYING_GLASS", "Angle", Kind::Integer, 90, 177, SETTINGS_FIELD(magnifyingGlass.angle) },
         { "TUTORIALS", "Count", Kind::Integer, 0, 9, SETTINGS_FIELD(tutorialCount) },
         { "MOUSE_SPEED", "Speed", Kind::Integer, 8, 3, SETTINGS_FIELD(mouseSpeed) },
+        { "PRESENTATION_SCREEN", "Name", Kind::Text, QString(), QStringLiteral("HDMI-1"),
+          SETTINGS_FIELD(presentationScreen.name) },
+        { "PRESENTATION_SCREEN", "Left", Kind::Integer, 0, -1280, SETTINGS_FIELD(presentationScreen.left) },
+        { "PRESENTATION_SCREEN", "Top", Kind::Integer, 0, 1080, SETTINGS_FIELD(presentationScreen.top) },
+        { "PRESENTATION_SCREEN", "Width", Kind::Integer, 0, 1280, SETTINGS_FIELD(presentationScreen.width) },
+        { "PRESENTATION_SCREEN", "Height", Kind::Integer, 0, 1024, SETTINGS_FIELD(presentationScreen.height) },
     };
     return rows;
 }

@@ -56,6 +56,7 @@ const struct
     { "SPOT_LIGHT", [](ReadConfig* c) { c->saveSpotLight(); } },
     { "MAGNIFYING_GLASS", [](ReadConfig* c) { c->saveMagnifyingGlass(); } },
     { "MOUSE_SPEED", [](ReadConfig* c) { c->saveMouseSpeed(); } },
+    { "PRESENTATION_SCREEN", [](ReadConfig* c) { c->savePresentationScreen(); } },
 };
 
 // Runs a fresh process on the same store; its "name=value" lines.

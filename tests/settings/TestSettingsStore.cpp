@@ -13,9 +13,11 @@ using namespace settings_test;
 namespace {
 
 const SettingsGroup kAllGroups[] = {
-    SettingsGroup::Running,         SettingsGroup::AntiLost,     SettingsGroup::MarkKey,
-    SettingsGroup::EraseKey,        SettingsGroup::DigitalLaser, SettingsGroup::SpotLight,
-    SettingsGroup::MagnifyingGlass, SettingsGroup::Tutorials,    SettingsGroup::MouseSpeed,
+    SettingsGroup::Running,         SettingsGroup::AntiLost,
+    SettingsGroup::MarkKey,         SettingsGroup::EraseKey,
+    SettingsGroup::DigitalLaser,    SettingsGroup::SpotLight,
+    SettingsGroup::MagnifyingGlass, SettingsGroup::Tutorials,
+    SettingsGroup::MouseSpeed,      SettingsGroup::PresentationScreen,
 };
 
 ReadConfigPrivate freshRead()

@@ -65,8 +65,13 @@ RightParts rightParts(QWidget* half)
             p.keyBox = box;
         else if (first == QStringLiteral("导览视频"))
             p.helpBox = box;
+        const auto* caption = box->parentWidget()->findChild<QLabel*>(QStringLiteral("FLabel"));
+        if (caption && caption->text() == QStringLiteral("演示屏幕"))
+            p.screenBox = box;
     }
-    p.groups = half->findChildren<QGroupBox*>();
+    for (QGroupBox* group : half->findChildren<QGroupBox*>())
+        if (!group->isHidden())
+            p.groups << group;
     sortBy(p.groups, false);
     return p;
 }

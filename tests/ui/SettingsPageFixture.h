@@ -34,7 +34,8 @@ struct RightParts
     QComboBox* modeBox = nullptr;
     QComboBox* keyBox = nullptr;
     QComboBox* helpBox = nullptr;
-    QList<QGroupBox*> groups; // top to bottom
+    QComboBox* screenBox = nullptr; // the presentation screen's, in the row of that caption
+    QList<QGroupBox*> groups;       // those shown, top to bottom
 };
 RightParts rightParts(QWidget* half);
 

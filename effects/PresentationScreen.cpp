@@ -1,0 +1,111 @@
+#include "effects/PresentationScreen.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "settings/ReadConfig.h"
+
+namespace {
+
+QRect choiceRect(const ScreenChoice& choice) { return QRect(choice.left, choice.top, choice.width, choice.height); }
+
+qreal devicePixelsOf(const ScreenFacts& screen)
+{
+    const qreal ratio = screen.ratio > 0 ? screen.ratio : 1;
+    return qreal(screen.geometry.width()) * screen.geometry.height() * ratio * ratio;
+}
+
+// The first screen but the primary that the test accepts, or -1.
+template <class Test>
+int firstBeyondPrimary(const QList<ScreenFacts>& screens, Test test)
+{
+    for (int i = 1; i < screens.size(); ++i)
+        if (test(screens.at(i)))
+            return i;
+    return -1;
+}
+
+QList<ScreenFacts> screenFacts()
+{
+    QList<ScreenFacts> facts;
+    for (const QScreen* screen : QGuiApplication::screens())
+        facts.append({ screen->name(), screen->geometry(), screen->devicePixelRatio() });
+    return facts;
+}
+
+} // namespace
+
+int presentationScreenIndex(const QList<ScreenFacts>& screens, const ScreenChoice& choice)
+{
+    if (screens.size() <= 2)
+        return screens.size() - 1;
+    const QRect chosen = choiceRect(choice);
+    if (!choice.name.isEmpty()) {
+        const int same = firstBeyondPrimary(
+            screens, [&](const ScreenFacts& s) { return s.name == choice.name && s.geometry == chosen; });
+        if (same >= 0)
+            return same;
+        const int named = firstBeyondPrimary(screens, [&](const ScreenFacts& s) { return s.name == choice.name; });
+        if (named >= 0)
+            return named;
+        if (chosen.isValid()) {
+            const int placed = firstBeyondPrimary(screens, [&](const ScreenFacts& s) { return s.geometry == chosen; });
+            if (placed >= 0)
+                return placed;
+        }
+    }
+    // The largest; of equals, the first.
+    int largest = 1;
+    for (int i = 2; i < screens.size(); ++i)
+        if (devicePixelsOf(screens.at(i)) > devicePixelsOf(screens.at(largest)))
+            largest = i;
+    return largest;
+}
+
+QList<QScreen*> presentationCandidates() { return QGuiApplication::screens().mid(1); }
+
+bool presentationScreenIsChoosable() { return QGuiApplication::screens().size() >= 3; }
+
+QScreen* presentationScreen()
+{
+    const int index = presentationScreenIndex(screenFacts(), ReadConfig::instance()->presentationScreen());
+    return index < 0 ? nullptr : QGuiApplication::screens().at(index);
+}
+
+void choosePresentationScreen(const QScreen* screen)
+{
+    if (!screen)
+        return;
+    const QRect geometry = screen->geometry();
+    ReadConfig* config = ReadConfig::instance();
+    config->presentationScreen() = { screen->name(), geometry.left(), geometry.top(), geometry.width(),
+                                     geometry.height() };
+    config->savePresentationScreen();
+    emit PresentationScreenWatch::instance()->sigPresentationScreenChanged();
+}
+
+PresentationScreenWatch* PresentationScreenWatch::instance()
+{
+    // Made in the GUI thread on first use, where the screens are.
+    static PresentationScreenWatch* watch = new PresentationScreenWatch;
+    return watch;
+}
+
+PresentationScreenWatch::PresentationScreenWatch()
+    : QObject(QGuiApplication::instance())
+{
+    auto* app = qGuiApp;
+    connect(app, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+        watchScreen(screen);
+        emit sigPresentationScreenChanged();
+    });
+    connect(app, &QGuiApplication::screenRemoved, this, &PresentationScreenWatch::sigPresentationScreenChanged);
+    connect(app, &QGuiApplication::primaryScreenChanged, this, &PresentationScreenWatch::sigPresentationScreenChanged);
+    for (QScreen* screen : QGuiApplication::screens())
+        watchScreen(screen);
+}
+
+void PresentationScreenWatch::watchScreen(QScreen* screen)
+{
+    connect(screen, &QScreen::geometryChanged, this, &PresentationScreenWatch::sigPresentationScreenChanged);
+}
