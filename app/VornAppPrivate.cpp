@@ -14,6 +14,7 @@
 #include "device/FrameWriter.h"
 #include "device/VornUSBThread.h"
 #include "effects/BlankScreenFrm.h"
+#include "effects/DesktopCapture.h"
 #include "effects/DigitallaserExtendFrm.h"
 #include "effects/DigitallaserFrm.h"
 #include "effects/DrawCalloutLineFrm.h"
@@ -147,4 +148,8 @@ void VornAppPrivate::initialize(VornApp* application)
                      &VornMainFrm::slotMatchingTheReply);
     QObject::connect(TimerManaged::instance(), &TimerManaged::sigTimeoutMinute, mainFrm,
                      &VornMainFrm::slotTimeoutMinute);
+
+    // In a Wayland session a missing desktop portal is told at start, not at the first
+    // magnifier.
+    DesktopCapture::instance()->probe();
 }

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QDebug>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QScreen>
@@ -26,6 +27,7 @@
 #include "hooks/WinHook.h"
 #include "pairing/MatchingFrm.h"
 #include "pairing/StyledBackground.h"
+#include "platform/DesktopNotices.h"
 #include "platform/TerminationSignals.h"
 #include "resources/VornResources.h"
 #include "settings/ReadConfig.h"
@@ -39,6 +41,8 @@ namespace {
 constexpr int kPairingPage = 0;
 constexpr int kHomePage = 1;
 constexpr int kExitDelayMs = 200;
+constexpr int kWindowWidth = 620;
+constexpr int kWindowHeight = 450; // without notices
 
 const char* const kTrayOnIcon = ":/Images/Trayon.png";
 const char* const kTrayOffIcon = ":/Images/Trayoff.png";
@@ -66,6 +70,18 @@ void VornMainFrmPrivate::sendMouseSpeed(int speed)
     commandEngine()->slotWriteDataToDevice(CommandFrames::mouseSpeed(speed));
 }
 
+void VornMainFrmPrivate::showDesktopNotices()
+{
+    QStringList texts;
+    for (DesktopNotices::Notice notice : DesktopNotices::instance()->notices())
+        texts << DesktopNotices::text(notice);
+    noticeLabel->setText(texts.join(QLatin1Char('\n')));
+    noticeLabel->setVisible(!texts.isEmpty());
+    noticeLabel->ensurePolished();
+    const int extra = texts.isEmpty() ? 0 : noticeLabel->heightForWidth(kWindowWidth);
+    owner->setFixedSize(kWindowWidth, kWindowHeight + extra);
+}
+
 VornMainFrm::VornMainFrm(QWidget* parent)
     : QWidget(parent)
     , d(new VornMainFrmPrivate)
@@ -88,6 +104,13 @@ VornMainFrm::VornMainFrm(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(d->titleFrm);
     layout->addWidget(d->mainStack);
+    d->noticeLabel = new QLabel(this);
+    d->noticeLabel->setObjectName(QStringLiteral("DesktopNoticeLabel"));
+    d->noticeLabel->setWordWrap(true);
+    d->noticeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    d->noticeLabel->setTextFormat(Qt::PlainText);
+    d->noticeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse); // the fixes are commands to copy
+    layout->addWidget(d->noticeLabel);
 
     d->trayIcon = new QSystemTrayIcon(this);
     d->trayIcon->setIcon(QIcon(QString::fromLatin1(kTrayOffIcon)));
@@ -107,7 +130,7 @@ VornMainFrm::VornMainFrm(QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setObjectName(QStringLiteral("VornMainFrm"));
     setWindowTitle(VornMainFrm::tr("沃恩数码翻页笔"));
-    setFixedSize(620, 450);
+    d->showDesktopNotices();
     setWindowIcon(QIcon(QString::fromLatin1(kTrayOffIcon)));
 
     // Connected by member rather than by signature text: the same connections, checked
@@ -124,6 +147,7 @@ VornMainFrm::VornMainFrm(QWidget* parent)
     connect(d->homeInterfaceFrm, &HomeInterfaceFrm::sigMouseValueChanged, this, &VornMainFrm::slotMouseValueChanged);
     connect(d->homeInterfaceFrm, &HomeInterfaceFrm::sigRunUpDateApp, this, &VornMainFrm::slotRunUpDateApp);
     connect(d->matchingFrm, &MatchingFrm::sigConfirmClicked, this, &VornMainFrm::slotMatchingConfirmClicked);
+    connect(DesktopNotices::instance(), &DesktopNotices::sigNoticesChanged, this, [this] { d->showDesktopNotices(); });
 
     // Ending the session (SIGHUP, SIGTERM) or Ctrl+C would otherwise kill the program and
     // lose every setting changed since the window last hid.
@@ -363,6 +387,14 @@ void VornMainFrm::paintEvent(QPaintEvent* event)
 {
     paintStyledBackground(this);
     QWidget::paintEvent(event);
+}
+
+void VornMainFrm::changeEvent(QEvent* event)
+{
+    // The notices' height depends on the style's font and padding.
+    if (event->type() == QEvent::StyleChange && d->noticeLabel)
+        d->showDesktopNotices();
+    QWidget::changeEvent(event);
 }
 
 void VornMainFrm::closeEvent(QCloseEvent* event)

@@ -5,6 +5,7 @@
 class HomeInterfaceFrm;
 class MatchingFrm;
 class QAction;
+class QLabel;
 class QMenu;
 class QSoundEffect;
 class QStackedWidget;
@@ -26,6 +27,8 @@ struct VornMainFrmPrivate
     QAction* hideAction = nullptr;
     VornMainTitleFrm* titleFrm = nullptr;
     QStackedWidget* mainStack = nullptr;
+    // Under the pages: what cannot work on this desktop and its fix; hidden while nothing.
+    QLabel* noticeLabel = nullptr;
     QSoundEffect* antiLossSound = nullptr; // no parent: deleted with the record
     bool exiting = false;                  // the exit procedure has begun
     VornMainFrm* owner = nullptr;
@@ -35,4 +38,6 @@ struct VornMainFrmPrivate
     // The KeyMapping command for the pen, from the key settings.
     void sendKeyMapping();
     void sendMouseSpeed(int speed);
+    // The notices of what cannot work here, the window growing by their height.
+    void showDesktopNotices();
 };

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "effects/DesktopCapture.h"
 #include "effects/LensPicture.h"
 #include "effects/LightTypeBasePrivate.h"
 #include "effects/MagnifyingGlassFrmPrivate.h"
@@ -16,19 +17,61 @@ MagnifyingGlassFrm::MagnifyingGlassFrm(QWidget* parent)
     , magnifier(new MagnifyingGlassFrmPrivate)
 {
     magnifier->picture.build(this);
+    connect(DesktopCapture::instance(), &DesktopCapture::sigCaptured, this, &MagnifyingGlassFrm::slotDesktopCaptured);
+    connect(DesktopCapture::instance(), &DesktopCapture::sigFailed, this, &MagnifyingGlassFrm::slotCaptureFailed);
 }
 
 MagnifyingGlassFrm::~MagnifyingGlassFrm() { delete magnifier; }
 
 void MagnifyingGlassFrm::resizeView() { magnifier->picture.fitTo(this); }
 
-void MagnifyingGlassFrm::slotRunImageTool(bool on) { switchEffect(on); }
+void MagnifyingGlassFrm::slotRunImageTool(bool on)
+{
+    // From the desktop portal the picture comes later: the overlay shows once it has come.
+    if (!isTwin() && DesktopCapture::instance()->isAsynchronous()) {
+        if (on && maySwitchOn()) {
+            if (!magnifier->awaitingCapture) {
+                magnifier->awaitingCapture = true;
+                DesktopCapture::instance()->request();
+            }
+            return;
+        }
+        if (!on && magnifier->awaitingCapture) {
+            magnifier->awaitingCapture = false;
+            DesktopCapture::instance()->cancel();
+            return;
+        }
+    }
+    switchEffect(on);
+}
+
+void MagnifyingGlassFrm::slotDesktopCaptured(const QPixmap& desktop)
+{
+    if (!magnifier->awaitingCapture)
+        return;
+    magnifier->awaitingCapture = false;
+    magnifier->captured = desktop;
+    switchEffect(true);
+    magnifier->captured = QPixmap();
+}
+
+void MagnifyingGlassFrm::slotCaptureFailed()
+{
+    // Without the desktop's picture the lens would enlarge nothing: the magnifier stays off
+    // (the capture has told the log and the user why).
+    magnifier->awaitingCapture = false;
+}
+
+bool MagnifyingGlassFrm::isAwaitingCapture() const { return magnifier->awaitingCapture; }
 
 void MagnifyingGlassFrm::announce(bool on) { emit sigRunImageTool(on, magnifier->screenImage); }
 
 QPixmap MagnifyingGlassFrm::takeDesktop(const QPixmap& given)
 {
-    setScreenImage(isTwin() ? given : captureDesktop());
+    if (isTwin())
+        setScreenImage(given);
+    else
+        setScreenImage(DesktopCapture::instance()->isAsynchronous() ? magnifier->captured : captureDesktop());
     return magnifier->screenImage;
 }
 

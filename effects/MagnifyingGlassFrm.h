@@ -25,6 +25,9 @@ public:
     // the picture taken at switch-on, at the current size, zoom and cursor setting.
     QPixmap lensImage(const QPoint& global) const;
 
+    // Switched on, waiting for the desktop's picture from the desktop portal before showing.
+    bool isAwaitingCapture() const;
+
     // Call after every change of the overlay's size.
     virtual void resizeView();
 
@@ -33,6 +36,10 @@ signals:
 
 public slots:
     void slotRunImageTool(bool on) override;
+
+private slots:
+    void slotDesktopCaptured(const QPixmap& desktop);
+    void slotCaptureFailed();
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -17,4 +17,8 @@ struct MagnifyingGlassFrmPrivate
     EffectPictureView picture; // the lens, or nothing
     // The enlarged desktop the lens is cut from, kept while the lens is shown.
     LensPictureCache lenses;
+    // Switched on, waiting for the desktop portal's picture before showing.
+    bool awaitingCapture = false;
+    // The portal's picture while the switch-on it came for runs.
+    QPixmap captured;
 };

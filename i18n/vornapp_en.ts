@@ -69,6 +69,41 @@
     </message>
 </context>
 <context>
+    <name>DesktopNotices</name>
+    <message>
+        <source>您的桌面的门户后端（xdg-desktop-portal-gnome、-kde 或 -wlr）</source>
+        <translation>your desktop&apos;s portal backend (xdg-desktop-portal-gnome, -kde or -wlr)</translation>
+    </message>
+    <message>
+        <source>本程序经 XWayland 运行，笔的按键和点击只能到达 X11 程序。解决：以 QT_QPA_PLATFORM=wayland 启动本程序。</source>
+        <translation>This program runs under XWayland: the pen&apos;s keys and clicks reach X11 programs only. Fix: start it with QT_QPA_PLATFORM=wayland.</translation>
+    </message>
+    <message>
+        <source>笔的按键和点击无法发送：系统没有 /dev/uinput。解决：运行 sudo modprobe uinput。</source>
+        <translation>The pen&apos;s keys and clicks cannot be sent: this system has no /dev/uinput. Fix: run sudo modprobe uinput.</translation>
+    </message>
+    <message>
+        <source>笔的按键和点击无法发送：无权使用 /dev/uinput。解决：安装本程序的 udev 规则，运行 sudo udevadm control --reload &amp;&amp; sudo udevadm trigger，然后重新登录。</source>
+        <translation>The pen&apos;s keys and clicks cannot be sent: no access to /dev/uinput. Fix: install the program&apos;s udev rule, run sudo udevadm control --reload &amp;&amp; sudo udevadm trigger, then log in again.</translation>
+    </message>
+    <message>
+        <source>笔的按键和点击无法发送：/dev/uinput 拒绝创建虚拟键盘和鼠标。</source>
+        <translation>The pen&apos;s keys and clicks cannot be sent: /dev/uinput refused to make the virtual keyboard and mouse.</translation>
+    </message>
+    <message>
+        <source>放大镜无法显示桌面：没有桌面门户提供截图。解决：安装 xdg-desktop-portal 和 %1。</source>
+        <translation>The magnifier cannot show the desktop: no desktop portal offers screenshots. Fix: install xdg-desktop-portal and %1.</translation>
+    </message>
+    <message>
+        <source>放大镜无法显示桌面：桌面拒绝了截图。解决：在桌面的隐私设置中允许本程序截图，然后重新启动本程序。</source>
+        <translation>The magnifier cannot show the desktop: the desktop refused the screenshot. Fix: allow this program to take screenshots in the desktop&apos;s privacy settings, then restart it.</translation>
+    </message>
+    <message>
+        <source>放大镜无法显示桌面：桌面门户没有送来可用的截图。</source>
+        <translation>The magnifier cannot show the desktop: the desktop portal delivered no usable screenshot.</translation>
+    </message>
+</context>
+<context>
     <name>DownloadProgressFrm</name>
     <message>
         <source>正在下载新版本……</source>

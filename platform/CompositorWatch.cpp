@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QSocketNotifier>
 
+#include "platform/DesktopSession.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 
@@ -63,7 +65,10 @@ CompositorWatch::CompositorWatch(QObject* parent)
     , d(new CompositorWatchPrivate)
 {
     d->owner = this;
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+    // A Wayland compositor always composes, also for the clients of its XWayland, which
+    // need not announce a compositing manager; and its X server shows no native window,
+    // so a backdrop captured from it would hide them.
+    if (DesktopSession::current() == DesktopSession::Kind::X11)
         d->display = XOpenDisplay(nullptr);
     if (!d->display) {
         d->log();

@@ -1,5 +1,6 @@
 #include "platform/InputInjector.h"
 
+#include "platform/DesktopNotices.h"
 #include "platform/DesktopSession.h"
 #include "platform/UinputInjector.h"
 #include "platform/X11InputInjector.h"
@@ -30,6 +31,8 @@ InputInjector* defaultInjector()
     static InputInjector* const injector = []() -> InputInjector* {
         const DesktopSession::Kind session = DesktopSession::current();
         qInfo("%s", qPrintable(DesktopSession::describe(session)));
+        if (session == DesktopSession::Kind::XWayland)
+            DesktopNotices::instance()->report(DesktopNotices::Notice::XWaylandInput);
         if (session == DesktopSession::Kind::Wayland)
             return uinputInjector = keptForLife(new UinputInjector);
         return keptForLife(new X11InputInjector);

@@ -1,5 +1,7 @@
 #include "platform/UinputInjector.h"
 
+#include "platform/DesktopNotices.h"
+
 #include "platform/VirtualKeyTable.h"
 
 #include <QDebug>
@@ -100,11 +102,14 @@ struct UinputInjectorPrivate
                   "\"sudo udevadm control --reload && sudo udevadm trigger\" and log in again";
             qWarning("Keys and clicks cannot be sent on this Wayland desktop: cannot open %s (%s). To fix it, %s.",
                      devicePath.constData(), std::strerror(error), fix);
+            DesktopNotices::instance()->report(error == ENOENT ? DesktopNotices::Notice::UinputMissing
+                                                               : DesktopNotices::Notice::UinputDenied);
             return false;
         }
         if (!createDevice()) {
             qWarning("Keys and clicks cannot be sent on this Wayland desktop: %s refused the virtual device (%s)",
                      devicePath.constData(), std::strerror(errno));
+            DesktopNotices::instance()->report(DesktopNotices::Notice::UinputRefused);
             ::close(fd);
             fd = -1;
             return false;

@@ -30,6 +30,7 @@
 #include "app/VornMainTitleFrm.h"
 #include "i18n/UiLanguage.h"
 #include "pairing/MatchingFrm.h"
+#include "platform/DesktopNotices.h"
 #include "resources/VornResources.h"
 #include "support/SystemUtilities.h"
 #include "ui/HomeConfigFrm.h"
@@ -180,6 +181,9 @@ private slots:
     void confirmDialog();
     void updater_data();
     void updater();
+    // Last: the notices it reports stay for the run.
+    void desktopNotices_data();
+    void desktopNotices();
     void cleanup();
 
 private:
@@ -299,6 +303,51 @@ void TestTextsFit::updater()
     LOOK_AT(&window, QStringLiteral("updater-saved"));
     QVERIFY(QMetaObject::invokeMethod(&window, "slotFailed", Q_ARG(QString, QStringLiteral("refused"))));
     LOOK_AT(&window, QStringLiteral("updater-failed"));
+    VERIFY_ALL_FIT();
+}
+
+void TestTextsFit::desktopNotices_data() { languages(); }
+
+// What cannot work on the desktop, every notice at once under the pages of the main window:
+// the texts in the language, each whole, the window grown by them and the pages kept whole.
+void TestTextsFit::desktopNotices()
+{
+    QFETCH(UiLanguage, language);
+    QVERIFY(applyUiLanguage(language));
+    using Notice = DesktopNotices::Notice;
+    const QList<Notice> all = { Notice::XWaylandInput, Notice::UinputMissing,   Notice::UinputDenied,
+                                Notice::UinputRefused, Notice::CaptureNoPortal, Notice::CaptureRefused,
+                                Notice::CaptureFailed };
+    for (Notice notice : all)
+        DesktopNotices::instance()->report(notice);
+    qputenv("XDG_CURRENT_DESKTOP", "sway");
+    QStringList bad;
+    VornMainFrm window;
+    window.setStyleSheet(appStyle()); // as the window does once the application is ready
+    VornMainFrmPrivate* d = window.record();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(d->noticeLabel->isVisible());
+    const QString shown = d->noticeLabel->text();
+    const bool english = language == UiLanguage::English;
+    // Two of them spelt out: what the user reads, with the fix to type.
+    QVERIFY2(shown.contains(english ? QStringLiteral("The pen's keys and clicks cannot be sent: this system has no "
+                                                     "/dev/uinput. Fix: run sudo modprobe uinput.")
+                                    : QStringLiteral("笔的按键和点击无法发送：系统没有 /dev/uinput。解决：运行 sudo "
+                                                     "modprobe uinput。")),
+             qPrintable(shown));
+    QVERIFY2(shown.contains(english ? QStringLiteral("no desktop portal offers screenshots. Fix: install "
+                                                     "xdg-desktop-portal and xdg-desktop-portal-wlr.")
+                                    : QStringLiteral("没有桌面门户提供截图。解决：安装 xdg-desktop-portal 和 "
+                                                     "xdg-desktop-portal-wlr。")),
+             qPrintable(shown));
+    QCOMPARE(shown.split(QLatin1Char('\n')).size(), all.size());
+    for (Notice notice : all)
+        QVERIFY(shown.contains(DesktopNotices::text(notice)));
+    QVERIFY(window.height() > 450);
+    QCOMPARE(window.height(), 450 + d->noticeLabel->height());
+    QCOMPARE(d->mainStack->size(), QSize(620, 450 - d->titleFrm->height()));
+    LOOK_AT(&window, QStringLiteral("notices"));
     VERIFY_ALL_FIT();
 }
 

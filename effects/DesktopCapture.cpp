@@ -1,0 +1,128 @@
+#include "effects/DesktopCapture.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+
+#include "effects/ScreenCapture.h"
+#include "platform/DesktopNotices.h"
+#include "platform/DesktopSession.h"
+#include "platform/PortalScreenshot.h"
+
+struct DesktopCapturePrivate
+{
+    DesktopCapture* owner = nullptr;
+    PortalScreenshot* portal = nullptr; // none on X11
+    bool wanted = false;                // a picture asked for and not cancelled
+    bool workedOnce = false;
+    QList<PortalScreenshot::Outcome> logged; // failures are logged once per kind
+
+    void failed(PortalScreenshot::Outcome outcome)
+    {
+        if (!logged.contains(outcome)) {
+            logged.append(outcome);
+            qWarning("The magnifier cannot show the desktop: %s.", qPrintable(PortalScreenshot::describe(outcome)));
+        }
+        switch (outcome) {
+        case PortalScreenshot::Outcome::NoPortal:
+            DesktopNotices::instance()->report(DesktopNotices::Notice::CaptureNoPortal);
+            break;
+        case PortalScreenshot::Outcome::Refused:
+            DesktopNotices::instance()->report(DesktopNotices::Notice::CaptureRefused);
+            break;
+        default: DesktopNotices::instance()->report(DesktopNotices::Notice::CaptureFailed); break;
+        }
+    }
+
+    void finished(PortalScreenshot::Outcome outcome, const QImage& image)
+    {
+        if (!wanted)
+            return;
+        wanted = false;
+        if (outcome != PortalScreenshot::Outcome::Taken) {
+            failed(outcome);
+            emit owner->sigFailed();
+            return;
+        }
+        if (!workedOnce) {
+            workedOnce = true;
+            qInfo("the desktop is captured through the desktop portal (%dx%d)", image.width(), image.height());
+        }
+        emit owner->sigCaptured(QPixmap::fromImage(composeDesktop(desktopExtent(), { desktopPicture(image) })));
+    }
+
+    // The portal's picture covers the whole desktop in its pixels: at a scale other than 1
+    // the screens' pixels, drawn here at the desktop's size.
+    static ScreenGrab desktopPicture(const QImage& image)
+    {
+        const QSize extent = desktopExtent();
+        const QImage fitted = image.size() == extent || extent.isEmpty()
+            ? image
+            : image.scaled(extent, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return { QPoint(0, 0), QPixmap::fromImage(fitted) };
+    }
+};
+
+DesktopCapture* DesktopCapture::instance()
+{
+    static QPointer<DesktopCapture> capture;
+    if (!capture)
+        capture = new DesktopCapture(QCoreApplication::instance());
+    return capture;
+}
+
+DesktopCapture::DesktopCapture(QObject* parent)
+    : QObject(parent)
+    , d(new DesktopCapturePrivate)
+{
+    d->owner = this;
+    const DesktopSession::Kind session = DesktopSession::current();
+    if (session == DesktopSession::Kind::Wayland || session == DesktopSession::Kind::XWayland)
+        usePortal(new PortalScreenshot);
+}
+
+DesktopCapture::~DesktopCapture() { delete d; }
+
+bool DesktopCapture::isAsynchronous() const { return d->portal; }
+
+void DesktopCapture::request()
+{
+    d->wanted = true;
+    if (d->portal) {
+        d->portal->take();
+        return;
+    }
+    const QPixmap desktop = captureDesktop();
+    d->wanted = false;
+    emit sigCaptured(desktop);
+}
+
+void DesktopCapture::cancel()
+{
+    d->wanted = false;
+    if (d->portal)
+        d->portal->cancel();
+}
+
+void DesktopCapture::probe()
+{
+    if (d->portal)
+        d->portal->probe();
+}
+
+void DesktopCapture::usePortal(PortalScreenshot* portal)
+{
+    cancel();
+    delete d->portal;
+    d->portal = portal;
+    d->logged.clear();
+    d->workedOnce = false;
+    portal->setParent(this);
+    connect(portal, &PortalScreenshot::sigFinished, this,
+            [this](PortalScreenshot::Outcome outcome, const QImage& image) { d->finished(outcome, image); });
+    connect(portal, &PortalScreenshot::sigProbed, this, [this](bool available) {
+        if (!available)
+            d->failed(PortalScreenshot::Outcome::NoPortal);
+    });
+}
