@@ -186,14 +186,17 @@ void TestVornMainFrm::builtAsTheWindowItIs()
     QCOMPARE(window->maximumSize(), QSize(620, 450));
     QVERIFY(!window->isUpgrading());
 
-    // The title bar above the two-page stack, nothing between them.
+    // The title bar above the two-page stack, nothing between them; under the stack the
+    // notices of what cannot work on the desktop, none on this X11 desktop.
     auto* layout = qobject_cast<QVBoxLayout*>(window->layout());
     QVERIFY(layout);
     QCOMPARE(layout->contentsMargins(), QMargins());
     QCOMPARE(layout->spacing(), 0);
-    QCOMPARE(layout->count(), 2);
+    QCOMPARE(layout->count(), 3);
     QCOMPARE(layout->itemAt(0)->widget(), static_cast<QWidget*>(r->titleFrm));
     QCOMPARE(layout->itemAt(1)->widget(), static_cast<QWidget*>(r->mainStack));
+    QCOMPARE(layout->itemAt(2)->widget(), static_cast<QWidget*>(r->noticeLabel));
+    QVERIFY(r->noticeLabel->isHidden());
     QCOMPARE(r->mainStack->count(), 2);
     QCOMPARE(r->mainStack->widget(0), static_cast<QWidget*>(r->matchingFrm));
     QCOMPARE(r->mainStack->widget(1), static_cast<QWidget*>(r->homeInterfaceFrm));
