@@ -43,20 +43,6 @@ bool readLine(int fd, std::string* buffer, std::string* line, int timeoutMs, boo
     }
 }
 
-bool writeAll(int fd, const std::string& data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
 } // namespace
 
 bool requestPen(const std::string& socketPath, const std::string& line, int timeoutMs, PenReply* reply,
@@ -66,7 +52,7 @@ bool requestPen(const std::string& socketPath, const std::string& line, int time
     const int fd = connectSocket(socketPath, error);
     if (fd < 0)
         return false;
-    if (!writeAll(fd, line + "\n")) {
+    if (!sendAll(fd, line + "\n")) {
         *error = "the virtual pen at " + socketPath + " closed the connection";
         close(fd);
         return false;

@@ -2,6 +2,7 @@
 
 #include "tools/vornpen/PenCommand.h"
 #include "tools/vornpen/PenModel.h"
+#include "tools/vornpen/PenSocket.h"
 
 #include <cerrno>
 #include <poll.h>
@@ -17,20 +18,6 @@ namespace {
 constexpr int kCommandTimeoutMs = 5000; // a client that sends no line is let go
 constexpr size_t kMaxCommandLine = 4096;
 constexpr int kFollowPollMs = 200; // how often a follower checks its client is still there
-
-bool sendAll(int fd, const std::string& data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
 
 bool sendLines(int fd, const std::vector<std::string>& lines)
 {

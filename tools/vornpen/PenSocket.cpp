@@ -133,4 +133,18 @@ void removeSocketFileIf(const std::string& path, const SocketFileId& id)
         unlink(path.c_str());
 }
 
+bool sendAll(int fd, const std::string& data)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
 } // namespace vornpen

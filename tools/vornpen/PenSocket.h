@@ -28,4 +28,8 @@ struct SocketFileId
 SocketFileId socketFileId(const std::string& path);
 void removeSocketFileIf(const std::string& path, const SocketFileId& id);
 
+// Writes all of data to a connected socket, never raising SIGPIPE; false once the
+// other end is gone.
+bool sendAll(int fd, const std::string& data);
+
 } // namespace vornpen
