@@ -40,6 +40,20 @@ QList<quintptr> windowsOf(Display* display, Window window, const char* property)
     return windows;
 }
 
+// A client message of the given type about window, its first datum `first`, the time
+// now, sent to `to` with the event mask given.
+bool sendClientMessage(Display* display, Window to, quintptr window, const char* type, long first, long mask)
+{
+    XEvent message {};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = XInternAtom(display, type, False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = first;
+    message.xclient.data.l[1] = CurrentTime;
+    return XSendEvent(display, to, False, mask, &message) != 0;
+}
+
 } // namespace
 
 bool clickAt(const QPoint& global, int button)
@@ -77,14 +91,8 @@ bool requestClose(quintptr window)
     Connection x;
     if (!x.display)
         return false;
-    XEvent message {};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = window;
-    message.xclient.message_type = XInternAtom(x.display, "WM_PROTOCOLS", False);
-    message.xclient.format = 32;
-    message.xclient.data.l[0] = static_cast<long>(XInternAtom(x.display, "WM_DELETE_WINDOW", False));
-    message.xclient.data.l[1] = CurrentTime;
-    return XSendEvent(x.display, window, False, NoEventMask, &message) != 0;
+    const auto deleteWindow = static_cast<long>(XInternAtom(x.display, "WM_DELETE_WINDOW", False));
+    return sendClientMessage(x.display, window, window, "WM_PROTOCOLS", deleteWindow, NoEventMask);
 }
 
 bool giveFocus(quintptr window)
@@ -109,16 +117,9 @@ bool activate(quintptr window)
     Connection x;
     if (!x.display)
         return false;
-    XEvent message {};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = window;
-    message.xclient.message_type = XInternAtom(x.display, "_NET_ACTIVE_WINDOW", False);
-    message.xclient.format = 32;
-    message.xclient.data.l[0] = 2; // from a pager: the window manager does not second-guess it
-    message.xclient.data.l[1] = CurrentTime;
-    return XSendEvent(x.display, DefaultRootWindow(x.display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-                      &message)
-        != 0;
+    // Source 2, a pager: the window manager does not second-guess it.
+    return sendClientMessage(x.display, DefaultRootWindow(x.display), window, "_NET_ACTIVE_WINDOW", 2,
+                             SubstructureRedirectMask | SubstructureNotifyMask);
 }
 
 quintptr focusedWindow()
