@@ -10,6 +10,7 @@
 #include "actions/TimerManaged.h"
 #include "app/Registry.h"
 #include "device/CommandFrames.h"
+#include "device/PenKeys.h"
 #include "effects/BlankScreenFrm.h"
 #include "effects/DrawCalloutLineFrm.h"
 #include "effects/OverlayShown.h"
@@ -18,12 +19,6 @@
 #include "tests/testlib/VirtualPen.h"
 
 namespace {
-
-constexpr int MarkKey = 1;
-constexpr int EraseKey = 2;
-constexpr int Released = 0;
-constexpr int Click = 1;
-constexpr int LongPress = 2;
 
 QString down(int vk) { return InjectionLog::keyText(vk, true); }
 
@@ -41,7 +36,7 @@ QStringList repeated(const QStringList& events, int times)
 
 KeyConfig& keyConfig(int key)
 {
-    return key == MarkKey ? ReadConfig::instance()->markKey() : ReadConfig::instance()->eraseKey();
+    return key == PenKey::Mark ? ReadConfig::instance()->markKey() : ReadConfig::instance()->eraseKey();
 }
 
 } // namespace
@@ -100,34 +95,34 @@ void TestActionCatalogue::clickActions_data()
     QTest::addColumn<bool>("annotationAfter");
 
     const QStringList none;
-    QTest::newRow("mark 0 hyperlink: Tab") << MarkKey << 0 << "" << false << tap(9) << false;
-    QTest::newRow("mark 1 left button") << MarkKey << 1 << "" << false << QStringList { "left down", "left up" }
+    QTest::newRow("mark 0 hyperlink: Tab") << PenKey::Mark << 0 << "" << false << tap(9) << false;
+    QTest::newRow("mark 1 left button") << PenKey::Mark << 1 << "" << false << QStringList { "left down", "left up" }
                                         << false;
-    QTest::newRow("mark 2 Tab") << MarkKey << 2 << "" << false << tap(9) << false;
-    QTest::newRow("mark 3 volume up") << MarkKey << 3 << "" << false << tap(175) << false;
-    QTest::newRow("mark 4 erase: E") << MarkKey << 4 << "" << false << tap(69) << false;
+    QTest::newRow("mark 2 Tab") << PenKey::Mark << 2 << "" << false << tap(9) << false;
+    QTest::newRow("mark 3 volume up") << PenKey::Mark << 3 << "" << false << tap(175) << false;
+    QTest::newRow("mark 4 erase: E") << PenKey::Mark << 4 << "" << false << tap(69) << false;
     // The drawings go, and the presentation program gets no key.
-    QTest::newRow("mark 4 erase over annotation") << MarkKey << 4 << "" << true << none << false;
+    QTest::newRow("mark 4 erase over annotation") << PenKey::Mark << 4 << "" << true << none << false;
     QTest::newRow("mark 5 custom Ctrl+Shift+A")
-        << MarkKey << 5 << "162,160,65" << false
+        << PenKey::Mark << 5 << "162,160,65" << false
         << QStringList { down(162), down(160), down(65), up(65), up(160), up(162) } << false;
-    QTest::newRow("mark 5 custom, nothing captured") << MarkKey << 5 << "" << false << none << false;
+    QTest::newRow("mark 5 custom, nothing captured") << PenKey::Mark << 5 << "" << false << none << false;
     QTest::newRow("mark 5 custom, damaged element")
-        << MarkKey << 5 << "17,x" << false << QStringList { down(17), down(0), up(0), up(17) } << false;
-    QTest::newRow("mark 6 outside the list") << MarkKey << 6 << "65" << false << none << false;
-    QTest::newRow("mark -1 outside the list") << MarkKey << -1 << "65" << false << none << false;
+        << PenKey::Mark << 5 << "17,x" << false << QStringList { down(17), down(0), up(0), up(17) } << false;
+    QTest::newRow("mark 6 outside the list") << PenKey::Mark << 6 << "65" << false << none << false;
+    QTest::newRow("mark -1 outside the list") << PenKey::Mark << -1 << "65" << false << none << false;
     // The annotation layer does not block a click's action.
-    QTest::newRow("mark 2 Tab over annotation") << MarkKey << 2 << "" << true << tap(9) << true;
+    QTest::newRow("mark 2 Tab over annotation") << PenKey::Mark << 2 << "" << true << tap(9) << true;
 
-    QTest::newRow("erase 0 erase: E") << EraseKey << 0 << "" << false << tap(69) << false;
-    QTest::newRow("erase 0 erase over annotation") << EraseKey << 0 << "" << true << none << false;
+    QTest::newRow("erase 0 erase: E") << PenKey::Erase << 0 << "" << false << tap(69) << false;
+    QTest::newRow("erase 0 erase over annotation") << PenKey::Erase << 0 << "" << true << none << false;
     QTest::newRow("erase 1 right button")
-        << EraseKey << 1 << "" << false << QStringList { "right down", "right up" } << false;
-    QTest::newRow("erase 2 Enter") << EraseKey << 2 << "" << false << tap(13) << false;
-    QTest::newRow("erase 3 volume down") << EraseKey << 3 << "" << false << tap(174) << false;
+        << PenKey::Erase << 1 << "" << false << QStringList { "right down", "right up" } << false;
+    QTest::newRow("erase 2 Enter") << PenKey::Erase << 2 << "" << false << tap(13) << false;
+    QTest::newRow("erase 3 volume down") << PenKey::Erase << 3 << "" << false << tap(174) << false;
     QTest::newRow("erase 4 custom Alt+F4")
-        << EraseKey << 4 << "18,115" << false << QStringList { down(18), down(115), up(115), up(18) } << false;
-    QTest::newRow("erase 5 outside the list") << EraseKey << 5 << "65" << false << none << false;
+        << PenKey::Erase << 4 << "18,115" << false << QStringList { down(18), down(115), up(115), up(18) } << false;
+    QTest::newRow("erase 5 outside the list") << PenKey::Erase << 5 << "65" << false << none << false;
 }
 
 void TestActionCatalogue::clickActions()
@@ -145,10 +140,10 @@ void TestActionCatalogue::clickActions()
     if (annotationShown)
         drawCalloutLineFrm()->slotRunImageTool(true);
 
-    press(key, Click);
+    press(key, PenKey::SingleClick);
     QCOMPARE(take(), events);
     QCOMPARE(isDrawCalloutLineShown(), annotationAfter);
-    press(key, Released);
+    press(key, PenKey::Released);
     QCOMPARE(take(), QStringList());
     QCOMPARE(harness->framesWritten(CommandFrames::annotationOn()), 0);
 }
@@ -169,27 +164,27 @@ void TestActionCatalogue::longPressActions_data()
     const QStringList altF4 { down(18), down(115), up(115), up(18) };
     const QStringList custom { down(18), down(9), up(9), up(18) };
 
-    QTest::newRow("mark 0 fullscreen mark") << MarkKey << 0 << none << none << none << true << 1;
+    QTest::newRow("mark 0 fullscreen mark") << PenKey::Mark << 0 << none << none << none << true << 1;
     // Alt stays down: the switcher stays open; Tab taps follow every 800 ms and the
     // release lets Alt go. No Tab is left down for the X server to repeat.
-    QTest::newRow("mark 1 window switch")
-        << MarkKey << 1 << QStringList { down(18), down(9), up(9) } << tap(9) << QStringList { up(18) } << false << 0;
-    QTest::newRow("mark 2 close window") << MarkKey << 2 << altF4 << none << none << false << 0;
-    QTest::newRow("mark 3 fast page up") << MarkKey << 3 << none << repeated(tap(33), 5) << QStringList { up(33) }
+    QTest::newRow("mark 1 window switch") << PenKey::Mark << 1 << QStringList { down(18), down(9), up(9) } << tap(9)
+                                          << QStringList { up(18) } << false << 0;
+    QTest::newRow("mark 2 close window") << PenKey::Mark << 2 << altF4 << none << none << false << 0;
+    QTest::newRow("mark 3 fast page up") << PenKey::Mark << 3 << none << repeated(tap(33), 5) << QStringList { up(33) }
                                          << false << 0;
-    QTest::newRow("mark 4 presentation pen") << MarkKey << 4 << ctrlP << none << ctrlA << false << 1;
-    QTest::newRow("mark 5 custom") << MarkKey << 5 << custom << none << none << false << 0;
-    QTest::newRow("mark 6 outside the list") << MarkKey << 6 << none << none << none << false << 0;
+    QTest::newRow("mark 4 presentation pen") << PenKey::Mark << 4 << ctrlP << none << ctrlA << false << 1;
+    QTest::newRow("mark 5 custom") << PenKey::Mark << 5 << custom << none << none << false << 0;
+    QTest::newRow("mark 6 outside the list") << PenKey::Mark << 6 << none << none << none << false << 0;
 
-    QTest::newRow("erase 0 window switch")
-        << EraseKey << 0 << QStringList { down(18), down(9), up(9) } << tap(9) << QStringList { up(18) } << false << 0;
-    QTest::newRow("erase 1 fullscreen mark") << EraseKey << 1 << none << none << none << true << 1;
-    QTest::newRow("erase 2 close window") << EraseKey << 2 << altF4 << none << none << false << 0;
+    QTest::newRow("erase 0 window switch") << PenKey::Erase << 0 << QStringList { down(18), down(9), up(9) } << tap(9)
+                                           << QStringList { up(18) } << false << 0;
+    QTest::newRow("erase 1 fullscreen mark") << PenKey::Erase << 1 << none << none << none << true << 1;
+    QTest::newRow("erase 2 close window") << PenKey::Erase << 2 << altF4 << none << none << false << 0;
     QTest::newRow("erase 3 fast page down")
-        << EraseKey << 3 << none << repeated(tap(34), 5) << QStringList { up(34) } << false << 0;
-    QTest::newRow("erase 4 presentation pen") << EraseKey << 4 << ctrlP << none << ctrlA << false << 1;
-    QTest::newRow("erase 5 custom") << EraseKey << 5 << custom << none << none << false << 0;
-    QTest::newRow("erase -1 outside the list") << EraseKey << -1 << none << none << none << false << 0;
+        << PenKey::Erase << 3 << none << repeated(tap(34), 5) << QStringList { up(34) } << false << 0;
+    QTest::newRow("erase 4 presentation pen") << PenKey::Erase << 4 << ctrlP << none << ctrlA << false << 1;
+    QTest::newRow("erase 5 custom") << PenKey::Erase << 5 << custom << none << none << false << 0;
+    QTest::newRow("erase -1 outside the list") << PenKey::Erase << -1 << none << none << none << false << 0;
 }
 
 void TestActionCatalogue::longPressActions()
@@ -206,12 +201,12 @@ void TestActionCatalogue::longPressActions()
     keyConfig(key).longInput = QStringLiteral("18,9");
     keyConfig(key).singleInput = QStringLiteral("66"); // never the long press's
 
-    press(key, LongPress);
+    press(key, PenKey::LongPress);
     QCOMPARE(take(), pressed);
     QCOMPARE(isDrawCalloutLineShown(), annotation);
     harness->advance(1000);
     QCOMPARE(take(), held);
-    press(key, Released);
+    press(key, PenKey::Released);
     QCOMPARE(take(), released);
     // Nothing runs on after the release.
     harness->advance(5000);
@@ -224,11 +219,11 @@ void TestActionCatalogue::releaseAfterAClickRunsNoReleaseStep_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("longPress");
-    QTest::newRow("mark, presentation pen") << MarkKey << 4;
-    QTest::newRow("mark, window switch") << MarkKey << 1;
-    QTest::newRow("mark, fast page up") << MarkKey << 3;
-    QTest::newRow("erase, presentation pen") << EraseKey << 4;
-    QTest::newRow("erase, fast page down") << EraseKey << 3;
+    QTest::newRow("mark, presentation pen") << PenKey::Mark << 4;
+    QTest::newRow("mark, window switch") << PenKey::Mark << 1;
+    QTest::newRow("mark, fast page up") << PenKey::Mark << 3;
+    QTest::newRow("erase, presentation pen") << PenKey::Erase << 4;
+    QTest::newRow("erase, fast page down") << PenKey::Erase << 3;
 }
 
 void TestActionCatalogue::releaseAfterAClickRunsNoReleaseStep()
@@ -238,9 +233,9 @@ void TestActionCatalogue::releaseAfterAClickRunsNoReleaseStep()
     keyConfig(key).longPress = longPress;
     keyConfig(key).singleClick = 2; // Tab on the mark key, Enter on the erase key
 
-    press(key, Click);
+    press(key, PenKey::SingleClick);
     take();
-    press(key, Released);
+    press(key, PenKey::Released);
     harness->advance(1000);
     QCOMPARE(take(), QStringList());
 }
@@ -249,16 +244,16 @@ void TestActionCatalogue::eitherReleaseEndsBothLongPresses()
 {
     ReadConfig::instance()->markKey().longPress = 3;  // fast page up
     ReadConfig::instance()->eraseKey().longPress = 3; // fast page down
-    press(EraseKey, LongPress);
+    press(PenKey::Erase, PenKey::LongPress);
     harness->advance(100);
-    press(MarkKey, LongPress);
+    press(PenKey::Mark, PenKey::LongPress);
     harness->advance(200);
     QCOMPARE(take(), tap(34) + tap(33));
 
     // Releasing the mark key ends the erase key's long press too, its own first.
-    press(MarkKey, Released);
+    press(PenKey::Mark, PenKey::Released);
     QCOMPARE(take(), (QStringList { up(33), up(34) }));
-    press(EraseKey, Released);
+    press(PenKey::Erase, PenKey::Released);
     harness->advance(1000);
     QCOMPARE(take(), QStringList());
 }
@@ -282,7 +277,7 @@ void TestActionCatalogue::customListIsHeld400ms()
     ReadConfig::instance()->markKey().longInput = keyList;
 
     const qint64 before = harness->clock.peekMs();
-    press(MarkKey, LongPress);
+    press(PenKey::Mark, PenKey::LongPress);
     const qint64 after = harness->clock.peekMs();
     const QVector<InjectionLog::Event> seen = harness->log.events();
     QCOMPARE(take(), events);
@@ -303,7 +298,7 @@ void TestActionCatalogue::customListReleasedAfterAnEventHandledInItsHold()
     ReadConfig::instance()->markKey().longInput = QStringLiteral("162,65");
     // A pen event already queued is handled inside the hold.
     QMetaObject::invokeMethod(harness->dispatcher, "slotBlankScreen", Qt::QueuedConnection);
-    press(MarkKey, LongPress);
+    press(PenKey::Mark, PenKey::LongPress);
     QVERIFY(isBlankScreenShown());
     QCOMPARE(take(), (QStringList { down(162), down(65), up(65), up(162) }));
 }
@@ -335,8 +330,8 @@ void TestActionCatalogue::hyperlinkEnterAfterThreeSeconds()
     ReadConfig::instance()->markKey().longPress = 2;
     ReadConfig::instance()->eraseKey().singleClick = 2;
 
-    press(MarkKey, Click);
-    press(MarkKey, Released);
+    press(PenKey::Mark, PenKey::SingleClick);
+    press(PenKey::Mark, PenKey::Released);
     QCOMPARE(take(), tap(9));
     QVERIFY(ParsCustomButton::hyperlinkPending);
     harness->advance(2000);
@@ -344,11 +339,11 @@ void TestActionCatalogue::hyperlinkEnterAfterThreeSeconds()
 
     ParsCustomButton* dispatcher = harness->dispatcher;
     if (cancel == "mark click")
-        press(MarkKey, Click);
+        press(PenKey::Mark, PenKey::SingleClick);
     else if (cancel == "erase click")
-        press(EraseKey, Click);
+        press(PenKey::Erase, PenKey::SingleClick);
     else if (cancel == "mark long press")
-        press(MarkKey, LongPress);
+        press(PenKey::Mark, PenKey::LongPress);
     else if (cancel == "laser click")
         dispatcher->slotClickOfLight();
     else if (cancel == "page down")
@@ -374,11 +369,11 @@ void TestActionCatalogue::otherStatesOnlyRecorded_data()
     QTest::addColumn<int>("state");
     QTest::addColumn<int>("markState");
     QTest::addColumn<int>("eraseState");
-    QTest::newRow("mark, state 3") << MarkKey << 3 << 3 << 0;
-    QTest::newRow("erase, state -1") << EraseKey << -1 << 0 << -1;
+    QTest::newRow("mark, state 3") << PenKey::Mark << 3 << 3 << 0;
+    QTest::newRow("erase, state -1") << PenKey::Erase << -1 << 0 << -1;
     // Any key but the mark key counts as the erase key here.
-    QTest::newRow("key 0, click") << 0 << Click << 0 << Click;
-    QTest::newRow("key 7, long press") << 7 << LongPress << 0 << LongPress;
+    QTest::newRow("key 0, click") << 0 << int(PenKey::SingleClick) << 0 << int(PenKey::SingleClick);
+    QTest::newRow("key 7, long press") << 7 << int(PenKey::LongPress) << 0 << int(PenKey::LongPress);
 }
 
 void TestActionCatalogue::otherStatesOnlyRecorded()
