@@ -27,14 +27,6 @@ using namespace settings_test;
 
 namespace {
 
-constexpr SettingsGroup AllGroups[] = {
-    SettingsGroup::Running,         SettingsGroup::AntiLost,
-    SettingsGroup::MarkKey,         SettingsGroup::EraseKey,
-    SettingsGroup::DigitalLaser,    SettingsGroup::SpotLight,
-    SettingsGroup::MagnifyingGlass, SettingsGroup::Tutorials,
-    SettingsGroup::MouseSpeed,      SettingsGroup::PresentationScreen,
-};
-
 // A text is a good integer when, but for surrounding white space, it is an optional
 // sign and decimal digits whose value fits in 32 bits.
 bool goodInteger(const QString& text, int* value)
@@ -195,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     QFile::remove(probe);
 
-    for (SettingsGroup group : AllGroups)
+    for (SettingsGroup group : kSavedGroups)
         writeSettingsGroup(loaded, group);
     // Kept aside by the first save when the file the toolkit read fails to parse, as it
     // was read; a later save may keep aside what the toolkit itself wrote back from junk

@@ -19,14 +19,6 @@
 
 namespace {
 
-const SettingsGroup kAllGroups[] = {
-    SettingsGroup::Running,         SettingsGroup::AntiLost,
-    SettingsGroup::MarkKey,         SettingsGroup::EraseKey,
-    SettingsGroup::DigitalLaser,    SettingsGroup::SpotLight,
-    SettingsGroup::MagnifyingGlass, SettingsGroup::Tutorials,
-    SettingsGroup::MouseSpeed,      SettingsGroup::PresentationScreen,
-};
-
 // Not asked of a QSettings: that would open the file, and block on a FIFO there.
 QString storeFile() { return userSettingsFile(); }
 
@@ -55,7 +47,7 @@ ReadConfigPrivate sampleRecord(int seed)
 
 void writeAll(const ReadConfigPrivate& record)
 {
-    for (SettingsGroup group : kAllGroups)
+    for (SettingsGroup group : settings_test::kSavedGroups)
         writeSettingsGroup(record, group);
 }
 

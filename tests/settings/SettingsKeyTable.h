@@ -4,6 +4,7 @@
 // than taken from the store's code, so the tests check the code against it.
 
 #include "settings/ReadConfigPrivate.h"
+#include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -17,6 +18,15 @@
 #include <vector>
 
 namespace settings_test {
+
+// The groups the program saves: all but the interface language, which is the user's alone.
+inline constexpr SettingsGroup kSavedGroups[] = {
+    SettingsGroup::Running,         SettingsGroup::AntiLost,
+    SettingsGroup::MarkKey,         SettingsGroup::EraseKey,
+    SettingsGroup::DigitalLaser,    SettingsGroup::SpotLight,
+    SettingsGroup::MagnifyingGlass, SettingsGroup::Tutorials,
+    SettingsGroup::MouseSpeed,      SettingsGroup::PresentationScreen,
+};
 
 enum class Kind { Flag, Integer, Text };
 

@@ -12,14 +12,6 @@ using namespace settings_test;
 
 namespace {
 
-const SettingsGroup kAllGroups[] = {
-    SettingsGroup::Running,         SettingsGroup::AntiLost,
-    SettingsGroup::MarkKey,         SettingsGroup::EraseKey,
-    SettingsGroup::DigitalLaser,    SettingsGroup::SpotLight,
-    SettingsGroup::MagnifyingGlass, SettingsGroup::Tutorials,
-    SettingsGroup::MouseSpeed,      SettingsGroup::PresentationScreen,
-};
-
 ReadConfigPrivate freshRead()
 {
     ReadConfigPrivate record;
@@ -194,7 +186,7 @@ void TestSettingsStore::readingWritesNothing()
 void TestSettingsStore::eachGroupWritesExactlyItsKeys_data()
 {
     QTest::addColumn<int>("group");
-    for (SettingsGroup group : kAllGroups)
+    for (SettingsGroup group : kSavedGroups)
         QTest::newRow(qPrintable(settingsGroupName(group))) << int(group);
 }
 
@@ -234,7 +226,7 @@ void TestSettingsStore::everyKeyRoundTrips()
     ReadConfigPrivate saved;
     for (const KeyRow& row : keyTable())
         row.set(saved, row.sample);
-    for (SettingsGroup group : kAllGroups)
+    for (SettingsGroup group : kSavedGroups)
         writeSettingsGroup(saved, group);
 
     const ReadConfigPrivate loaded = freshRead();
@@ -287,7 +279,7 @@ void TestSettingsStore::valueRoundTrips()
     QVERIFY(row);
     ReadConfigPrivate saved;
     row->set(saved, value);
-    for (SettingsGroup g : kAllGroups) {
+    for (SettingsGroup g : kSavedGroups) {
         if (settingsGroupName(g) == group)
             writeSettingsGroup(saved, g);
     }
@@ -313,12 +305,12 @@ void TestSettingsStore::languageIsReadAndNeverWritten()
     QCOMPARE(record.language, QStringLiteral("en_GB"));
     QCOMPARE(record.mouseSpeed, 3);
     record.language = QStringLiteral("zh");
-    for (SettingsGroup group : kAllGroups)
+    for (SettingsGroup group : kSavedGroups)
         writeSettingsGroup(record, group);
     QVERIFY2(storeBytes().contains("[LANGUAGE]\nLanguage=en_GB\n"), storeBytes().constData());
 
     removeStore();
-    for (SettingsGroup group : kAllGroups)
+    for (SettingsGroup group : kSavedGroups)
         writeSettingsGroup(record, group);
     QVERIFY2(!storeBytes().contains("LANGUAGE"), storeBytes().constData());
 }
