@@ -56,6 +56,15 @@ bool sendClientMessage(Display* display, Window to, quintptr window, const char*
 
 } // namespace
 
+bool movePointer(const QPoint& global)
+{
+    Connection x;
+    if (!x.display)
+        return false;
+    XTestFakeMotionEvent(x.display, -1, global.x(), global.y(), CurrentTime);
+    return true;
+}
+
 bool clickAt(const QPoint& global, int button)
 {
     Connection x;

@@ -8,6 +8,8 @@
 // the pointer and keys, a client message for a close request. Each call opens its own
 // connection and flushes it, so the server has the input before the call returns.
 
+// Moves the pointer to the global point, so that the window under it gets the motion.
+bool movePointer(const QPoint& global);
 // Moves the pointer to the global point and clicks the button (1 left, 3 right).
 bool clickAt(const QPoint& global, int button);
 // Presses the left button at the first point, moves through the others, each move its own

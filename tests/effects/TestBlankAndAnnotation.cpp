@@ -34,17 +34,6 @@ namespace {
 constexpr bool kWithApp = VORN_WITH_APP;
 const QColor kDesktop(250, 220, 60); // the test's own desktop window, under everything
 
-bool moveTo(const QPoint& p)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    XTestFakeMotionEvent(display, -1, p.x(), p.y(), CurrentTime);
-    XSync(display, False);
-    XCloseDisplay(display);
-    return true;
-}
-
 QImage grabScreen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
 bool isRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 90 && qBlue(c) < 90; }
@@ -274,7 +263,7 @@ void TestBlankAndAnnotation::rightClickOnlyEndsAStroke()
     QTest::qWait(100);
     QVERIFY(overlays->annotation->isVisible());
     // Moving without a button draws nothing.
-    QVERIFY(moveTo(QPoint(800, 700)));
+    QVERIFY(movePointer(QPoint(800, 700)));
     QTRY_COMPARE(QCursor::pos(), QPoint(800, 700));
     QVERIFY(!redNear(grabScreen(), QPoint(650, 600)));
 }

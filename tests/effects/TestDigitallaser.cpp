@@ -20,6 +20,7 @@
 #include "effects/OverlaySize.h"
 #include "resources/VornResources.h"
 #include "settings/ReadConfig.h"
+#include "tests/effects/DesktopInput.h"
 #include "tests/effects/PlainDesktop.h"
 #include "tests/testlib/NestedScreens.h"
 #include "tests/testlib/WidgetTestMain.h"
@@ -61,17 +62,6 @@ bool near(QRgb a, QRgb b, int tolerance = 3)
 
 // An opaque pixel of about that colour (antialiased edges are a level or two off).
 bool covered(QRgb pixel, QRgb colour) { return qAlpha(pixel) >= 250 && near(pixel, colour); }
-
-// Moves the pointer as a user does, through the server's input path (XTest), so that the
-// overlay under it gets the motion.
-void movePointer(const QPoint& global)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return;
-    XTestFakeMotionEvent(display, -1, global.x(), global.y(), CurrentTime);
-    XCloseDisplay(display);
-}
 
 QString describe(QRgb c) { return QColor(c).name(); }
 

@@ -277,7 +277,8 @@ bool penCommand(const QString& line)
 bool laserDown() { return penCommand(QStringLiteral("send BA A4 F1 00 00 01 00")); }
 bool laserUp() { return penCommand(QStringLiteral("send BA A4 F1 00 00 00 00")); }
 
-bool movePointer(const QPoint& p)
+// The pointer put at p directly (QCursor), not moved as a hand moves it.
+bool placePointer(const QPoint& p)
 {
     QCursor::setPos(p);
     return QTest::qWaitFor([&p] { return QCursor::pos() == p; });
@@ -448,7 +449,7 @@ void TestEffectsOnApp::laserDotUnderThePointer()
     QFETCH(QPoint, local);
     QFETCH(bool, keepShot);
     const QPoint p = onScreen(screen, local);
-    QVERIFY(movePointer(p));
+    QVERIFY(placePointer(p));
     select(DigitalLaser);
     QVERIFY(laserDown());
     QString fault;
@@ -457,7 +458,7 @@ void TestEffectsOnApp::laserDotUnderThePointer()
         Shot::take().save(QStringLiteral("effect-laser-screen%1.png").arg(screen));
     // Following the pointer: the dot leaves its old place.
     const QPoint moved = p + QPoint(120, 80);
-    QVERIFY(movePointer(moved));
+    QVERIFY(placePointer(moved));
     QTRY_VERIFY2((fault = laserFault(Shot::take(), moved)).isEmpty(), qPrintable(fault));
     QVERIFY(near(Shot::take().at(p + QPoint(2, 2)), Shot().desktopAt(p + QPoint(2, 2))));
     QVERIFY(laserUp());
@@ -481,7 +482,7 @@ void TestEffectsOnApp::spotlightWhileHeld()
     QFETCH(int, screen);
     QFETCH(bool, wholePress);
     const QPoint p = onScreen(screen, screen ? QPoint(320, 240) : QPoint(300, 300));
-    QVERIFY(movePointer(p));
+    QVERIFY(placePointer(p));
     select(SpotLight);
     QProcess press;
     if (wholePress) {
@@ -519,7 +520,7 @@ void TestEffectsOnApp::apertureResizesTheSpotlight()
     QFETCH(int, steps);
     QFETCH(int, radius);
     const QPoint p = onScreen(0, QPoint(300, 300));
-    QVERIFY(movePointer(p));
+    QVERIFY(placePointer(p));
     select(SpotLight);
     QVERIFY(laserDown());
     QString fault;
@@ -560,7 +561,7 @@ void TestEffectsOnApp::magnifierEnlargesTwice()
     QFETCH(int, screen);
     // In the middle of the light stripe 20.
     const QPoint p = onScreen(screen, QPoint(20 * kStripe + kStripe / 2, 250));
-    QVERIFY(movePointer(p));
+    QVERIFY(placePointer(p));
     select(MagnifyingGlass);
     QVERIFY(laserDown());
     QString fault;
@@ -575,7 +576,7 @@ void TestEffectsOnApp::magnifierEnlargesTwice()
 void TestEffectsOnApp::doubleClickCyclesTheEffects()
 {
     const QPoint p = onScreen(lastScreen(), QPoint(205, 240));
-    QVERIFY(movePointer(p));
+    QVERIFY(placePointer(p));
     // Round the whole ring and back to where it started: each hold shows the next effect.
     for (int i = 0; i < 3; ++i) {
         doubleClick();
@@ -608,7 +609,7 @@ void TestEffectsOnApp::blankKeyCoversTheLastScreen()
 void TestEffectsOnApp::markKeyOpensTheAnnotationLayer()
 {
     const QRect layer = screens().at(lastScreen())->geometry();
-    QVERIFY(movePointer(onScreen(0, QPoint(100, 100))));
+    QVERIFY(placePointer(onScreen(0, QPoint(100, 100))));
     QVERIFY(penCommand(QStringLiteral("press mark --hold 1500")));
     // The pointer is carried onto the layer's screen.
     QTRY_VERIFY(layer.contains(QCursor::pos()));
@@ -654,7 +655,7 @@ void TestEffectsOnApp::presentationKeepsFocusAndKeys()
     QFETCH(int, effect);
     // In the middle of a light stripe, where the magnifier is told from the desktop.
     const QPoint p = onScreen(0, QPoint(30 * kStripe + kStripe / 2, 300));
-    QVERIFY(movePointer(p));
+    QVERIFY(placePointer(p));
     if (effect >= 0)
         select(effect);
     const QList<quintptr> managed = managedWindows();

@@ -14,6 +14,7 @@
 #include "effects/SpotlightExtendFrm.h"
 #include "resources/VornResources.h"
 #include "settings/ReadConfig.h"
+#include "tests/effects/DesktopInput.h"
 #include "tests/effects/PlainDesktop.h"
 
 #include <X11/Xlib.h>
@@ -36,15 +37,6 @@ int dimmed(int alpha) { return kGrey * (255 - alpha) / 255; }
 bool isGrey(QRgb pixel, int level)
 {
     return qAbs(qRed(pixel) - level) <= 2 && qAbs(qGreen(pixel) - level) <= 2 && qAbs(qBlue(pixel) - level) <= 2;
-}
-
-void movePointer(const QPoint& global)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return;
-    XTestFakeMotionEvent(display, -1, global.x(), global.y(), CurrentTime);
-    XCloseDisplay(display);
 }
 
 // Every listed point shows that grey level; the first that does not is reported.
