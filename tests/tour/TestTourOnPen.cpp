@@ -103,6 +103,21 @@ int penTop(const QImage& screen)
     return -1;
 }
 
+// Rows of the screen's middle column in the blue of a lit key: the lit page-down key
+// spans some 50 to 100 of them on the full-screen pen, the plain pen's blue rim and light
+// fewer than 10.
+int litRows(const QImage& screen)
+{
+    const int x = screen.width() / 2;
+    int rows = 0;
+    for (int y = 0; y < screen.height(); ++y) {
+        const QRgb c = screen.pixel(x, y);
+        if (qBlue(c) - qRed(c) > 100)
+            ++rows;
+    }
+    return rows;
+}
+
 QImage grabScreen()
 {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
@@ -170,14 +185,18 @@ void TestTourOnPen::walkThroughTheTour()
             return tops.size() >= 3 && tops.last() <= 142 + 30;
         },
         20000));
-    // Seen at rest: the next page waits for its key.
+    // At rest the next page asks for its key: the pen's page-down key lights up, which it
+    // never does while the pen slides, and the tour takes no key before. Two grabs alike
+    // are no sign of rest: on a loaded machine the pen moves one row every 10 ms or later.
     int rest = -1;
     QVERIFY(QTest::qWaitFor(
         [&] {
-            rest = penTop(grabScreen());
-            return rest == penTop(grabScreen()) && rest <= 142 + 30;
+            const QImage shot = grabScreen();
+            rest = penTop(shot);
+            return litRows(shot) >= 40;
         },
         20000));
+    QVERIFY(rest <= 142 + 30);
     if (tops.last() != rest)
         tops << rest;
     for (int i = 1; i < tops.size(); ++i)
