@@ -61,42 +61,25 @@ void FunctionNavigationFrmPrivate::logoEnded()
     startTimer(kLogoPauseMs);
 }
 
-void FunctionNavigationFrmPrivate::beforePage()
+void FunctionNavigationFrmPrivate::enterPage(int next)
 {
+    stopTimer();
+    state = next;
     ReadConfig* config = ReadConfig::instance();
-    switch (state) {
+    switch (pageOf(next)) {
     case BeforeLogo:
+        if (!penOn || !owner->isVisible())
+            return;
         state = Logo;
         logoMovie->start();
         // A logo that cannot be played counts as played, so the tour goes on.
         if (logoMovie->state() != QMovie::Running && !timerRunning())
             logoEnded();
         return;
-    case Logo: return;
-    default: break;
-    }
-    const int page = pageOf(state);
-    switch (page) {
-    case NextPage:
-    case SpotlightPage:
-    case MagnifierPage:
-    case LastPage:
-        // The spotlight and magnifier pages are entered with the timer running, on the
-        // effect that the dispatcher's handling of the same double click selected.
-        return;
-    default: break;
-    }
-    if (timerRunning())
-        return;
-    switch (page) {
     case ModelPage: startTimer(kModelPageMs); return;
     case Slide:
         counter = 0;
         startTimer(kSlideStepMs);
-        return;
-    case SlideDone:
-        state = NextPage;
-        startTimer(kBlinkMs);
         return;
     case ShrinkPage:
     case EnlargePage:
@@ -114,10 +97,16 @@ void FunctionNavigationFrmPrivate::beforePage()
         startTimer(kBlinkMs);
         return;
     case StartPage:
+    case NextPage:
     case PreviousPage:
     case MagnifierNextPage:
     case KeysPage: startTimer(kBlinkMs); return;
-    default: return;
+    default:
+        // The logo waits for its movie, the last page for a click; the spotlight and
+        // magnifier pages are entered by the double click without coming here, their
+        // blinking going on, on the effect that the dispatcher's handling of the same
+        // double click selected.
+        return;
     }
 }
 
@@ -196,23 +185,23 @@ void FunctionNavigationFrm::startTour()
     raise();
     activateWindow();
     show();
+    d->enterPage(FunctionNavigationFrmPrivate::BeforeLogo);
 }
 
 void FunctionNavigationFrm::setPenPower(bool on, int model)
 {
-    d->state = FunctionNavigationFrmPrivate::BeforeLogo;
     d->penOn = on;
     d->model = on ? model : 1;
     d->toIntroWindow();
-    // The tour starts again at the logo: a blink or slide step still pending would cut
-    // the logo short.
-    d->stopTimer();
     if (on && !isHidden()) {
         d->logoLabel->show();
     } else if (!on) {
         d->logoLabel->hide();
         d->logoMovie->stop();
     }
+    // The tour starts again at the logo, the timer stopped: a blink or slide step still
+    // pending would cut the logo short.
+    d->enterPage(FunctionNavigationFrmPrivate::BeforeLogo);
     repaint();
 }
 
@@ -229,9 +218,9 @@ void FunctionNavigationFrm::closeTour()
 
 void FunctionNavigationFrm::restartTour()
 {
-    d->state = FunctionNavigationFrmPrivate::BeforeLogo;
     d->logoLabel->show();
     d->toIntroWindow();
+    d->enterPage(FunctionNavigationFrmPrivate::BeforeLogo);
     repaint();
 }
 
@@ -244,23 +233,18 @@ void FunctionNavigationFrm::slotApertureAdjustment(int)
 void FunctionNavigationFrm::slotTutorialsCode(int vKey)
 {
     using S = FunctionNavigationFrmPrivate;
-    int& state = d->state;
-    const int page = S::pageOf(state);
+    const int page = S::pageOf(d->state);
     if (vKey == VirtualKey::PageDown && page == S::StartPage) {
-        d->stopTimer();
-        state = S::Slide;
+        d->enterPage(S::Slide);
         setFixedSize(d->screenSize);
         move(0, 0);
         show();
     } else if (vKey == VirtualKey::PageDown && page == S::NextPage) {
-        d->stopTimer();
-        state = S::PreviousPage;
+        d->enterPage(S::PreviousPage);
     } else if (vKey == VirtualKey::PageUp && page == S::PreviousPage) {
-        d->stopTimer();
-        state = S::LaserPage;
+        d->enterPage(S::LaserPage);
     } else if (vKey == VirtualKey::PageDown && page == S::MagnifierNextPage) {
-        d->stopTimer();
-        state = S::KeysPage;
+        d->enterPage(S::KeysPage);
     }
     repaint();
 }
@@ -268,23 +252,19 @@ void FunctionNavigationFrm::slotTutorialsCode(int vKey)
 void FunctionNavigationFrm::slotLightKeyRelease()
 {
     using S = FunctionNavigationFrmPrivate;
-    auto advance = [this](int next) {
-        d->stopTimer();
-        d->state = next;
-    };
     const int page = S::pageOf(d->state);
     switch (page) {
-    case S::LaserPage: advance(S::ShrinkPage); break;
+    case S::LaserPage: d->enterPage(S::ShrinkPage); break;
     case S::ShrinkPage:
     case S::EnlargePage:
         // The aperture pages move on only once the user has changed the size.
         if (d->apertureAdjusted) {
             d->apertureAdjusted = false;
-            advance(page == S::ShrinkPage ? S::EnlargePage : S::ToSpotlightPage);
+            d->enterPage(page == S::ShrinkPage ? S::EnlargePage : S::ToSpotlightPage);
         }
         break;
-    case S::SpotlightPage: advance(S::ToMagnifierPage); break;
-    case S::MagnifierPage: advance(S::MagnifierNextPage); break;
+    case S::SpotlightPage: d->enterPage(S::ToMagnifierPage); break;
+    case S::MagnifierPage: d->enterPage(S::MagnifierNextPage); break;
     default: break;
     }
     repaint();
@@ -306,29 +286,28 @@ void FunctionNavigationFrm::slotDoubleClickOfLight()
 void FunctionNavigationFrm::slotCustomButton(int key, int state)
 {
     using S = FunctionNavigationFrmPrivate;
-    if (key == PenKey::Erase && state == PenKey::SingleClick && S::pageOf(d->state) == S::KeysPage) {
-        d->stopTimer();
-        d->state = FunctionNavigationFrmPrivate::LastPage;
-    }
+    if (key == PenKey::Erase && state == PenKey::SingleClick && S::pageOf(d->state) == S::KeysPage)
+        d->enterPage(S::LastPage);
     repaint();
 }
 
 void FunctionNavigationFrm::slotTimer()
 {
+    using S = FunctionNavigationFrmPrivate;
     int& state = d->state;
-    if (state == FunctionNavigationFrmPrivate::Logo) {
-        state = FunctionNavigationFrmPrivate::ModelPage;
-        d->stopTimer();
+    if (state == S::Logo) {
         d->logoLabel->hide();
-    } else if (state == FunctionNavigationFrmPrivate::ModelPage) {
-        state = FunctionNavigationFrmPrivate::StartPage;
-        d->stopTimer();
-    } else if (state == FunctionNavigationFrmPrivate::Slide) {
-        ++d->counter;
-    } else if (state == FunctionNavigationFrmPrivate::SlideDone) {
+        d->enterPage(S::ModelPage);
+    } else if (state == S::ModelPage) {
+        d->enterPage(S::StartPage);
+    } else if (state == S::Slide) {
+        // The pen in its place, the slide's last step shows it there; the next step ends it.
+        if (++d->counter >= slideLength(d->screenSize))
+            state = S::SlideDone;
+    } else if (state == S::SlideDone) {
         d->counter = 0;
-        d->stopTimer();
-    } else if (FunctionNavigationFrmPrivate::blinks(state)) {
+        d->enterPage(S::NextPage);
+    } else if (S::blinks(state)) {
         state ^= 1;
     }
     repaint();
@@ -342,7 +321,6 @@ void FunctionNavigationFrm::paintEvent(QPaintEvent* event)
     if (!d->penOn) {
         drawReceiverPage(canvas);
     } else {
-        d->beforePage();
         drawTourPage(canvas, d->state, d->counter, d->encoreRect, d->closeRect);
     }
     drawCloseCross(painter, width());

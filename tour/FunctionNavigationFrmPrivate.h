@@ -73,6 +73,10 @@ struct FunctionNavigationFrmPrivate
     void toIntroWindow();
     // The logo has played to its end (or cannot be played): a pause, then the model page.
     void logoEnded();
-    // What a paint does in the current state before it draws the page.
-    void beforePage();
+    // Moves the tour to state and does what arriving there asks: the page's blinking or
+    // pause, the effect it shows, a size change not yet made; BeforeLogo plays the logo at
+    // once when the window is shown with a pen on line. Every step of the tour comes
+    // through here or the timer, never through a paint: a press counts whether or not the
+    // window was drawn since the last one.
+    void enterPage(int next);
 };

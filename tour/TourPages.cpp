@@ -99,17 +99,15 @@ void drawStartPage(TourCanvas& canvas, int state)
               lines(QCoreApplication::translate("TourPages", "单击下翻页键\n开始功能导览")));
 }
 
-// The pen rises from below the screen to its place; there the slide is over.
-void drawSlide(TourCanvas& canvas, int& state, int counter)
+// The pen's top on the full-screen pages that show it centred.
+int centredPenTop(const QSize& screen) { return part(0.1315, screen.height()); }
+
+// The pen rises from the bottom of the screen to its place.
+void drawSlide(TourCanvas& canvas, int counter)
 {
     const QSize screen = canvas.screen;
     const QSize size = fullScreenPen(screen);
-    const int top = part(0.1315, screen.height());
-    int y = screen.height() - size.height() - counter;
-    if (y <= top) {
-        y = top;
-        state = S::SlideDone;
-    }
+    const int y = centredPenTop(screen) + qMax(0, slideLength(screen) - counter);
     drawScaled(canvas.painter, penPicture(canvas.model, "front"),
                QRect(QPoint(screen.width() / 2 - size.width() / 2, y), size));
 }
@@ -120,8 +118,7 @@ void drawCentredPenPage(TourCanvas& canvas, const char* kind, double textTop, co
     const QSize screen = canvas.screen;
     const QSize size = fullScreenPen(screen);
     const int left = screen.width() / 2 - size.width() / 2;
-    drawScaled(canvas.painter, penPicture(canvas.model, kind),
-               QRect(QPoint(left, part(0.1315, screen.height())), size));
+    drawScaled(canvas.painter, penPicture(canvas.model, kind), QRect(QPoint(left, centredPenTop(screen)), size));
     canvas.painter.setFont(pagePixelFont(canvas, 26, 32));
     drawLines(
         canvas.painter,
@@ -270,13 +267,18 @@ void drawReceiverPage(TourCanvas& canvas)
                                                 "请将翻页笔的USB\n接收器插入电脑的\nUSB端口并打开翻\n页笔开关")));
 }
 
-void drawTourPage(TourCanvas& canvas, int& state, int counter, QRect& encoreRect, QRect& closeRect)
+int slideLength(const QSize& screen)
+{
+    return screen.height() - fullScreenPen(screen).height() - centredPenTop(screen);
+}
+
+void drawTourPage(TourCanvas& canvas, int state, int counter, QRect& encoreRect, QRect& closeRect)
 {
     switch (S::pageOf(state)) {
     case S::ModelPage: drawModelPage(canvas); return;
     case S::StartPage: drawStartPage(canvas, state); return;
-    case S::Slide: drawSlide(canvas, state, counter); return;
-    case S::SlideDone:
+    case S::Slide:
+    case S::SlideDone: drawSlide(canvas, counter); return;
     case S::NextPage:
         drawCentredPenPage(canvas, blink(state, "front_1"), 0.38,
                            lines(QCoreApplication::translate("TourPages", "单击下翻页键\n进入下一页")));

@@ -20,10 +20,14 @@ struct TourCanvas
 // How to plug in the receiver, shown while no pen is on line.
 void drawReceiverPage(TourCanvas& canvas);
 
-// The page of a tour state (1 to 28; other states have none). The slide (state 4) moves
-// state on to 5 once the pen has reached its place; the last page (28) sets the hit
-// areas of its replay picture and close button.
-void drawTourPage(TourCanvas& canvas, int& state, int counter, QRect& encoreRect, QRect& closeRect);
+// The steps of the slide, one row each: the pen rises from the bottom of the screen to
+// its place on the pages after it.
+int slideLength(const QSize& screen);
+
+// The page of a tour state (1 to 28; other states have none); the slide (4, and 5 once
+// the pen is in its place) draws the pen counter rows up. The last page (28) sets the
+// hit areas of its replay picture and close button to where it drew them.
+void drawTourPage(TourCanvas& canvas, int state, int counter, QRect& encoreRect, QRect& closeRect);
 
 // The close cross in the top right corner of a window width wide.
 void drawCloseCross(QPainter& painter, int width);

@@ -95,6 +95,7 @@ private slots:
     void transitions_data();
     void transitions();
     void pageDownGoesFullScreenAndThePenSlidesUp();
+    void walkedWithoutPaints();
     void penOffLineShowsTheReceiverPage();
     void penBackOnLineReplaysTheWholeLogo();
     void startingWhileRunningDoesNothing();
@@ -112,7 +113,7 @@ private:
     void press(Pen event);
     void advance(qint64 ms) { timers.advance(tour, ms); }
     // The tour shown and running on a pen of model 1, in state at the given window size,
-    // the timer as a paint in that state leaves it.
+    // the timer as arriving in that state leaves it.
     void enter(int state, bool fullScreen = true);
     // The logo plays to its last frame.
     void endLogo();
@@ -172,10 +173,8 @@ void TestFunctionNavigationFrm::enter(int state, bool fullScreen)
     }
     d->logoLabel->hide();
     QVERIFY(QTest::qWaitForWindowExposed(tour));
-    if (d->timer->isActive())
-        d->timer->stop();
-    d->state = state;
     d->apertureAdjusted = false;
+    d->enterPage(state);
     tour->repaint();
 }
 
@@ -268,7 +267,7 @@ void TestFunctionNavigationFrm::transitions_data()
     QTest::newRow("start page, page up") << 2 << 0 << Pen::PageUp << 2 << 200 << none;
     QTest::newRow("next page, page down") << 6 << 0 << Pen::PageDown << 8 << 500 << none;
     QTest::newRow("next page lit, page down") << 7 << 0 << Pen::PageDown << 8 << 500 << none;
-    QTest::newRow("next page, page up") << 6 << 0 << Pen::PageUp << 6 << 0 << none;
+    QTest::newRow("next page, page up") << 6 << 0 << Pen::PageUp << 6 << 200 << none;
     QTest::newRow("previous page, page up") << 8 << 0 << Pen::PageUp << 10 << 500 << int(DigitalLaser);
     QTest::newRow("previous page lit, page up") << 9 << 0 << Pen::PageUp << 10 << 500 << int(DigitalLaser);
     QTest::newRow("previous page, page down") << 8 << 0 << Pen::PageDown << 8 << 200 << none;
@@ -378,6 +377,51 @@ void TestFunctionNavigationFrm::pageDownGoesFullScreenAndThePenSlidesUp()
     QCOMPARE(d->state, int(Record::NextPage));
     advance(500);
     QCOMPARE(d->state, int(Record::NextPage) + 1);
+}
+
+void TestFunctionNavigationFrm::walkedWithoutPaints()
+{
+    // The window never drawn on the way (covered, unmapped, or its paints late on a loaded
+    // machine): the pen's presses and the timer alone walk the tour to its last page.
+    ReadConfig::instance()->setLightType(MagnifyingGlass);
+    enter(Record::StartPage, false);
+    tour->setUpdatesEnabled(false);
+    const int paints = paintCounter->paints;
+    press(Pen::PageDown);
+    QCOMPARE(d->state, int(Record::Slide));
+    advance(10 * 142);
+    QCOMPARE(d->state, int(Record::SlideDone));
+    advance(10);
+    QCOMPARE(d->state, int(Record::NextPage));
+
+    const struct
+    {
+        Pen event;
+        int to;
+        int effect; // -1: not the tour's business
+    } steps[] = {
+        { Pen::PageDown, Record::PreviousPage, -1 },
+        { Pen::PageUp, Record::LaserPage, DigitalLaser },
+        { Pen::LaserRelease, Record::ShrinkPage, DigitalLaser },
+        { Pen::Aperture, Record::ShrinkPage, -1 },
+        { Pen::LaserRelease, Record::EnlargePage, -1 },
+        { Pen::Aperture, Record::EnlargePage, -1 },
+        { Pen::LaserRelease, Record::ToSpotlightPage, DigitalLaser },
+        { Pen::DoubleClick, Record::SpotlightPage, SpotLight },
+        { Pen::LaserRelease, Record::ToMagnifierPage, SpotLight },
+        { Pen::DoubleClick, Record::MagnifierPage, MagnifyingGlass },
+        { Pen::LaserRelease, Record::MagnifierNextPage, -1 },
+        { Pen::PageDown, Record::KeysPage, -1 },
+        { Pen::EraseClick, Record::LastPage, -1 },
+    };
+    for (const auto& step : steps) {
+        press(step.event);
+        QCOMPARE(d->state, step.to);
+        if (step.effect >= 0)
+            QCOMPARE(ReadConfig::instance()->lightType(), step.effect);
+    }
+    QCOMPARE(paintCounter->paints, paints);
+    tour->setUpdatesEnabled(true);
 }
 
 void TestFunctionNavigationFrm::penOffLineShowsTheReceiverPage()
