@@ -38,10 +38,11 @@ PrivateSessionBus::PrivateSessionBus()
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))
         return;
-    file.write("<busconfig><type>session</type><listen>unix:tmpdir=") + file.write(QFile::encodeName(QDir::tempPath()))
-        + file.write("</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                     "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                     "<allow own=\"*\"/></policy></busconfig>\n");
+    file.write("<busconfig><type>session</type><listen>unix:tmpdir=");
+    file.write(QFile::encodeName(QDir::tempPath()));
+    file.write("</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+               "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+               "<allow own=\"*\"/></policy></busconfig>\n");
     file.close();
     daemon.start(
         QStringLiteral("dbus-daemon"),
