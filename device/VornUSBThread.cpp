@@ -190,6 +190,9 @@ bool VornUSBThreadPrivate::openPath(const QString& path)
 // mutex held
 void VornUSBThreadPrivate::closeLink()
 {
+    // The reading thread may be polling the descriptor: woken, it lets go of the node at
+    // once instead of holding it open until its next wake-up.
+    wakeReader();
     hid_close(handle);
     handle = nullptr;
     ::close(readFd);

@@ -194,7 +194,9 @@ void TestLinkFaults::unplugDuringSwitchToReceiver()
     link.transport.slotDbt_DevNodes();
     QCOMPARE(link.transportClock.pauses, QList<int> { 500 });
     QCOMPARE(penFrames(), QStringList { "bluetooth " + LeaveBluetooth });
-    QVERIFY(!VirtualPen::send(EventLog::bytes("BA A4 F8 00 00 00 00"))); // nothing has the pen open
+    // Nothing has the pen open, once the reading thread, woken from its wait on the closed
+    // node, has let go of it too (as with hidraw, the node stays open while polled).
+    QTRY_VERIFY_WITH_TIMEOUT(!VirtualPen::send(EventLog::bytes("BA A4 F8 00 00 00 00")), 5000);
     link.transport.writeData(CommandFrames::vibrate());
     QCOMPARE(penFrames().size(), 1);
 
