@@ -1,13 +1,19 @@
 #include "hooks/WinHook.h"
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QGuiApplication>
 #include <QLibrary>
 #include <QThread>
 #include <QtDebug>
 
 #include <functional>
 #include <mutex>
+#include <utility>
 
 #include "hooks/HookRecords.h"
+#include "platform/DesktopSession.h"
+#include "platform/GlobalShortcutsPortal.h"
 #include "platform/LibraryDirectory.h"
 #include "platform/VirtualKeys.h"
 
@@ -67,19 +73,105 @@ LibraryDirectory& hookDirectory()
 int onKeyBoardHook(int message, void* record);
 void onDeviceHook(int unused, void* record);
 
+// The hotkeys as the desktop portal binds them on native Wayland, in digit order:
+// Ctrl+Shift+1 is the first.
+QList<GlobalShortcutsPortal::Shortcut> portalHotkeys()
+{
+    const char* const ids[] = { "laser", "spotlight", "magnifier", "no-effect" };
+    const QString descriptions[] = {
+        QCoreApplication::translate("WinHook", "数码激光"),
+        QCoreApplication::translate("WinHook", "聚光灯"),
+        QCoreApplication::translate("WinHook", "放大镜"),
+        QCoreApplication::translate("WinHook", "不显示效果"),
+    };
+    QList<GlobalShortcutsPortal::Shortcut> shortcuts;
+    for (int digit = 1; digit <= kLastHotkeyDigit - VirtualKey::Digit1 + 1; ++digit)
+        shortcuts.append(
+            { QLatin1String(ids[digit - 1]), descriptions[digit - 1], QStringLiteral("CTRL+SHIFT+%1").arg(digit) });
+    return shortcuts;
+}
+
 } // namespace
 
 struct WinHookPrivate
 {
     WinHook* owner = nullptr;
     QThread* thread = nullptr;
+    // Native Wayland has no global key hook: the hotkeys come from the desktop portal and
+    // the lost focus from the toolkit's application state.
+    const bool nativeWayland = DesktopSession::current() == DesktopSession::Kind::Wayland;
+    GlobalShortcutsPortal* portal = nullptr; // on the object's thread
+    QMetaObject::Connection applicationState;
 
     // Loads the library (it stays loaded for the life of the process) and switches its
     // hook; registerCallback hands the application's callback to the library's setter.
     // Each export is looked up by name every time it is needed.
     bool switchHook(const HookLibrary& library, bool on,
                     const std::function<void(QFunctionPointer setter)>& registerCallback);
+    // The hotkeys through the portal, switched on the object's thread, where the portal's
+    // answers arrive.
+    void switchPortalHotkeys(bool on);
+    void startPortal();
+    // The application losing the focus to another program, as the toolkit sees it.
+    void switchApplicationState(bool on);
 };
+
+void WinHookPrivate::switchPortalHotkeys(bool on)
+{
+    QMetaObject::invokeMethod(owner, [this, on] {
+        if (on)
+            startPortal();
+        else {
+            delete portal;
+            portal = nullptr;
+        }
+    });
+}
+
+void WinHookPrivate::startPortal()
+{
+    if (portal)
+        return;
+    portal = new GlobalShortcutsPortal(QDBusConnection::sessionBus());
+    const QList<GlobalShortcutsPortal::Shortcut> hotkeys = portalHotkeys();
+    QObject::connect(portal, &GlobalShortcutsPortal::sigActivated, owner, [this, hotkeys](const QString& id) {
+        for (int i = 0; i < hotkeys.size(); ++i)
+            if (hotkeys.at(i).id == id)
+                emit owner->sigCtrl_Shift_Key(VirtualKey::Digit1 + i);
+    });
+    QObject::connect(portal, &GlobalShortcutsPortal::sigBound, owner, [](const QMap<QString, QString>& triggers) {
+        QStringList bound;
+        for (auto trigger = triggers.cbegin(); trigger != triggers.cend(); ++trigger)
+            bound.append(trigger.key() + QLatin1Char(' ') + trigger.value());
+        qInfo("global hotkeys through the desktop portal: %s", qPrintable(bound.join(QStringLiteral(", "))));
+    });
+    QObject::connect(portal, &GlobalShortcutsPortal::sigUnavailable, owner, [](const QString& reason) {
+        // Once per run: switching the hook off and on asks the portal again, silently.
+        static bool said = false;
+        if (std::exchange(said, true))
+            return;
+        qInfo("global hotkeys Ctrl+Shift+1..4 unavailable on this desktop (no global shortcuts portal: %s); "
+              "the pen's double click still cycles the effects",
+              qPrintable(reason));
+    });
+    portal->bind(hotkeys);
+}
+
+void WinHookPrivate::switchApplicationState(bool on)
+{
+    QObject::disconnect(applicationState);
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    qRegisterMetaType<Qt::ApplicationState>();
+    if (!on || !app)
+        return;
+    // Inactive when the focus went to another program; moving between the program's own
+    // windows leaves it active.
+    applicationState =
+        QObject::connect(app, &QGuiApplication::applicationStateChanged, owner, [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive)
+                emit owner->sigWindowDeactivate();
+        });
+}
 
 bool WinHookPrivate::switchHook(const HookLibrary& library, bool on,
                                 const std::function<void(QFunctionPointer setter)>& registerCallback)
@@ -187,6 +279,10 @@ WinHook::~WinHook()
 
 bool WinHook::hookKeyBoard(bool& on)
 {
+    if (d->nativeWayland) {
+        d->switchPortalHotkeys(on);
+        return true;
+    }
     return d->switchHook(kKeyBoardLibrary, on, [](QFunctionPointer setter) {
         reinterpret_cast<SetKeyBoardCallBack>(setter)(onKeyBoardHook);
     });
@@ -194,6 +290,8 @@ bool WinHook::hookKeyBoard(bool& on)
 
 bool WinHook::hookDevice(bool& on)
 {
+    if (d->nativeWayland)
+        d->switchApplicationState(on);
     return d->switchHook(kDeviceLibrary, on,
                          [](QFunctionPointer setter) { reinterpret_cast<SetDeviceCallBack>(setter)(onDeviceHook); });
 }

@@ -8,8 +8,11 @@ struct WinHookPrivate;
 // Connects the application to the two hook libraries shipped beside it: the keyboard hook
 // (every key that goes down on the desktop: the Ctrl+Shift+digit hotkeys and the key
 // dialogs' capture) and the device hook (the set of devices changed; one of the
-// application's windows lost the activation). One instance per process, created on first
-// use, living on an idle thread of its own.
+// application's windows lost the activation). On native Wayland, which has no global key
+// hook, the hotkeys come from the desktop portal's global shortcuts where the desktop has
+// them, and the lost activation from the toolkit's application state; the device changes
+// still come from the device hook. One instance per process, created on first use, living
+// on an idle thread of its own.
 //
 // The signals are emitted on the thread the libraries call back on and reach their
 // receivers queued (or directly, should a library call back on the receiver's thread).
@@ -22,7 +25,8 @@ public:
     ~WinHook() override;
 
     // Switches the keyboard hook on or off; false when its library or a needed export is
-    // missing (one debug message says which).
+    // missing (one debug message says which). On native Wayland it binds the hotkeys through
+    // the portal instead (true; a desktop without them is logged once).
     bool hookKeyBoard(bool& on);
     // The same for the device hook.
     bool hookDevice(bool& on);

@@ -622,4 +622,23 @@ to go back</translation>
         <translation>Digital Presenter 73420W</translation>
     </message>
 </context>
+<context>
+    <name>WinHook</name>
+    <message>
+        <source>数码激光</source>
+        <translation>Digital laser</translation>
+    </message>
+    <message>
+        <source>聚光灯</source>
+        <translation>Spotlight</translation>
+    </message>
+    <message>
+        <source>放大镜</source>
+        <translation>Magnifier</translation>
+    </message>
+    <message>
+        <source>不显示效果</source>
+        <translation>No effect</translation>
+    </message>
+</context>
 </TS>

@@ -23,8 +23,9 @@ QString describe(Kind kind)
         return QStringLiteral("Wayland session, running under XWayland: keys and clicks through XTest "
                               "reach only X clients, not native Wayland windows");
     case Kind::Wayland:
-        return QStringLiteral("Wayland session: keys and clicks through uinput; "
-                              "the global hotkeys and the X11 key hook do not work here");
+        return QStringLiteral("Wayland session: keys and clicks through uinput; the hotkeys through the desktop "
+                              "portal's global shortcuts where it has them; keys typed for the key pages only "
+                              "while the page has the focus");
     case Kind::Other: break;
     }
     return QStringLiteral("no desktop session (platform %1): keys and clicks are not sent")

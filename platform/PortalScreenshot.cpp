@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "platform/PortalRequest.h"
+
 namespace {
 
 const char* const kRequestInterface = "org.freedesktop.portal.Request";
@@ -66,15 +68,6 @@ struct PortalScreenshotPrivate
     explicit PortalScreenshotPrivate(const QDBusConnection& connection)
         : bus(connection)
     { }
-
-    // The Request object's path the portal makes for a token: known before the call, so the
-    // response cannot come before we listen for it.
-    QString pathForToken(const QString& token) const
-    {
-        QString sender = bus.baseService().mid(1);
-        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-        return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
-    }
 
     void listen(const QString& path)
     {
@@ -186,7 +179,7 @@ void PortalScreenshot::take()
         return;
     }
     const QString token = QStringLiteral("vornapp%1").arg(serial);
-    d->listen(d->pathForToken(token));
+    d->listen(PortalRequest::pathFor(d->bus, token));
     QDBusMessage message =
         QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
                                        QString::fromLatin1(kInterface), QStringLiteral("Screenshot"));

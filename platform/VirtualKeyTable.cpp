@@ -150,6 +150,14 @@ int virtualKeyFor(unsigned long keysym)
     return 0;
 }
 
+int virtualKeyForEvdev(unsigned short evdevCode)
+{
+    for (const Entry& entry : kEntries)
+        if (evdevCode != 0 && entry.evdevCode == evdevCode && entry.otherSide == 0)
+            return entry.virtualKey;
+    return 0;
+}
+
 bool isHeldBy(int virtualKey, unsigned long keysym)
 {
     const Entry* entry = find(virtualKey);

@@ -36,6 +36,10 @@ unsigned short evdevCodeFor(int virtualKey);
 // letters give their letter's code, as both cases are one key.
 int virtualKeyFor(unsigned long keysym);
 
+// The code of an evdev key code (linux/input-event-codes.h); 0 for a key that has none.
+// Modifiers give their side's own code, as for keysyms.
+int virtualKeyForEvdev(unsigned short evdevCode);
+
 // Whether a key carrying keysym being down means virtualKey is down: the key's own
 // keysym, and for a generic modifier code either side.
 bool isHeldBy(int virtualKey, unsigned long keysym);

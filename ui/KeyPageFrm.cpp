@@ -1,9 +1,14 @@
 #include "ui/KeyPageFrm.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "actions/ParsCustomButton.h"
+#include "platform/DesktopSession.h"
+#include "platform/KeyEventCode.h"
 #include "settings/ReadConfig.h"
 #include "ui/KeyPagePrivate.h"
 
@@ -12,6 +17,7 @@ KeyPageFrm::KeyPageFrm(const KeyPageSpec& spec, QWidget* parent)
     , d(new KeyPagePrivate(spec))
 {
     d->owner = this;
+    d->ownKeyCapture = DesktopSession::current() == DesktopSession::Kind::Wayland;
     d->build(this);
     connect(d->singleGroup, &QButtonGroup::idClicked, this, &KeyPageFrm::singleClickChosen);
     connect(d->longGroup, &QButtonGroup::idClicked, this, &KeyPageFrm::longPressChosen);
@@ -46,6 +52,54 @@ void KeyPageFrm::loadLongPress(int actionId, const QString& keyText, const QStri
 }
 
 void KeyPageFrm::appendKeyName(const QString& name) { d->appendKeyName(name); }
+
+void KeyPageFrm::setOwnKeyCapture(bool on)
+{
+    d->ownKeyCapture = on;
+    // The keys come to whichever of the window's widgets has the focus: the page listens
+    // to the application's events while it is shown.
+    if (on && isVisible())
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool KeyPageFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != window() || !isVisible())
+        return false;
+    const bool capturing = d->isCapturing();
+    if (type == QEvent::ShortcutOverride) {
+        // A shortcut of the window must not take a key meant for the capture.
+        if (capturing)
+            event->accept();
+        return capturing;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->isAutoRepeat()) {
+        const int code = virtualKeyOfEvent(*key);
+        const QString name = code ? ParsCustomButton::instance()->keyListText(QString::number(code)) : QString();
+        if (!name.isEmpty())
+            d->appendKeyName(name);
+    }
+    return capturing;
+}
+
+void KeyPageFrm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    setOwnKeyCapture(d->ownKeyCapture);
+}
+
+void KeyPageFrm::hideEvent(QHideEvent* event)
+{
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(event);
+}
 
 void KeyPageFrm::storeSettings() { d->storeSettings((ReadConfig::instance()->*d->spec.record)()); }
 

@@ -25,6 +25,10 @@ public:
     void loadLongPress(int actionId, const QString& keyText, const QString& keyCodes = QString());
     // A key that went down on the desktop while this page is shown.
     void appendKeyName(const QString& name);
+    // Whether the page names the keys typed into its own window itself: where no keyboard
+    // hook sees the desktop's keys (native Wayland, the default there). While it captures,
+    // those keys go to the capture alone, not to the page's buttons.
+    void setOwnKeyCapture(bool on);
     // The page's choices into the settings store's record of its key, in memory.
     void storeSettings();
 
@@ -42,6 +46,9 @@ private slots:
 
 protected:
     KeyPageFrm(const KeyPageSpec& spec, QWidget* parent);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void singleClickChosen(int id);

@@ -132,13 +132,18 @@ bool KeyPagePrivate::chooseLongPress(int id)
     return !custom && spec.markingLongIds.contains(id);
 }
 
+bool KeyPagePrivate::isCapturing() const
+{
+    return captureTarget == kSingleClickTarget || captureTarget == kLongPressTarget;
+}
+
 void KeyPagePrivate::appendKeyName(const QString& name)
 {
     const bool known = std::any_of(capturedKeys.cbegin(), capturedKeys.cend(),
                                    [&name](const CapturedKey& key) { return key.name == name; });
     if (!known)
         capturedKeys.append({ name, ParsCustomButton::instance()->keyCode(name) });
-    if (captureTarget != kSingleClickTarget && captureTarget != kLongPressTarget)
+    if (!isCapturing())
         return;
     QStringList names;
     QVector<int> codes;

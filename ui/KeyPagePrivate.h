@@ -63,8 +63,9 @@ struct KeyPagePrivate
     QButtonGroup* singleGroup = nullptr;
     QList<QRadioButton*> longButtons;
     QButtonGroup* longGroup = nullptr;
-    int captureTarget = -1; // 1 single click, 2 long press
-    bool locked = false;    // by the other page
+    int captureTarget = -1;     // 1 single click, 2 long press
+    bool ownKeyCapture = false; // the page names the keys typed into its window
+    bool locked = false;        // by the other page
     QList<CapturedKey> capturedKeys;
     QPushButton* confirmButton = nullptr;
     KeyPageFrm* owner = nullptr;
@@ -85,6 +86,7 @@ struct KeyPagePrivate
     bool chooseLongPress(int id);
 
     void appendKeyName(const QString& name);
+    bool isCapturing() const;
     void loadSingleClick(int actionId, const QString& keyText, const QString& keyCodes);
     // Loading a long press: checks its button; true when loading it counts as clicking
     // it (the slide-show pen), which the page then does before the text is shown.

@@ -17,6 +17,10 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <X11/keysym.h>
+#include <linux/input-event-codes.h>
 
 using namespace keypages;
 
@@ -38,6 +42,50 @@ QString keyLine(const KeyConfig& key)
         .arg(key.longInput);
 }
 
+// A key as the toolkit's X11 and Wayland platforms deliver it: its keysym under the
+// layout and modifiers of the moment, and the XKB keycode (the evdev code plus 8).
+struct PlatformKey
+{
+    const char* name;
+    unsigned long keysym;
+    unsigned evdev;
+    int qtKey;
+};
+
+const PlatformKey kPlatformKeys[] = {
+    { "Control_L", XK_Control_L, KEY_LEFTCTRL, Qt::Key_Control },
+    { "Control_R", XK_Control_R, KEY_RIGHTCTRL, Qt::Key_Control },
+    { "Shift_L", XK_Shift_L, KEY_LEFTSHIFT, Qt::Key_Shift },
+    { "Alt_L", XK_Alt_L, KEY_LEFTALT, Qt::Key_Alt },
+    { "a", XK_a, KEY_A, Qt::Key_A },
+    { "exclam", XK_exclam, KEY_1, Qt::Key_Exclam }, // Shift+1 on a US layout
+    { "KP_Add", XK_KP_Add, KEY_KPPLUS, Qt::Key_Plus },
+    { "KP_End", XK_KP_End, KEY_KP1, Qt::Key_End }, // the keypad's 1 without Num Lock
+    { "F4", XK_F4, KEY_F4, Qt::Key_F4 },
+    { "Left", XK_Left, KEY_LEFT, Qt::Key_Left },
+    { "Right", XK_Right, KEY_RIGHT, Qt::Key_Right },
+    { "space", XK_space, KEY_SPACE, Qt::Key_Space },
+    { "Tab", XK_Tab, KEY_TAB, Qt::Key_Tab },
+    { "Hyper_L", XK_Hyper_L, 0, Qt::Key_Hyper_L }, // no code: not a key of the pen
+};
+
+// "+a" a key going down, "-a" going up, into the window with the focus as the platform
+// hands it to the toolkit.
+void typeOnWindow(QWidget* window, const QStringList& events)
+{
+    for (const QString& event : events) {
+        const QByteArray name = event.mid(1).toLatin1();
+        const auto key = std::find_if(std::begin(kPlatformKeys), std::end(kPlatformKeys),
+                                      [&](const PlatformKey& k) { return name == k.name; });
+        QVERIFY2(key != std::end(kPlatformKeys), name.constData());
+        const bool down = event.startsWith(QLatin1Char('+'));
+        QWindowSystemInterface::handleExtendedKeyEvent(
+            window->windowHandle(), down ? QEvent::KeyPress : QEvent::KeyRelease, key->qtKey, Qt::NoModifier,
+            key->evdev ? key->evdev + 8 : 0, quint32(key->keysym), 0);
+        QWindowSystemInterface::flushWindowSystemEvents();
+    }
+}
+
 } // namespace
 
 class TestKeyPages : public QObject
@@ -52,6 +100,8 @@ private slots:
     void listsAndLayout();
     void customKeys_data();
     void customKeys();
+    void ownKeyEvents_data();
+    void ownKeyEvents();
     void locks_data();
     void locks();
     void bothPagesStoredOnEitherConfirm_data();
@@ -104,6 +154,8 @@ void TestKeyPages::run(const QStringList& steps)
             QTest::mouseClick(confirmButton(shown), Qt::LeftButton);
         } else if (kind == QLatin1Char('k')) {
             home->setKeyText(step.mid(3));
+        } else if (kind == QLatin1Char('t')) {
+            typeOnWindow(window, step.mid(3).split(QLatin1Char(',')));
         } else {
             QRadioButton* target = button(shown, step.mid(1));
             QVERIFY2(target, qPrintable(step));
@@ -220,6 +272,68 @@ void TestKeyPages::customKeys()
     QCOMPARE(customTexts(mark), markTexts);
     QCOMPARE(keyLine(store()->markKey()), markStored);
     QCOMPARE(keyLine(store()->eraseKey()), eraseStored);
+}
+
+void TestKeyPages::ownKeyEvents_data()
+{
+    QTest::addColumn<bool>("ownCapture");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("checkedAfter");
+    QTest::addColumn<QStringList>("markTexts");
+    QTest::addColumn<QString>("markStored");
+
+    // The codes the keyboard hook's path stores for the same keys (customKeys above, and
+    // TestKeyMappingOnPen on a real X server).
+    QTest::newRow("Ctrl, A, Ctrl again") << true
+                                         << QStringList { "m1:自定义",
+                                                          "mt:+Control_L,+a,-a,-Control_L,+Control_L,-Control_L", "m!" }
+                                         << "1:Ctrl+A 2:全屏标注(默认)" << QStringList { "Ctrl+A", "自定义" }
+                                         << "click 5 [162,65] long 0 []";
+    QTest::newRow("Ctrl and the numeric keypad's +")
+        << true << QStringList { "m2:自定义", "mt:+Control_R,+KP_Add,-KP_Add,-Control_R", "m!" }
+        << "1:超链接(默认) 2:Ctrl++" << QStringList { "自定义", "Ctrl++" } << "click 0 [] long 5 [162,107]";
+    // The keysym names no key of the pen: the key's place does, as the hook reads it.
+    QTest::newRow("Shift+1") << true << QStringList { "m1:自定义", "mt:+Shift_L,+exclam,-exclam,-Shift_L", "m!" }
+                             << "1:Shift+1 2:全屏标注(默认)" << QStringList { "Shift+1", "自定义" }
+                             << "click 5 [160,49] long 0 []";
+    QTest::newRow("the keypad's 1 without Num Lock")
+        << true << QStringList { "m1:自定义", "mt:+KP_End,-KP_End", "m!" } << "1:1 2:全屏标注(默认)"
+        << QStringList { "1", "自定义" } << "click 5 [49] long 0 []";
+    QTest::newRow("a key without a code is left out")
+        << true << QStringList { "m1:自定义", "mt:+Hyper_L,-Hyper_L,+F4,-F4", "m!" } << "1:F4 2:全屏标注(默认)"
+        << QStringList { "F4", "自定义" } << "click 5 [115] long 0 []";
+    // The focus goes to the long press's checked button as the clicked "自定义" is
+    // disabled: its keys (an arrow checks the next button, Tab moves on, Space clicks) go to
+    // the capture alone.
+    QTest::newRow("the buttons' own keys are captured")
+        << true << QStringList { "m2:快速上翻页", "m1:自定义", "mt:+Right,-Right,+Tab,-Tab,+space,-space", "m!" }
+        << "1:方向键(右)+TAB+空格 2:快速上翻页" << QStringList { "方向键(右)+TAB+空格", "自定义" }
+        << "click 5 [39,9,32] long 3 []";
+    QTest::newRow("not capturing, the keys work the buttons")
+        << true << QStringList { "m1:TAB", "mt:+Left,-Left", "m!" } << "1:鼠标左键 2:全屏标注(默认)"
+        << QStringList { "自定义", "自定义" } << "click 1 [] long 0 []";
+    // Where the keyboard hook names the keys (X11), the page does not name them twice.
+    QTest::newRow("the hook's session") << false << QStringList { "m1:自定义", "mt:+Control_L,+a,-a,-Control_L" }
+                                        << "1:输入按键 2:全屏标注(默认)" << QStringList { "输入按键", "自定义" }
+                                        << "click 0 [] long 0 []";
+}
+
+void TestKeyPages::ownKeyEvents()
+{
+    QFETCH(bool, ownCapture);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, checkedAfter);
+    QFETCH(QStringList, markTexts);
+    QFETCH(QString, markStored);
+
+    mark->setOwnKeyCapture(ownCapture);
+    erase->setOwnKeyCapture(ownCapture);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    run(steps);
+    QCOMPARE(checked(mark), checkedAfter);
+    QCOMPARE(customTexts(mark), markTexts);
+    QCOMPARE(keyLine(store()->markKey()), markStored);
 }
 
 void TestKeyPages::locks_data()
