@@ -1,11 +1,11 @@
 #include "effects/BlankScreenFrm.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 
 #include "effects/LightTypeBasePrivate.h"
 #include "effects/PresentationScreen.h"
+#include "effects/ScreenLayout.h"
 
 BlankScreenFrm::BlankScreenFrm(QWidget* parent)
     : LightTypeBase(parent)
@@ -42,7 +42,7 @@ void BlankScreenFrm::slotPresentationScreenChanged()
     if (isHidden())
         return;
     // Its screen going away would leave it on another, covering what the presenter sees.
-    if (!QGuiApplication::screens().contains(screen))
+    if (!ScreenLayout::screens().contains(screen))
         slotRunImageTool(false);
     else
         fitToTargetScreen();

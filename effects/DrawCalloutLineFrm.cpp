@@ -2,7 +2,6 @@
 
 #include <QBitmap>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -12,6 +11,7 @@
 #include "effects/DrawCalloutLineFrmPrivate.h"
 #include "effects/LightTypeBasePrivate.h"
 #include "effects/PresentationScreen.h"
+#include "effects/ScreenLayout.h"
 #include "platform/CompositorWatch.h"
 
 namespace {
@@ -19,10 +19,10 @@ namespace {
 // The pixels of the canvas's area (in the toolkit's pixels) that the strokes cover, as a
 // region in the toolkit's pixels: each device pixel painted counts for the whole pixel it
 // lies in.
-// The desktop's colour at the global point, black off every screen.
+// The desktop's colour at the global point, black without a screen.
 QColor desktopPixelAt(const QPoint& global)
 {
-    QScreen* screen = QGuiApplication::screenAt(global);
+    QScreen* screen = ScreenLayout::screenAt(global);
     const QPoint at = screen ? global - screen->geometry().topLeft() : QPoint();
     const QImage pixel = screen ? screen->grabWindow(0, at.x(), at.y(), 1, 1).toImage() : QImage();
     return pixel.isNull() ? QColor(Qt::black) : QColor(pixel.pixel(0, 0));
@@ -125,7 +125,7 @@ void DrawCalloutLineFrm::slotPresentationScreenChanged()
     if (isHidden() || base->hidePending)
         return;
     // Its screen going away would leave it on another, over what the presenter sees.
-    if (!QGuiApplication::screens().contains(d->screen)) {
+    if (!ScreenLayout::screens().contains(d->screen)) {
         slotRunImageTool(false);
         return;
     }
@@ -213,7 +213,7 @@ void DrawCalloutLineFrm::fitToTargetScreen()
 void DrawCalloutLineFrm::placeOnPresentationScreen()
 {
     d->screen = presentationScreen();
-    d->multiScreen = d->screen && d->screen != QGuiApplication::primaryScreen();
+    d->multiScreen = d->screen && d->screen != ScreenLayout::primary();
     if (d->screen)
         placeOn(d->screen->geometry());
 }
@@ -226,9 +226,9 @@ void DrawCalloutLineFrm::carryPointerOntoLayer()
     const QRect layer = d->screen->geometry();
     if (layer.contains(base->cursorPos))
         return;
-    // The same place relative to the layer's screen as to the pointer's (the primary when
-    // it lies on none), kept on the layer's screen when the two differ in size.
-    const QScreen* from = QGuiApplication::screenAt(base->cursorPos);
+    // The same place relative to the layer's screen as to the pointer's (the nearest when
+    // it lies in a gap), kept on the layer's screen when the two differ in size.
+    const QScreen* from = ScreenLayout::screenAt(base->cursorPos);
     const QRect origin = from ? from->geometry() : primaryGeometry();
     const QPoint shifted = base->cursorPos - origin.topLeft() + layer.topLeft();
     const QPoint carried(qBound(layer.left(), shifted.x(), layer.right()),

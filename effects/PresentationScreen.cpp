@@ -1,8 +1,9 @@
 #include "effects/PresentationScreen.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QScreen>
 
+#include "effects/ScreenLayout.h"
 #include "settings/ReadConfig.h"
 
 namespace {
@@ -28,7 +29,7 @@ int firstBeyondPrimary(const QList<ScreenFacts>& screens, Test test)
 QList<ScreenFacts> screenFacts()
 {
     QList<ScreenFacts> facts;
-    for (const QScreen* screen : QGuiApplication::screens())
+    for (const QScreen* screen : ScreenLayout::screens())
         facts.append({ screen->name(), screen->geometry(), screen->devicePixelRatio() });
     return facts;
 }
@@ -62,14 +63,14 @@ int presentationScreenIndex(const QList<ScreenFacts>& screens, const ScreenChoic
     return largest;
 }
 
-QList<QScreen*> presentationCandidates() { return QGuiApplication::screens().mid(1); }
+QList<QScreen*> presentationCandidates() { return ScreenLayout::others(); }
 
-bool presentationScreenIsChoosable() { return QGuiApplication::screens().size() >= 3; }
+bool presentationScreenIsChoosable() { return ScreenLayout::screens().size() >= 3; }
 
 QScreen* presentationScreen()
 {
     const int index = presentationScreenIndex(screenFacts(), ReadConfig::instance()->presentationScreen());
-    return index < 0 ? nullptr : QGuiApplication::screens().at(index);
+    return index < 0 ? nullptr : ScreenLayout::screens().at(index);
 }
 
 void choosePresentationScreen(const QScreen* screen)
@@ -86,26 +87,18 @@ void choosePresentationScreen(const QScreen* screen)
 
 PresentationScreenWatch* PresentationScreenWatch::instance()
 {
-    // Made in the GUI thread on first use, where the screens are.
-    static PresentationScreenWatch* watch = new PresentationScreenWatch;
+    static PresentationScreenWatch* watch = nullptr;
+    if (!watch) {
+        watch = new PresentationScreenWatch;
+        // A later application object gets a watch of its own (tests make several).
+        QObject::connect(watch, &QObject::destroyed, [] { watch = nullptr; });
+    }
     return watch;
 }
 
 PresentationScreenWatch::PresentationScreenWatch()
-    : QObject(QGuiApplication::instance())
+    : QObject(qApp)
 {
-    auto* app = qGuiApp;
-    connect(app, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
-        watchScreen(screen);
-        emit sigPresentationScreenChanged();
-    });
-    connect(app, &QGuiApplication::screenRemoved, this, &PresentationScreenWatch::sigPresentationScreenChanged);
-    connect(app, &QGuiApplication::primaryScreenChanged, this, &PresentationScreenWatch::sigPresentationScreenChanged);
-    for (QScreen* screen : QGuiApplication::screens())
-        watchScreen(screen);
-}
-
-void PresentationScreenWatch::watchScreen(QScreen* screen)
-{
-    connect(screen, &QScreen::geometryChanged, this, &PresentationScreenWatch::sigPresentationScreenChanged);
+    connect(ScreenLayout::instance(), &ScreenLayout::sigScreensChanged, this,
+            &PresentationScreenWatch::sigPresentationScreenChanged);
 }

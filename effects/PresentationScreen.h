@@ -39,15 +39,15 @@ QScreen* presentationScreen();
 // Stores the screen as the user's choice (and saves it), then tells the watch.
 void choosePresentationScreen(const QScreen* screen);
 
-// Tells of everything that may move the presentation screen: a screen added, removed,
-// moved or resized, another primary, another choice. Emitted at once, in the toolkit's
-// signal: a screen going away is still being removed, and the windows on it not yet
-// moved to another.
+// Tells of everything that may move the presentation screen: every change of the screens
+// (ScreenLayout::sigScreensChanged, sent from inside the toolkit's signal, so that for a
+// screen going away the windows on it are not yet moved elsewhere) and another choice.
 class PresentationScreenWatch : public QObject
 {
     Q_OBJECT
 
 public:
+    // Made on first use, owned by the application object.
     static PresentationScreenWatch* instance();
 
 signals:
@@ -55,5 +55,4 @@ signals:
 
 private:
     PresentationScreenWatch();
-    void watchScreen(QScreen* screen);
 };

@@ -9,6 +9,13 @@
 #include "ui/HomeConfigLeftFrm.h"
 #include "ui/HomeConfigRightFrm.h"
 
+namespace {
+
+// The most characters of a screen's name the chooser's field has room for.
+constexpr int kLongestScreenName = 10;
+
+} // namespace
+
 struct HomeConfigFrmPrivate
 {
     HomeConfigLeftFrm* left = nullptr;
@@ -65,8 +72,14 @@ void HomeConfigFrm::slotPresentationScreens()
     QStringList names;
     for (int i = 0; i < candidates.size(); ++i) {
         const QString name = candidates.at(i)->name();
-        // Numbered as the toolkit lists them, the primary being the first.
-        names << (name.isEmpty() ? tr("屏幕%1").arg(i + 2) : name);
+        // Numbered as the toolkit lists them, the primary being the first; a long output
+        // name keeps its ends, which tell outputs apart ("DisplayPort-1-2").
+        if (name.isEmpty())
+            names << tr("屏幕%1").arg(i + 2);
+        else if (name.size() > kLongestScreenName)
+            names << name.left(kLongestScreenName / 2) + QChar(0x2026) + name.right(kLongestScreenName / 2);
+        else
+            names << name;
     }
     d->right->setPresentationScreens(presentationScreenIsChoosable() ? names : QStringList(),
                                      candidates.indexOf(presentationScreen()));

@@ -21,6 +21,7 @@
 #include "tests/effects/DesktopInput.h"
 #include "tests/effects/OverlaySet.h"
 #include "tests/testlib/NestedScreens.h"
+#include "tests/testlib/WidgetTestMain.h"
 
 Q_DECLARE_METATYPE(ScreenChoice)
 Q_DECLARE_METATYPE(ScreenFacts)
@@ -300,18 +301,8 @@ void TestPresentationScreen::watchFollowsTheScreens()
 
 int main(int argc, char** argv)
 {
-    NestedScreens nested;
-    nested.startOrDie(
-        { QStringLiteral("800x600+640+0"), QStringLiteral("640x480+0+0"), QStringLiteral("1024x768+1440+0") });
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        QCoreApplication::setOrganizationName(QStringLiteral("VornApp"));
-        QCoreApplication::setApplicationName(QStringLiteral("VornApp"));
-        TestPresentationScreen test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    return result;
+    return runWithWidgets(
+        argc, argv, [] { return static_cast<QObject*>(new TestPresentationScreen); }, NestedScreens::threeScreens());
 }
 
 #include "TestPresentationScreen.moc"

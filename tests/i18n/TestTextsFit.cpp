@@ -33,10 +33,15 @@
 #include "platform/DesktopNotices.h"
 #include "resources/VornResources.h"
 #include "support/SystemUtilities.h"
+#include "tests/testlib/NestedScreens.h"
 #include "ui/HomeConfigFrm.h"
 #include "ui/HomeInterfaceFrm.h"
 #include "ui/OperationTipsFrm.h"
 #include "updater/DownloadProgressFrm.h"
+
+#ifndef VORN_TEXTS_FIT_THREE_SCREENS
+#define VORN_TEXTS_FIT_THREE_SCREENS 0
+#endif
 
 Q_DECLARE_METATYPE(UiLanguage)
 
@@ -351,5 +356,20 @@ void TestTextsFit::desktopNotices()
     VERIFY_ALL_FIT();
 }
 
-QTEST_MAIN(TestTextsFit)
+int main(int argc, char** argv)
+{
+    // Built a second time for a desktop of three screens, where the settings page has the
+    // presentation screen's chooser too.
+    NestedScreens nested;
+    if (VORN_TEXTS_FIT_THREE_SCREENS)
+        nested.startOrDie(NestedScreens::threeScreens());
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        TestTextsFit test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    return result;
+}
+
 #include "TestTextsFit.moc"

@@ -24,6 +24,13 @@ public:
     // The tests' usual two screens: 800 x 600 and 640 x 480 to its right.
     static QStringList twoScreens() { return { QStringLiteral("800x600+0+0"), QStringLiteral("640x480+800+0") }; }
 
+    // Three screens with the primary in the middle: 640 x 480 left of the 800 x 600
+    // primary, and the largest, 1024 x 768, right of it.
+    static QStringList threeScreens()
+    {
+        return { QStringLiteral("800x600+640+0"), QStringLiteral("640x480+0+0"), QStringLiteral("1024x768+1440+0") };
+    }
+
     // Those screens, or the ones given; the log is xephyr.log in the working directory
     // (the test's home). Without a nested desktop the test program ends.
     void startOrDie(const QStringList& screens = twoScreens());

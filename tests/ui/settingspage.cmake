@@ -13,3 +13,6 @@ add_unit_test(NAME TestManuals SOURCES TestManuals.cpp LIBS vorn_manualtemplate)
 target_compile_definitions(TestManuals PRIVATE VORN_MANUALWRITER="$<TARGET_FILE:vorn_manualwriter>"
   VORN_MANUAL_SOURCE="${CMAKE_SOURCE_DIR}/resources/manuals/manual.html")
 add_dependencies(TestManuals vorn_manuals)
+# The presentation screen's chooser, on a nested desktop of three screens.
+add_unit_test(NAME TestScreenChooser SOURCES TestScreenChooser.cpp
+  LIBS vorn_widgettestmain vorn_ui vorn_settingspage_testsupport vorn_settings vorn_effects vorn_i18n GUI)
