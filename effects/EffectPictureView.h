@@ -18,7 +18,10 @@ struct EffectPictureView
 
     // Builds view, scene and item over the overlay; mouse events go to the overlay.
     void build(QWidget* overlay);
+    EffectPictureView() = default;
     ~EffectPictureView();
+    EffectPictureView(const EffectPictureView&) = delete;
+    EffectPictureView& operator=(const EffectPictureView&) = delete;
 
     // Scene rectangle and view geometry: the overlay's whole area.
     void fitTo(const QWidget* overlay);

@@ -16,6 +16,8 @@ public:
     // Null when udev cannot be reached.
     static std::unique_ptr<HidrawMonitor> open();
     ~HidrawMonitor();
+    HidrawMonitor(const HidrawMonitor&) = delete;
+    HidrawMonitor& operator=(const HidrawMonitor&) = delete;
 
     int fd() const;
 

@@ -17,8 +17,14 @@ constexpr int kMaxFrameDepth = 3;
 template <typename Reply>
 struct Owned
 {
-    Reply* reply;
+    explicit Owned(Reply* owned)
+        : reply(owned)
+    { }
     ~Owned() { std::free(reply); }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+
+    Reply* reply;
 };
 
 std::string hostName()

@@ -19,6 +19,8 @@ public:
     // Connects to the display in DISPLAY. Null without one.
     static std::unique_ptr<OwnWindowFocus> open();
     ~OwnWindowFocus();
+    OwnWindowFocus(const OwnWindowFocus&) = delete;
+    OwnWindowFocus& operator=(const OwnWindowFocus&) = delete;
 
     int fd() const;
     bool broken() const;
