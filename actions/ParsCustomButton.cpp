@@ -210,22 +210,28 @@ void ParsCustomButton::slotCtrl_Shift_Key(int vKey)
 
 void ParsCustomButton::slotApertureAdjustment(int direction)
 {
-    // Primary first, then its twin.
+    // Primary first, then its twin, then the twins of further screens.
+    PointerEffectFrm* primary = nullptr;
+    PointerEffectFrm* twin = nullptr;
     switch (ReadConfig::instance()->lightType()) {
     case DigitalLaser:
-        digitallaserFrm()->adjustAperture(direction);
-        digitallaserExtendFrm()->adjustAperture(direction);
+        primary = digitallaserFrm();
+        twin = digitallaserExtendFrm();
         break;
     case SpotLight:
-        spotLightFrm()->adjustAperture(direction);
-        spotlightExtendFrm()->adjustAperture(direction);
+        primary = spotLightFrm();
+        twin = spotlightExtendFrm();
         break;
     case MagnifyingGlass:
-        magnifyingGlassFrm()->adjustAperture(direction);
-        magnifyingGlassExtendFrm()->adjustAperture(direction);
+        primary = magnifyingGlassFrm();
+        twin = magnifyingGlassExtendFrm();
         break;
-    default: break;
+    default: return;
     }
+    primary->adjustAperture(direction);
+    twin->adjustAperture(direction);
+    for (PointerEffectFrm* extra : primary->extraTwins())
+        extra->adjustAperture(direction);
 }
 
 void ParsCustomButton::slotSysKeyBoardCode(int vKey)

@@ -20,6 +20,7 @@
 #include "effects/DrawCalloutLineFrm.h"
 #include "effects/MagnifyingGlassExtendFrm.h"
 #include "effects/MagnifyingGlassFrm.h"
+#include "effects/OverlayScreens.h"
 #include "effects/OverlaySize.h"
 #include "effects/SpotLightFrm.h"
 #include "effects/SpotlightExtendFrm.h"
@@ -130,18 +131,13 @@ void VornAppPrivate::initialize(VornApp* application)
     QObject::connect(hooks, &WinHook::sigKeyBoardCode, drawCalloutLineFrm, &DrawCalloutLineFrm::slotSysKeyBoardCode);
     QObject::connect(hooks, &WinHook::sigDbt_DevNodes, usbThread, &VornUSBThread::slotDbt_DevNodes);
     QObject::connect(hooks, &WinHook::sigWindowDeactivate, mainFrm, &VornMainFrm::slotWindowDeactivate);
-    QObject::connect(spotLightFrm, &SpotLightFrm::sigRunImageTool, spotlightExtendFrm,
-                     &SpotlightExtendFrm::slotRunImageTool);
-    QObject::connect(spotlightExtendFrm, &SpotlightExtendFrm::sigRunImageTool, spotLightFrm,
-                     &SpotLightFrm::slotRunImageTool);
-    QObject::connect(magnifyingGlassFrm, &MagnifyingGlassFrm::sigRunImageTool, magnifyingGlassExtendFrm,
-                     &MagnifyingGlassExtendFrm::slotRunImageTool);
-    QObject::connect(magnifyingGlassExtendFrm, &MagnifyingGlassExtendFrm::sigRunImageTool, magnifyingGlassFrm,
-                     &MagnifyingGlassFrm::slotRunImageTool);
-    QObject::connect(digitallaserFrm, &DigitallaserFrm::sigRunImageTool, digitallaserExtendFrm,
-                     &DigitallaserExtendFrm::slotRunImageTool);
-    QObject::connect(digitallaserExtendFrm, &DigitallaserExtendFrm::sigRunImageTool, digitallaserFrm,
-                     &DigitallaserFrm::slotRunImageTool);
+    linkTwin(spotLightFrm, spotlightExtendFrm);
+    linkTwin(magnifyingGlassFrm, magnifyingGlassExtendFrm);
+    linkTwin(digitallaserFrm, digitallaserExtendFrm);
+    // Every further screen gets its twins, made and dropped as the screens change.
+    overlayScreens =
+        new OverlayScreens({ digitallaserFrm, digitallaserExtendFrm, spotLightFrm, spotlightExtendFrm,
+                             magnifyingGlassFrm, magnifyingGlassExtendFrm, drawCalloutLineFrm, blankScreenFrm });
     QObject::connect(dispatcher, &ParsCustomButton::sigSysKeyBoardCodeText, mainFrm,
                      &VornMainFrm::slotSysKeyBoardCodeText);
     QObject::connect(deviceDataResolverEngine, &Decoder::sigMatchingTheReply, mainFrm,

@@ -3,6 +3,7 @@
 // The classes of the central objects, declared with their accessors.
 #include "app/Registry.h"
 
+class OverlayScreens;
 class VornApp;
 
 // The registry of central objects. They are created without a parent and live until
@@ -22,6 +23,8 @@ struct VornAppPrivate
     CommandEngine* commandEngine = nullptr;
     DeviceDataResolverEngine* deviceDataResolverEngine = nullptr;
     VornUSBThread* usbThread = nullptr;
+    // Not in the registry: only start-up reaches it.
+    OverlayScreens* overlayScreens = nullptr;
     VornApp* app = nullptr;
     bool isReady = false;
 

@@ -1,11 +1,12 @@
 // The effects end to end: the application itself on the virtual pen, on a composited
 // desktop of one screen, or (VORN_EFFECTS_TWO_SCREENS=1) of two screens side by side (a
 // nested server with its own compositing manager; with VORN_EFFECTS_SECOND_LEFT=1 the
-// second screen lies left of the primary, which then does not start at x = 0), and under a window manager with and
-// without a compositing manager. The pen's laser hold and release, its aperture and double
-// click, the blank key and the mark key's long press, each checked on the pixels the
-// audience sees over a striped desktop whose colour at every point is known; the desktop's
-// first window is the presentation, which keeps the focus and gets the keys throughout.
+// second screen lies left of the primary, which then does not start at x = 0; with
+// VORN_EFFECTS_THREE_SCREENS=1 the primary lies between two others, the right one lower
+// down), and under a window manager with and without a compositing manager. The pen's laser hold and release, its
+// aperture and double click, the blank key and the mark key's long press, each checked on the pixels the audience sees
+// over a striped desktop whose colour at every point is known; the desktop's first window is the presentation, which
+// keeps the focus and gets the keys throughout.
 
 #include <QApplication>
 #include <QCursor>
@@ -43,16 +44,22 @@
 #ifndef VORN_EFFECTS_SECOND_LEFT
 #define VORN_EFFECTS_SECOND_LEFT 0
 #endif
+#ifndef VORN_EFFECTS_THREE_SCREENS
+#define VORN_EFFECTS_THREE_SCREENS 0
+#endif
 
 namespace {
 
 constexpr bool kSecondLeft = VORN_EFFECTS_SECOND_LEFT;
+constexpr bool kThreeScreens = VORN_EFFECTS_THREE_SCREENS;
 constexpr bool kTwoScreens = VORN_EFFECTS_TWO_SCREENS || kSecondLeft;
+constexpr bool kNested = kTwoScreens || kThreeScreens;
 // The nested desktop: the first screen the server lists is the primary.
 const QRect kNestedPrimary(0, 0, 800, 600);
 const QRect kNestedSecond(800, 0, 640, 480);
 const QRect kLeftPrimary(640, 0, 800, 600);
 const QRect kLeftSecond(0, 0, 640, 480);
+const QRect kRightThird(1440, 60, 720, 540);
 
 QString screenArgument(const QRect& r)
 {
@@ -297,6 +304,12 @@ bool redNear(const Shot& shot, const QPoint& p)
 
 int lastScreen() { return screens().size() - 1; }
 
+const char* screenName(int screen) { return screen == 1 ? "second screen" : "third screen"; }
+
+// The blank screen and the annotation layer go to the presentation screen, which with three
+// screens and more is the user's choice: checked where that choice is.
+bool presentationScreenIsChosen() { return screens().size() > 2; }
+
 } // namespace
 
 class TestEffectsOnApp : public QObject
@@ -316,6 +329,8 @@ private slots:
     void apertureResizesTheSpotlight();
     void magnifierEnlargesTwice_data();
     void magnifierEnlargesTwice();
+    void lensAtAScreenEdge_data();
+    void lensAtAScreenEdge();
     void doubleClickCyclesTheEffects();
     void blankKeyCoversTheLastScreen();
     void markKeyOpensTheAnnotationLayer();
@@ -348,11 +363,13 @@ private:
 
 void TestEffectsOnApp::initTestCase()
 {
-    if (kTwoScreens) {
-        QCOMPARE(screens().size(), 2);
+    if (kNested) {
+        QCOMPARE(screens().size(), kThreeScreens ? 3 : 2);
         QCOMPARE(QGuiApplication::primaryScreen(), screens().at(0));
-        QCOMPARE(screens().at(0)->geometry(), kSecondLeft ? kLeftPrimary : kNestedPrimary);
-        QCOMPARE(screens().at(1)->geometry(), kSecondLeft ? kLeftSecond : kNestedSecond);
+        QCOMPARE(screens().at(0)->geometry(), kSecondLeft || kThreeScreens ? kLeftPrimary : kNestedPrimary);
+        QCOMPARE(screens().at(1)->geometry(), kSecondLeft || kThreeScreens ? kLeftSecond : kNestedSecond);
+        if (kThreeScreens)
+            QCOMPARE(screens().at(2)->geometry(), kRightThird);
         // The nested server has no compositing manager of its own.
         compositor.setProcessChannelMode(QProcess::ForwardedChannels);
         compositor.start(QStringLiteral("xcompmgr"), QStringList());
@@ -439,8 +456,8 @@ void TestEffectsOnApp::laserDotUnderThePointer_data()
     QTest::addColumn<bool>("keepShot");
     QTest::newRow("primary") << 0 << QPoint(300, 300) << true;
     QTest::newRow("primary, top left corner") << 0 << QPoint(3, 3) << false;
-    if (kTwoScreens)
-        QTest::newRow("second screen") << 1 << QPoint(320, 240) << true;
+    for (int screen = 1; screen < screens().size(); ++screen)
+        QTest::newRow(screenName(screen)) << screen << QPoint(320, 240) << true;
 }
 
 void TestEffectsOnApp::laserDotUnderThePointer()
@@ -471,9 +488,9 @@ void TestEffectsOnApp::spotlightWhileHeld_data()
     QTest::addColumn<bool>("wholePress"); // `vornpen press laser --hold 2000` as one command
     QTest::newRow("primary") << 0 << false;
     QTest::newRow("primary, one held press") << 0 << true;
-    if (kTwoScreens) {
-        QTest::newRow("second screen") << 1 << false;
-        QTest::newRow("second screen, one held press") << 1 << true;
+    for (int screen = 1; screen < screens().size(); ++screen) {
+        QTest::newRow(screenName(screen)) << screen << false;
+        QTest::addRow("%s, one held press", screenName(screen)) << screen << true;
     }
 }
 
@@ -552,8 +569,8 @@ void TestEffectsOnApp::magnifierEnlargesTwice_data()
 {
     QTest::addColumn<int>("screen");
     QTest::newRow("primary") << 0;
-    if (kTwoScreens)
-        QTest::newRow("second screen") << 1;
+    for (int screen = 1; screen < screens().size(); ++screen)
+        QTest::newRow(screenName(screen)) << screen;
 }
 
 void TestEffectsOnApp::magnifierEnlargesTwice()
@@ -573,6 +590,58 @@ void TestEffectsOnApp::magnifierEnlargesTwice()
     QTRY_VERIFY2((fault = clearFault(Shot::take())).isEmpty(), qPrintable(fault));
 }
 
+void TestEffectsOnApp::lensAtAScreenEdge_data()
+{
+    QTest::addColumn<int>("screen");    // the pointer's
+    QTest::addColumn<int>("neighbour"); // the screen across the edge
+    for (int other = 1; other < screens().size(); ++other) {
+        QTest::addRow("primary, edge to the %s", screenName(other)) << 0 << other;
+        QTest::addRow("%s, edge to the primary", screenName(other)) << other << 0;
+    }
+}
+
+// The lens a few pixels from the edge to a neighbouring screen enlarges its own screen, up
+// to the edge; the neighbour shows its desktop right from the edge on, no piece of the lens
+// and nothing covering it.
+void TestEffectsOnApp::lensAtAScreenEdge()
+{
+    if (screens().size() < 2)
+        QSKIP("one screen");
+    QFETCH(int, screen);
+    QFETCH(int, neighbour);
+    const QRect own = screens().at(screen)->geometry();
+    const bool edgeRight = screens().at(neighbour)->geometry().left() > own.left();
+    const int dir = edgeRight ? 1 : -1;
+    // In the middle of a light stripe, 35 or 25 pixels from the edge.
+    const QPoint p(edgeRight ? own.right() - 34 : own.left() + 25, 250);
+    QCOMPARE(screenOf(p), screen);
+    QCOMPARE(screenOf(p + QPoint(45 * dir, 0)), neighbour);
+    // Switched on in the screen's middle and then moved there, the lens following: the
+    // nested server keeps the pointer within the size of the screen where its picture last
+    // changed (a Xinerama server's fault, real desktops have one X screen).
+    QVERIFY(movePointer(own.center()));
+    select(MagnifyingGlass);
+    QVERIFY(laserDown());
+    QTRY_VERIFY(!near(Shot::take().at(own.center() + QPoint(20, 0)), Shot().desktopAt(own.center() + QPoint(20, 0))));
+    QVERIFY(movePointer(p));
+    const auto fault = [&](const Shot& shot) {
+        QList<QPair<QPoint, QColor>> samples;
+        for (int d : { 0, 20, -20, -40 })
+            samples.append({ p + QPoint(d * dir, 0), shot.desktopAt(p + QPoint(d / 2 * dir, 0)) });
+        for (int d : { 45, 70, 120 })
+            samples.append({ p + QPoint(d * dir, 0), shot.desktopAt(p + QPoint(d * dir, 0)) });
+        return check(shot, samples);
+    };
+    QString why;
+    QTRY_VERIFY2((why = fault(Shot::take())).isEmpty(), qPrintable(why));
+    // The lens itself: 20 px toward the edge the bare desktop is light, the lens dark.
+    const QPoint towardEdge = p + QPoint(20 * dir, 0);
+    QVERIFY(!near(Shot::take().at(towardEdge), Shot().desktopAt(towardEdge)));
+    Shot::take().save(QStringLiteral("effect-lens-edge-screen%1-to-%2.png").arg(screen).arg(neighbour));
+    QVERIFY(laserUp());
+    QTRY_VERIFY2((why = clearFault(Shot::take())).isEmpty(), qPrintable(why));
+}
+
 void TestEffectsOnApp::doubleClickCyclesTheEffects()
 {
     const QPoint p = onScreen(lastScreen(), QPoint(205, 240));
@@ -590,6 +659,8 @@ void TestEffectsOnApp::doubleClickCyclesTheEffects()
 
 void TestEffectsOnApp::blankKeyCoversTheLastScreen()
 {
+    if (presentationScreenIsChosen())
+        QSKIP("the presentation screen is chosen");
     // The black covers the second screen when there is one, else the only one.
     const QRect covered = screens().at(lastScreen())->geometry();
     auto fault = [&covered](const Shot& shot, bool black) {
@@ -608,6 +679,8 @@ void TestEffectsOnApp::blankKeyCoversTheLastScreen()
 
 void TestEffectsOnApp::markKeyOpensTheAnnotationLayer()
 {
+    if (presentationScreenIsChosen())
+        QSKIP("the presentation screen is chosen");
     const QRect layer = screens().at(lastScreen())->geometry();
     QVERIFY(placePointer(onScreen(0, QPoint(100, 100))));
     QVERIFY(penCommand(QStringLiteral("press mark --hold 1500")));
@@ -644,6 +717,8 @@ void TestEffectsOnApp::presentationKeepsFocusAndKeys_data()
     QTest::newRow("laser") << int(DigitalLaser);
     QTest::newRow("spotlight") << int(SpotLight);
     QTest::newRow("magnifier") << int(MagnifyingGlass);
+    if (presentationScreenIsChosen())
+        return;
     QTest::newRow("blank screen") << -1;
     QTest::newRow("annotation layer") << -2;
 }
@@ -711,6 +786,8 @@ void TestEffectsOnApp::presentationKeepsFocusAndKeys()
 // The nested desktop's screens, the primary first; none: the test's own display.
 QStringList nestedScreens()
 {
+    if (kThreeScreens)
+        return { screenArgument(kLeftPrimary), screenArgument(kLeftSecond), screenArgument(kRightThird) };
     if (kSecondLeft)
         return { screenArgument(kLeftPrimary), screenArgument(kLeftSecond) };
     if (kTwoScreens)
