@@ -13,6 +13,12 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VORN_ENLARGE_AVX2 1
+#endif
 
 namespace {
 
@@ -100,6 +106,9 @@ QImage readableSource(const QImage& source)
 // Scaling a lens is the magnifier's work on every pointer move; above this many pixels it
 // is shared out among threads.
 constexpr qint64 kPixelsPerStripe = 8192;
+// Computed here a pixel costs a thirtieth of that: the largest lens takes a few
+// milliseconds on one thread, and every stripe handed to another costs a wake-up.
+constexpr qint64 kEnlargedPerStripe = 262144;
 
 // Threads of our own, so that a busy global pool never holds up a scaling; with the
 // calling thread, which takes a stripe too, one per core.
@@ -113,6 +122,8 @@ QThreadPool& stripePool() { return bicubicThreads(); }
 // A stripe goes before any other work queued on the scaler's threads: its caller waits.
 constexpr int kStripePriority = 100;
 
+struct Enlargement;
+
 // One scaling, shared by its stripes. Nothing in it changes while they run.
 struct Job
 {
@@ -124,12 +135,220 @@ struct Job
     QPoint outOffset;         // where inside's corner lies in out
     pixman_transform_t transform;
     QVector<pixman_fixed_t> params;
+    const Enlargement* enlargement = nullptr; // set: computed here, not by pixman
 };
+
+// An enlargement of an opaque picture is computed here rather than by pixman, whose
+// general convolution evaluates every weight of every tap afresh for each pixel (some 900
+// instructions a pixel). The arithmetic is pixman's, step for step, so the pixels are the
+// same: the sample's 16.16 position as the transform gives it, moved to the middle of its
+// phase; four taps from 1.5 pixels before it, edge pixels extended; each tap's weight the
+// product of the two axes' 16.16 weights, rounded to 16.16; the sums rounded, clamped.
+constexpr int kTaps = 4;
+
+// Where the target pixels [from, from + count) of one axis sample the source.
+struct EnlargeAxis
+{
+    std::vector<int> first; // the first of the four source pixels read, before extending the edges
+    std::vector<int> phase; // its phase, 0..255
+};
+
+EnlargeAxis enlargeAxis(pixman_fixed_t step, int from, int count)
+{
+    // As pixman transforms a pixel centre: the half of the fractional step rounded up.
+    const qint64 centre = (qint64(step) + 1) / 2 + kHalfPhase;
+    constexpr int shift = 16 - kPhaseBits;
+    constexpr int reach = ((kTaps << 16) - pixman_fixed_1) >> 1;
+    EnlargeAxis axis;
+    axis.first.resize(count);
+    axis.phase.resize(count);
+    for (int i = 0; i < count; ++i) {
+        // Inside 32 bits: an enlarging step is at most one and a side at most bicubicMaxSide.
+        const auto v = pixman_fixed_t(qint64(step) * (from + i) + centre);
+        const pixman_fixed_t middle = pixman_fixed_t((unsigned(v) >> shift) << shift) + ((1 << shift) >> 1);
+        axis.phase[i] = (middle & 0xffff) >> shift;
+        axis.first[i] = (middle - pixman_fixed_e - reach) >> 16;
+    }
+    return axis;
+}
+
+struct Enlargement
+{
+    EnlargeAxis x;                            // for the columns of job.inside
+    EnlargeAxis y;                            // for its rows
+    std::vector<int> phaseSlot;               // per column: its phase's place in phasesX
+    std::vector<int> phasesX;                 // the distinct phases of the columns
+    const pixman_fixed_t* weightsX = nullptr; // kTaps weights per phase, as in job.params
+    const pixman_fixed_t* weightsY = nullptr;
+};
+
+// The 4 x 4 weights of one phase pair, as pixman rounds their products.
+void tapWeights(const pixman_fixed_t* wx, const pixman_fixed_t* wy, int32_t* out)
+{
+    for (int t = 0; t < kTaps; ++t)
+        for (int s = 0; s < kTaps; ++s)
+            out[t * kTaps + s] = int32_t((qint64(wx[s]) * wy[t] + 0x8000) >> 16);
+}
+
+uint32_t clampedChannel(int32_t total, int shift)
+{
+    return uint32_t(std::clamp((total + 0x8000) >> 16, 0, 0xff)) << shift;
+}
+
+// The rows' four source lines, edges extended.
+void tapLines(const QImage& from, int first, const uchar** lines)
+{
+    for (int t = 0; t < kTaps; ++t)
+        lines[t] = from.constScanLine(std::clamp(first + t, 0, from.height() - 1));
+}
+
+// The four source pixels of a column in one line, edges extended.
+void tapPixels(const uint32_t* line, int first, int width, uint32_t* out)
+{
+    for (int s = 0; s < kTaps; ++s)
+        out[s] = line[std::clamp(first + s, 0, width - 1)];
+}
+
+void enlargeRowsPlain(const Job& job, int firstRow, int count)
+{
+    const Enlargement& e = *job.enlargement;
+    const int width = job.from.width();
+    const int columns = job.inside.width();
+    std::vector<int32_t> weights(e.phasesX.size() * kTaps * kTaps);
+    for (int j = firstRow; j < firstRow + count; ++j) {
+        const pixman_fixed_t* wy = e.weightsY + e.y.phase[j] * kTaps;
+        for (size_t k = 0; k < e.phasesX.size(); ++k)
+            tapWeights(e.weightsX + e.phasesX[k] * kTaps, wy, &weights[k * kTaps * kTaps]);
+        const uchar* lines[kTaps];
+        tapLines(job.from, e.y.first[j], lines);
+        auto* out = reinterpret_cast<uint32_t*>(job.outBits + qsizetype(job.outOffset.y() + j) * job.out.bytesPerLine())
+            + job.outOffset.x();
+        for (int i = 0; i < columns; ++i) {
+            const int32_t* f = &weights[size_t(e.phaseSlot[i]) * kTaps * kTaps];
+            int32_t r = 0;
+            int32_t g = 0;
+            int32_t b = 0;
+            for (int t = 0; t < kTaps; ++t) {
+                uint32_t p[kTaps];
+                tapPixels(reinterpret_cast<const uint32_t*>(lines[t]), e.x.first[i], width, p);
+                for (int s = 0; s < kTaps; ++s) {
+                    r += int32_t(qRed(p[s])) * f[t * kTaps + s];
+                    g += int32_t(qGreen(p[s])) * f[t * kTaps + s];
+                    b += int32_t(qBlue(p[s])) * f[t * kTaps + s];
+                }
+            }
+            out[i] = 0xff000000u | clampedChannel(r, 16) | clampedChannel(g, 8) | clampedChannel(b, 0);
+        }
+    }
+}
+
+#ifdef VORN_ENLARGE_AVX2
+// Two pixels' channels of one line, times their two taps' weights.
+__attribute__((target("avx2"))) inline __m256i linePart(const uint32_t* p, const __m256i* f)
+{
+    const __m256i pixels = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+    return _mm256_mullo_epi32(pixels, _mm256_load_si256(f));
+}
+
+// One target pixel from its four lines' four source pixels each.
+__attribute__((target("avx2"))) inline uint32_t enlargedPixel(const uint32_t* l0, const uint32_t* l1,
+                                                              const uint32_t* l2, const uint32_t* l3, const __m256i* f)
+{
+    const __m256i a = _mm256_add_epi32(linePart(l0, f), linePart(l0 + 2, f + 1));
+    const __m256i b = _mm256_add_epi32(linePart(l1, f + 2), linePart(l1 + 2, f + 3));
+    const __m256i c = _mm256_add_epi32(linePart(l2, f + 4), linePart(l2 + 2, f + 5));
+    const __m256i d = _mm256_add_epi32(linePart(l3, f + 6), linePart(l3 + 2, f + 7));
+    const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(a, b), _mm256_add_epi32(c, d));
+    __m128i total = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+    total = _mm_srai_epi32(_mm_add_epi32(total, _mm_set1_epi32(0x8000)), 16);
+    total = _mm_packus_epi16(_mm_packs_epi32(total, total), total);
+    return 0xff000000u | uint32_t(_mm_cvtsi128_si32(total));
+}
+
+// The same sums, a pixel's four channels at a time in 32-bit lanes: for each of the four
+// lines, two pixels' channels times their two weights per instruction.
+__attribute__((target("avx2"))) void enlargeRowsAvx2(const Job& job, int firstRow, int count)
+{
+    const Enlargement& e = *job.enlargement;
+    const int width = job.from.width();
+    const int columns = job.inside.width();
+    // Per phase of the row's columns and per line: [w0 x4, w1 x4] and [w2 x4, w3 x4].
+    struct alignas(32) Lanes
+    {
+        int32_t lane[8];
+    };
+    std::vector<Lanes> weights(e.phasesX.size() * kTaps * 2);
+    const __m256i spread0 = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    const __m256i spread1 = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+    // The columns whose four taps all lie inside the source: the first increases with
+    // the column, so they are one run between the edges.
+    const int* firsts = e.x.first.data();
+    const int* slot = e.phaseSlot.data();
+    const int insideFrom = int(std::find_if(firsts, firsts + columns, [](int f) { return f >= 0; }) - firsts);
+    const int insideTo =
+        int(std::find_if(firsts + insideFrom, firsts + columns, [&](int f) { return f + kTaps > width; }) - firsts);
+    for (int j = firstRow; j < firstRow + count; ++j) {
+        const pixman_fixed_t* wy = e.weightsY + e.y.phase[j] * kTaps;
+        for (size_t k = 0; k < e.phasesX.size(); ++k) {
+            alignas(32) int32_t f[kTaps * kTaps];
+            tapWeights(e.weightsX + e.phasesX[k] * kTaps, wy, f);
+            for (int t = 0; t < kTaps; ++t) {
+                const __m256i line =
+                    _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(f + t * kTaps)));
+                auto* to = reinterpret_cast<__m256i*>(&weights[(k * kTaps + t) * 2]);
+                _mm256_store_si256(to, _mm256_permutevar8x32_epi32(line, spread0));
+                _mm256_store_si256(to + 1, _mm256_permutevar8x32_epi32(line, spread1));
+            }
+        }
+        const uchar* lines[kTaps];
+        tapLines(job.from, e.y.first[j], lines);
+        const auto* l0 = reinterpret_cast<const uint32_t*>(lines[0]);
+        const auto* l1 = reinterpret_cast<const uint32_t*>(lines[1]);
+        const auto* l2 = reinterpret_cast<const uint32_t*>(lines[2]);
+        const auto* l3 = reinterpret_cast<const uint32_t*>(lines[3]);
+        const auto* rowWeights = reinterpret_cast<const __m256i*>(weights.data());
+        auto* out = reinterpret_cast<uint32_t*>(job.outBits + qsizetype(job.outOffset.y() + j) * job.out.bytesPerLine())
+            + job.outOffset.x();
+        const auto edge = [&](int i) {
+            uint32_t extended[kTaps * kTaps];
+            for (int t = 0; t < kTaps; ++t)
+                tapPixels(reinterpret_cast<const uint32_t*>(lines[t]), firsts[i], width, extended + t * kTaps);
+            out[i] =
+                enlargedPixel(extended, extended + 4, extended + 8, extended + 12, rowWeights + slot[i] * kTaps * 2);
+        };
+        for (int i = 0; i < insideFrom; ++i)
+            edge(i);
+        for (int i = insideFrom; i < insideTo; ++i) {
+            const int first = firsts[i];
+            out[i] = enlargedPixel(l0 + first, l1 + first, l2 + first, l3 + first, rowWeights + slot[i] * kTaps * 2);
+        }
+        for (int i = std::max(insideFrom, insideTo); i < columns; ++i)
+            edge(i);
+    }
+}
+#endif
+
+void enlargeRows(const Job& job, int first, int count)
+{
+#ifdef VORN_ENLARGE_AVX2
+    // VORN_SCALER_PLAIN=1 checks the plain kernel on a processor with AVX2.
+    static const bool avx2 = __builtin_cpu_supports("avx2") && !qEnvironmentVariableIsSet("VORN_SCALER_PLAIN");
+    if (avx2) {
+        enlargeRowsAvx2(job, first, count);
+        return;
+    }
+#endif
+    enlargeRowsPlain(job, first, count);
+}
 
 // Computes rows [first, first + count) of job.inside into job.out. pixman images keep
 // state they update on use, so every stripe wraps the shared pixels in images of its own.
 bool compositeRows(const Job& job, int first, int count)
 {
+    if (job.enlargement) {
+        enlargeRows(job, first, count);
+        return true;
+    }
     // pixman only reads the source; constBits() keeps a shared image from detaching.
     pixman_image_t* src = pixman_image_create_bits_no_clear(
         job.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, job.from.width(), job.from.height(),
@@ -160,9 +379,10 @@ bool compositeRows(const Job& job, int first, int count)
 QImage runJob(Job& job, bool threaded)
 {
     const qint64 pixels = qint64(job.inside.width()) * job.inside.height();
+    const qint64 perStripe = job.enlargement ? kEnlargedPerStripe : kPixelsPerStripe;
     const int stripes = !threaded
         ? 1
-        : int(std::clamp<qint64>(pixels / kPixelsPerStripe, 1,
+        : int(std::clamp<qint64>(pixels / perStripe, 1,
                                  std::min(job.inside.height(), stripePool().maxThreadCount() + 1)));
     std::atomic<bool> ok { true };
     QSemaphore finished;
@@ -214,7 +434,9 @@ QThreadPool& bicubicThreads()
     return pool;
 }
 
-QImage bicubicScaled(const QImage& source, const QSize& target, const QRect& part)
+namespace {
+
+QImage scaled(const QImage& source, const QSize& target, const QRect& part, bool ownEnlargement)
 {
     if (source.isNull() || target.isEmpty() || part.isEmpty() || !addressable(source.size()) || !addressable(target)
         || !addressable(part.size()))
@@ -234,7 +456,38 @@ QImage bicubicScaled(const QImage& source, const QSize& target, const QRect& par
     job.transform.matrix[0][2] = kHalfPhase;
     job.transform.matrix[1][2] = kHalfPhase;
     job.params = convolutionParams(scaleX, scaleY);
+    Enlargement enlargement;
+    if (ownEnlargement && job.opaque && scaleX <= 1.0 && scaleY <= 1.0) {
+        // Enlarging, an axis's kernel has 4 taps: pixman's tables for the weights serve.
+        enlargement.x = enlargeAxis(job.transform.matrix[0][0], job.inside.x(), job.inside.width());
+        enlargement.y = enlargeAxis(job.transform.matrix[1][1], job.inside.y(), job.inside.height());
+        int placeOf[1 << kPhaseBits];
+        std::fill(std::begin(placeOf), std::end(placeOf), -1);
+        enlargement.phaseSlot.reserve(enlargement.x.phase.size());
+        for (int phase : enlargement.x.phase) {
+            if (placeOf[phase] < 0) {
+                placeOf[phase] = int(enlargement.phasesX.size());
+                enlargement.phasesX.push_back(phase);
+            }
+            enlargement.phaseSlot.push_back(placeOf[phase]);
+        }
+        enlargement.weightsX = job.params.constData() + 4;
+        enlargement.weightsY = enlargement.weightsX + (kTaps << kPhaseBits);
+        job.enlargement = &enlargement;
+    }
     return runJob(job, true);
+}
+
+} // namespace
+
+QImage bicubicScaled(const QImage& source, const QSize& target, const QRect& part)
+{
+    return scaled(source, target, part, true);
+}
+
+QImage bicubicScaledByPixman(const QImage& source, const QSize& target, const QRect& part)
+{
+    return scaled(source, target, part, false);
 }
 
 BicubicAxis bicubicAxis(int sourceLength, int targetLength, int first, int count)

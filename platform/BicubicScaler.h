@@ -26,7 +26,13 @@ QThreadPool& bicubicThreads();
 // outside the target. Edge pixels extend outwards: the borders are not faded.
 // A null source, an empty target or part, or a side above kBicubicMaxSide gives a null
 // image. Only reads `source`, so a no-copy view on a piece of a larger image serves.
+// An opaque source enlarged along both axes is computed by a kernel of our own (with AVX2
+// where the processor has it), in pixman's own arithmetic: the same pixels at some
+// thirty times less work than pixman's general convolution.
 QImage bicubicScaled(const QImage& source, const QSize& target, const QRect& part);
+// The same by pixman's general convolution in every case: what the kernel of our own is
+// checked against.
+QImage bicubicScaledByPixman(const QImage& source, const QSize& target, const QRect& part);
 
 // Where bicubicScaled() samples the source along one axis when a source of
 // `sourceLength` pixels is stretched over `targetLength` (at least as many: enlarging):

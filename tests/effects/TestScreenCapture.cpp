@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include "effects/ScreenCapture.h"
+#include "platform/BicubicScaler.h"
 #include "tests/testlib/NestedScreens.h"
 #include "tests/testlib/WidgetTestMain.h"
 
@@ -252,6 +253,8 @@ private slots:
     void scaledSizes();
     void matchesReference_data();
     void matchesReference();
+    void enlargementMatchesPixman_data();
+    void enlargementMatchesPixman();
     void stepEdgeOvershoots_data();
     void stepEdgeOvershoots();
     void passesThroughSourcePixels_data();
@@ -521,6 +524,47 @@ void TestScreenCapture::matchesReference()
     QCOMPARE(ours.size(), reference.size());
     const int difference = maxChannelDifference(ours, reference);
     QVERIFY2(difference <= 1, qPrintable(QString::number(difference)));
+}
+
+void TestScreenCapture::enlargementMatchesPixman_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("target");
+    QTest::addColumn<QRect>("part");
+    // Whole enlargements (every edge extended), the middles lenses cut, parts reaching
+    // beyond the target, unequal axes, drifting fixed-point steps, and a picture too small
+    // for the four taps.
+    QTest::newRow("x 2 whole") << QSize(40, 30) << QSize(80, 60) << QRect(0, 0, 80, 60);
+    QTest::newRow("x 3 whole") << QSize(41, 29) << QSize(123, 87) << QRect(0, 0, 123, 87);
+    QTest::newRow("x 1 whole") << QSize(33, 17) << QSize(33, 17) << QRect(0, 0, 33, 17);
+    QTest::newRow("x 2.1 middle") << QSize(200, 200) << QSize(420, 420) << QRect(110, 110, 200, 200);
+    QTest::newRow("x 3 middle of 800") << QSize(800, 800) << QSize(2400, 2400) << QRect(800, 800, 800, 800);
+    QTest::newRow("x 1.5 and x 4") << QSize(60, 20) << QSize(90, 80) << QRect(0, 0, 90, 80);
+    QTest::newRow("part beyond the target") << QSize(30, 30) << QSize(75, 75) << QRect(50, -10, 40, 100);
+    QTest::newRow("one pixel") << QSize(1, 1) << QSize(5, 7) << QRect(0, 0, 5, 7);
+    QTest::newRow("two by three") << QSize(2, 3) << QSize(9, 11) << QRect(0, 0, 9, 11);
+    QTest::newRow("x 7.3 corner") << QSize(50, 50) << QSize(365, 365) << QRect(300, 0, 65, 65);
+}
+
+// The enlargement of an opaque picture is computed by a kernel of our own: pixel for
+// pixel what pixman's general convolution gives, channels clamped at 0 and 255 included.
+void TestScreenCapture::enlargementMatchesPixman()
+{
+    QFETCH(QSize, size);
+    QFETCH(QSize, target);
+    QFETCH(QRect, part);
+    const QImage source = texture(size);
+    const QImage ours = bicubicScaled(source, target, part);
+    const QImage pixman = bicubicScaledByPixman(source, target, part);
+    QCOMPARE(ours.size(), part.size());
+    QCOMPARE(ours, pixman);
+    // A view on a piece of a larger picture, as the lens reads it, gives the same.
+    QImage larger(size + QSize(8, 6), QImage::Format_RGB32);
+    larger.fill(Qt::red);
+    QPainter(&larger).drawImage(3, 2, source);
+    const QImage view(larger.constScanLine(2) + 3 * 4, size.width(), size.height(), larger.bytesPerLine(),
+                      QImage::Format_RGB32);
+    QCOMPARE(bicubicScaled(view, target, part), pixman);
 }
 
 void TestScreenCapture::stepEdgeOvershoots_data()
