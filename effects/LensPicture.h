@@ -5,6 +5,7 @@
 #include <memory>
 
 class LensTiles;
+struct LensShape;
 class QPoint;
 
 // The magnifier's lens, apart from its windows so that it can be measured and checked
@@ -34,11 +35,16 @@ public:
     LensPictureCache& operator=(const LensPictureCache&) = delete;
 
     QImage picture(const QImage& desktop, const QPoint& global, int size, double zoom, bool cursor);
-    // Drops the tiles (and the desktop picture they hold).
+    // Drops the tiles (and the desktop picture they hold) and the pictures kept for reuse.
     void clear();
     // The tiles for the last call, when it could use any (tests and benchmarks).
     LensTiles* tiles() const { return current.get(); }
 
 private:
     std::unique_ptr<LensTiles> current;
+    // Written over by the next lens rather than allocated afresh on every move.
+    QImage spareCrop;
+    QImage canvases[2];
+    int turn = 0;
+    std::unique_ptr<LensShape> shape; // of the last lens's size
 };

@@ -110,7 +110,7 @@ QPixmap scaleImage(const QPixmap& image, double factor)
     return QPixmap::fromImage(scaleImage(image.toImage(), factor));
 }
 
-QImage scaleImagePart(const QImage& image, double factor, const QRect& part)
+QImage scaleImagePart(const QImage& image, double factor, const QRect& part, QImage&& reuse, const BicubicRows* rows)
 {
-    return bicubicScaled(image, scaledSize(image.size(), factor), part);
+    return bicubicScaled(image, scaledSize(image.size(), factor), part, std::move(reuse), rows);
 }

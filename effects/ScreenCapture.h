@@ -6,6 +6,7 @@
 #include <QString>
 
 class QImage;
+struct BicubicRows;
 class QRect;
 class QScreen;
 class QSize;
@@ -69,4 +70,6 @@ QImage scaleImage(const QImage& image, double factor);
 // Only the region `part` of scaleImage(image, factor), computed alone: what a lens crops
 // from the enlarged piece costs the crop's pixels, not the whole enlargement's. Pixels of
 // part beyond the scaled image are white.
-QImage scaleImagePart(const QImage& image, double factor, const QRect& part);
+// `reuse` and `rows`: see bicubicScaled().
+QImage scaleImagePart(const QImage& image, double factor, const QRect& part, QImage&& reuse = QImage(),
+                      const BicubicRows* rows = nullptr);

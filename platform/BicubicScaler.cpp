@@ -180,7 +180,22 @@ struct Enlargement
     std::vector<int> phasesX;                 // the distinct phases of the columns
     const pixman_fixed_t* weightsX = nullptr; // kTaps weights per phase, as in job.params
     const pixman_fixed_t* weightsY = nullptr;
+    const BicubicRows* rows = nullptr; // when set, only these columns of each row
 };
+
+// The columns [from, to) of the job's row j to compute.
+void rowColumns(const Job& job, int j, int& from, int& to)
+{
+    const int columns = job.inside.width();
+    const BicubicRows* rows = job.enlargement->rows;
+    from = 0;
+    to = columns;
+    const int row = j + job.outOffset.y();
+    if (rows && row < rows->from.size() && row < rows->to.size()) {
+        from = std::clamp(rows->from[row] - job.outOffset.x(), 0, columns);
+        to = std::clamp(rows->to[row] - job.outOffset.x(), from, columns);
+    }
+}
 
 // The 4 x 4 weights of one phase pair, as pixman rounds their products.
 void tapWeights(const pixman_fixed_t* wx, const pixman_fixed_t* wy, int32_t* out)
@@ -223,7 +238,10 @@ void enlargeRowsPlain(const Job& job, int firstRow, int count)
         tapLines(job.from, e.y.first[j], lines);
         auto* out = reinterpret_cast<uint32_t*>(job.outBits + qsizetype(job.outOffset.y() + j) * job.out.bytesPerLine())
             + job.outOffset.x();
-        for (int i = 0; i < columns; ++i) {
+        int from = 0;
+        int to = columns;
+        rowColumns(job, j, from, to);
+        for (int i = from; i < to; ++i) {
             const int32_t* f = &weights[size_t(e.phaseSlot[i]) * kTaps * kTaps];
             int32_t r = 0;
             int32_t g = 0;
@@ -316,13 +334,16 @@ __attribute__((target("avx2"))) void enlargeRowsAvx2(const Job& job, int firstRo
             out[i] =
                 enlargedPixel(extended, extended + 4, extended + 8, extended + 12, rowWeights + slot[i] * kTaps * 2);
         };
-        for (int i = 0; i < insideFrom; ++i)
+        int from = 0;
+        int to = columns;
+        rowColumns(job, j, from, to);
+        for (int i = from; i < std::min(insideFrom, to); ++i)
             edge(i);
-        for (int i = insideFrom; i < insideTo; ++i) {
+        for (int i = std::max(from, insideFrom); i < std::min(to, insideTo); ++i) {
             const int first = firsts[i];
             out[i] = enlargedPixel(l0 + first, l1 + first, l2 + first, l3 + first, rowWeights + slot[i] * kTaps * 2);
         }
-        for (int i = std::max(insideFrom, insideTo); i < columns; ++i)
+        for (int i = std::max({ from, insideFrom, insideTo }); i < to; ++i)
             edge(i);
     }
 }
@@ -405,11 +426,16 @@ QImage runJob(Job& job, bool threaded)
 }
 
 // Makes the job's source and output; false when either cannot be made.
-bool prepareJob(Job& job, const QImage& source, const QRect& part, const QRect& targetRect)
+// `reuse`, when of part's size and format and not shared, is written over instead of
+// allocating another (a lens's megabytes would otherwise be mapped afresh every move).
+bool prepareJob(Job& job, const QImage& source, const QRect& part, const QRect& targetRect, QImage&& reuse = QImage())
 {
     job.from = readableSource(source);
     job.opaque = job.from.format() == QImage::Format_RGB32;
-    job.out = QImage(part.size(), QImage::Format_RGB32);
+    if (reuse.size() == part.size() && reuse.format() == QImage::Format_RGB32 && reuse.isDetached())
+        job.out = std::move(reuse);
+    else
+        job.out = QImage(part.size(), QImage::Format_RGB32);
     if (job.from.isNull() || job.out.isNull())
         return false;
     job.outBits = job.out.bits();
@@ -436,13 +462,14 @@ QThreadPool& bicubicThreads()
 
 namespace {
 
-QImage scaled(const QImage& source, const QSize& target, const QRect& part, bool ownEnlargement)
+QImage scaled(const QImage& source, const QSize& target, const QRect& part, bool ownEnlargement, QImage&& reuse,
+              const BicubicRows* rows)
 {
     if (source.isNull() || target.isEmpty() || part.isEmpty() || !addressable(source.size()) || !addressable(target)
         || !addressable(part.size()))
         return QImage();
     Job job;
-    if (!prepareJob(job, source, part, QRect(QPoint(0, 0), target)))
+    if (!prepareJob(job, source, part, QRect(QPoint(0, 0), target), std::move(reuse)))
         return QImage();
     if (job.inside.isEmpty())
         return job.out;
@@ -473,6 +500,7 @@ QImage scaled(const QImage& source, const QSize& target, const QRect& part, bool
         }
         enlargement.weightsX = job.params.constData() + 4;
         enlargement.weightsY = enlargement.weightsX + (kTaps << kPhaseBits);
+        enlargement.rows = rows;
         job.enlargement = &enlargement;
     }
     return runJob(job, true);
@@ -480,14 +508,15 @@ QImage scaled(const QImage& source, const QSize& target, const QRect& part, bool
 
 } // namespace
 
-QImage bicubicScaled(const QImage& source, const QSize& target, const QRect& part)
+QImage bicubicScaled(const QImage& source, const QSize& target, const QRect& part, QImage&& reuse,
+                     const BicubicRows* rows)
 {
-    return scaled(source, target, part, true);
+    return scaled(source, target, part, true, std::move(reuse), rows);
 }
 
 QImage bicubicScaledByPixman(const QImage& source, const QSize& target, const QRect& part)
 {
-    return scaled(source, target, part, false);
+    return scaled(source, target, part, false, QImage(), nullptr);
 }
 
 BicubicAxis bicubicAxis(int sourceLength, int targetLength, int first, int count)

@@ -29,7 +29,18 @@ QThreadPool& bicubicThreads();
 // An opaque source enlarged along both axes is computed by a kernel of our own (with AVX2
 // where the processor has it), in pixman's own arithmetic: the same pixels at some
 // thirty times less work than pixman's general convolution.
-QImage bicubicScaled(const QImage& source, const QSize& target, const QRect& part);
+// `reuse`, when of part's size, RGB32 and not shared, receives the result instead of a
+// new image. `rows`, when set, names for each row of part the columns [from, to) that are
+// needed: an enlargement computed by our own kernel leaves the others as they were (in a
+// new image, undefined; white when part reaches beyond the target); pixman computes them
+// all.
+struct BicubicRows
+{
+    QVector<int> from;
+    QVector<int> to;
+};
+QImage bicubicScaled(const QImage& source, const QSize& target, const QRect& part, QImage&& reuse = QImage(),
+                     const BicubicRows* rows = nullptr);
 // The same by pixman's general convolution in every case: what the kernel of our own is
 // checked against.
 QImage bicubicScaledByPixman(const QImage& source, const QSize& target, const QRect& part);

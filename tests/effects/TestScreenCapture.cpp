@@ -565,6 +565,24 @@ void TestScreenCapture::enlargementMatchesPixman()
     const QImage view(larger.constScanLine(2) + 3 * 4, size.width(), size.height(), larger.bytesPerLine(),
                       QImage::Format_RGB32);
     QCOMPARE(bicubicScaled(view, target, part), pixman);
+    // Only the runs asked for, in an image given to be written over: the rest stays, or
+    // turns white when the part reaches beyond the target.
+    BicubicRows rows;
+    for (int y = 0; y < part.height(); ++y) {
+        rows.from.append(y % 7);
+        rows.to.append(part.width() - y % 5);
+    }
+    QImage given(part.size(), QImage::Format_RGB32);
+    given.fill(Qt::green);
+    const QImage partly = bicubicScaled(source, target, part, std::move(given), &rows);
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x) {
+            const QRgb rest = QRect(QPoint(0, 0), target).contains(part) ? qRgb(0, 255, 0) : qRgb(255, 255, 255);
+            const bool asked = x >= rows.from[y] && x < rows.to[y];
+            const QRgb expected = asked ? pixman.pixel(x, y) : rest;
+            if (partly.pixel(x, y) != expected)
+                QFAIL(qPrintable(QStringLiteral("at %1, %2").arg(x).arg(y)));
+        }
 }
 
 void TestScreenCapture::stepEdgeOvershoots_data()
