@@ -211,11 +211,6 @@ void TestAppFaults::killedAtAnyMomentThenStartedAgain()
     QCOMPARE(conf.value(QStringLiteral("TUTORIALS/Count")).toInt(), 1);
 }
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    TestAppFaults test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_GUILESS_MAIN(TestAppFaults)
 
 #include "TestAppFaults.moc"

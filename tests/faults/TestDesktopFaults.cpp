@@ -95,11 +95,6 @@ void TestDesktopFaults::noDocumentOpener()
     QVERIFY(!openDocument(manual.fileName()));
 }
 
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    TestDesktopFaults test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(TestDesktopFaults)
 
 #include "TestDesktopFaults.moc"
