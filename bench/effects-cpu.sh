@@ -11,9 +11,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 seconds=${2:-10}
-for f in "$build/bin/vornapp" "$build/bin/vornpen" "$build/bin/libvornpen_hid.so" "$build/bench/bin/vorn_bench_spotcircle"; do
-  [ -e "$f" ] || { echo "effects-cpu.sh: $f is missing: build vornapp, vornpen, vornpen_hid and vorn_bench_spotcircle first" >&2; exit 2; }
-done
+. "$root/bench/built.sh"
+require_built effects-cpu.sh vornapp vornpen vornpen_hid vorn_bench_spotcircle
 work=$(mktemp -d /tmp/vorn-effects-cpu.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 

@@ -7,9 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 seconds=${2:-10}
-for f in "$build/bin/vornapp" "$build/bin/vornpen" "$build/bin/libvornpen_hid.so"; do
-  [ -e "$f" ] || { echo "idle-cpu.sh: $f is missing: build vornapp, vornpen and vornpen_hid first" >&2; exit 2; }
-done
+. "$root/bench/built.sh"
+require_built idle-cpu.sh vornapp vornpen vornpen_hid
 work=$(mktemp -d /tmp/vorn-idle-cpu.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 

@@ -7,9 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 presses=${2:-2000}
-for f in "$build/bin/vornapp" "$build/bin/vornpen" "$build/bin/libvornpen_hid.so" "$build/bench/bin/vorn_bench_wholepath"; do
-  [ -e "$f" ] || { echo "wholepath-latency.sh: $f is missing: build vornapp, vornpen, vornpen_hid and vorn_bench_wholepath first" >&2; exit 2; }
-done
+. "$root/bench/built.sh"
+require_built wholepath-latency.sh vornapp vornpen vornpen_hid vorn_bench_wholepath
 work=$(mktemp -d /tmp/vorn-wholepath.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
