@@ -254,12 +254,11 @@ picture() {
 
 # wanted NAME...: whether --steps asked for one of the steps (set-up steps always run).
 wanted() {
-  [ -z "$only" ] && return 0
   local n
   for n in "$@"; do
-    case " $only start two-screens impress impress-nocomp " in *" $n "*) return 0 ;; esac
+    case " start two-screens impress impress-nocomp " in *" $n "*) return 0 ;; esac
   done
-  return 1
+  asked "$@"
 }
 
 # asked NAME...: whether the whole demo runs or --steps names one of these steps; a desktop's
