@@ -8,8 +8,8 @@ namespace {
 class SolidWindow : public QRasterWindow
 {
 public:
-    explicit SolidWindow(const QColor& colour)
-        : colour(colour)
+    explicit SolidWindow(const QColor& fill)
+        : colour(fill)
     { }
 
 protected:
