@@ -1,8 +1,10 @@
 // The desktop's picture in a real Wayland session (headless sway, run by with-sway.sh): the
 // session chooses the desktop portal, and the picture it brings shows another client's
-// window in that window's colour. Run with VORN_CAPTURE_EXPECT=failure where the session's
-// portal is missing or never answers: the capture then fails in its time limit, with the
-// user's notice, and the program goes on.
+// window in that window's colour. With VORN_CAPTURE_SESSION=xwayland the toolkit runs on
+// sway's XWayland (as Qt 5 does on GNOME): the portal serves there too, and the effects count
+// on the compositor rather than on a picture from the X server, which shows no native window. Run with
+// VORN_CAPTURE_EXPECT=failure where the session's portal is missing or never answers: the capture then fails in its
+// time limit, with the user's notice, and the program goes on.
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -13,6 +15,7 @@
 
 #include "effects/DesktopCapture.h"
 #include "effects/ScreenCapture.h"
+#include "platform/CompositorWatch.h"
 #include "platform/DesktopNotices.h"
 #include "platform/DesktopSession.h"
 #include "platform/PortalScreenshot.h"
@@ -44,7 +47,9 @@ private slots:
 
 void TestCaptureOnSway::capture()
 {
-    QCOMPARE(DesktopSession::current(), DesktopSession::Kind::Wayland);
+    const bool xwayland = qgetenv("VORN_CAPTURE_SESSION") == "xwayland";
+    QCOMPARE(DesktopSession::current(), xwayland ? DesktopSession::Kind::XWayland : DesktopSession::Kind::Wayland);
+    QVERIFY(CompositorWatch::instance()->isRunning());
     DesktopCapture* capture = DesktopCapture::instance();
     QVERIFY(capture->isAsynchronous());
     SolidWindow window;
