@@ -93,11 +93,13 @@ The package gives the logged-in user access to the pen's hidraw nodes (udev
 rule) and includes vornpen, a virtual pen to try the program without one.")
 # Libraries from dpkg-shlibdeps; what is used without being linked is named here:
 # certificates for the update check's verified HTTPS, xdg-open for the manuals, a sound
-# server for the alarm.
+# server for the alarm; in a Wayland session the desktop portal gives the magnifier its picture
+# of the desktop, through the desktop's own backend.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "ca-certificates")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, pulseaudio | pipewire-pulse, libqt5multimedia5-plugins")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xcompmgr | picom")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS
+  "xcompmgr | picom, xdg-desktop-portal, xdg-desktop-portal-gnome | xdg-desktop-portal-kde | xdg-desktop-portal-wlr")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${packaging}/debian/postinst ${packaging}/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
