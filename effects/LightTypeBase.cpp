@@ -122,9 +122,12 @@ bool LightTypeBase::hasBackdrop() const { return !base->backdrop.isNull(); }
 QBrush LightTypeBase::backdropBrush() const
 {
     QBrush brush(base->backdrop);
-    // The capture holds global (x, y) at (x, y) - desktopOrigin() + (captureMargin, captureMargin).
+    // The capture holds global (x, y) at (x, y) - desktopOrigin() + (captureMargin, captureMargin),
+    // in device pixels of its ratio; the brush's offset is taken in those pixels too.
     const QPoint origin = geometry().topLeft() - desktopOrigin() + QPoint(captureMargin, captureMargin);
-    brush.setTransform(QTransform::fromTranslate(-origin.x(), -origin.y()));
+    const qreal ratio = base->backdrop.devicePixelRatio();
+    const QTransform transform = QTransform::fromTranslate(-origin.x() * ratio, -origin.y() * ratio);
+    brush.setTransform(transform);
     return brush;
 }
 

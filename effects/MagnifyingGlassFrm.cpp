@@ -10,6 +10,7 @@
 #include "effects/MagnifyingGlassFrmPrivate.h"
 #include "effects/PickerAngle.h"
 #include "effects/ScreenCapture.h"
+#include "effects/SystemCursor.h"
 #include "settings/ReadConfig.h"
 
 MagnifyingGlassFrm::MagnifyingGlassFrm(QWidget* parent)
@@ -111,6 +112,21 @@ void MagnifyingGlassFrm::setScreenImage(const QPixmap& image)
 
 QPixmap MagnifyingGlassFrm::lensImage(const QPoint& global) const
 {
-    return QPixmap::fromImage(magnifier->lenses.picture(magnifier->desktop, global - desktopOrigin(), base->effectSize,
-                                                        base->strength, base->showCursor));
+    const qreal ratio = magnifier->desktop.devicePixelRatio();
+    if (qFuzzyCompare(ratio, 1.0))
+        return QPixmap::fromImage(magnifier->lenses.picture(magnifier->desktop, global - desktopOrigin(),
+                                                            base->effectSize, base->strength, base->showCursor));
+    // A capture at device pixels: the lens is cut and enlarged there, the pointer's place
+    // and the lens's size in those pixels (the capture's border included), and shown at
+    // the lens's size in the toolkit's pixels, the arrow too.
+    const QPointF inCapture = QPointF(global - desktopOrigin() + QPoint(captureMargin, captureMargin)) * ratio;
+    const QPoint centre = inCapture.toPoint() - QPoint(captureMargin, captureMargin);
+    QImage lens =
+        magnifier->lenses.picture(magnifier->desktop, centre, qRound(base->effectSize * ratio), base->strength, false);
+    lens.setDevicePixelRatio(ratio);
+    if (base->showCursor) {
+        QPainter painter(&lens);
+        drawCursorPicture(painter, QPoint(base->effectSize / 2, base->effectSize / 2));
+    }
+    return QPixmap::fromImage(lens);
 }

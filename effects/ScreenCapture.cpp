@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QSize>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -58,12 +59,15 @@ QSize desktopExtent() { return desktopExtent(enumerateMonitors()); }
 
 QPoint desktopOrigin() { return desktopRect(enumerateMonitors()).topLeft(); }
 
-QImage composeDesktop(const QSize& extent, const QList<ScreenGrab>& screens)
+QImage composeDesktop(const QSize& extent, const QList<ScreenGrab>& screens, qreal ratio)
 {
     const QPoint margin(captureMargin, captureMargin);
-    QImage canvas(extent + QSize(2 * captureMargin, 2 * captureMargin), QImage::Format_RGB32);
+    const QSize size = extent + QSize(2 * captureMargin, 2 * captureMargin);
+    QImage canvas(qCeil(size.width() * ratio), qCeil(size.height() * ratio), QImage::Format_RGB32);
     if (canvas.isNull())
         return canvas;
+    // Painted in the toolkit's pixels; a grab of that ratio lands pixel for pixel.
+    canvas.setDevicePixelRatio(ratio);
     canvas.fill(Qt::white);
     QPainter painter(&canvas);
     painter.setClipRect(QRect(margin, extent));
@@ -80,12 +84,20 @@ QPixmap captureDesktop()
     const QPoint origin = desktopRect(monitors).topLeft();
     for (const MonitorRecord& m : monitors)
         screens.append({ QPoint(m.left, m.top) - origin, m.monitor->grabWindow(0) });
-    QPixmap desktop = QPixmap::fromImage(composeDesktop(desktopExtent(monitors), screens));
+    QPixmap desktop = QPixmap::fromImage(composeDesktop(desktopExtent(monitors), screens, captureRatio()));
     // The grabs (33 MB for a 3840 x 2160 screen) are freed in the middle of the heap:
     // given back now rather than kept for as long as the lens is shown.
     screens.clear();
     releaseFreedMemory();
     return desktop;
+}
+
+qreal captureRatio()
+{
+    qreal ratio = 1;
+    for (const MonitorRecord& m : enumerateMonitors())
+        ratio = std::max(ratio, m.monitor->devicePixelRatio());
+    return ratio;
 }
 
 QSize scaledSize(const QSize& size, double factor)

@@ -45,8 +45,13 @@ QSize desktopExtent();
 QPoint desktopOrigin();
 
 // The desktop as it is now, (W + 800) x (H + 800) and opaque: global (x, y) at
-// (x, y) - desktopOrigin() + (400, 400), white everywhere no monitor shows inside.
+// (x, y) - desktopOrigin() + (400, 400), white everywhere no monitor shows inside. Made at
+// the device pixels of the densest screen (captureRatio()), so that nothing of a screen of
+// a device-pixel ratio above 1 is lost: that many device pixels each, the picture's own
+// devicePixelRatio.
 QPixmap captureDesktop();
+// The largest device-pixel ratio of the screens; 1 without a screen.
+qreal captureRatio();
 
 // One screen's picture and where its top-left corner lies on the desktop.
 struct ScreenGrab
@@ -54,9 +59,10 @@ struct ScreenGrab
     QPoint topLeft;
     QPixmap picture;
 };
-// The composition captureDesktop() makes of the screens' pictures; parts of a picture
-// outside (0, 0, extent) are left out. A canvas too large to allocate gives a null image.
-QImage composeDesktop(const QSize& extent, const QList<ScreenGrab>& screens);
+// The composition captureDesktop() makes of the screens' pictures, at `ratio` device pixels
+// each (the image's devicePixelRatio); parts of a picture outside (0, 0, extent) are left
+// out. A canvas too large to allocate gives a null image.
+QImage composeDesktop(const QSize& extent, const QList<ScreenGrab>& screens, qreal ratio = 1);
 
 // trunc(w x factor) by trunc(h x factor); 0 x 0 for an empty size, a factor that is not
 // a positive number, or a side beyond what the scaler can make.

@@ -3,11 +3,13 @@
 // strokes are twice as many device pixels across as their sizes say, so they look the
 // size they have on a ratio-1 screen, and their edges are as sharp as the device pixels
 // allow: no wider than one device pixel, where a picture made at the toolkit's pixels and
-// enlarged by the toolkit has edges two or more wide.
+// enlarged by the toolkit has edges two or more wide. The magnifier's capture keeps the
+// screen's device pixels: a lens at zoom 1 over stripes one device pixel wide shows them.
 
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -15,6 +17,8 @@
 #include "effects/DeviceScale.h"
 #include "effects/DigitallaserFrm.h"
 #include "effects/DrawCalloutLineFrm.h"
+#include "effects/MagnifyingGlassFrm.h"
+#include "effects/ScreenCapture.h"
 #include "settings/ReadConfig.h"
 #include "tests/effects/DesktopInput.h"
 #include "tests/effects/OverlaySet.h"
@@ -34,6 +38,17 @@ bool near(QRgb a, const QColor& b, int tolerance = 12)
 {
     return qAbs(qRed(a) - b.red()) <= tolerance && qAbs(qGreen(a) - b.green()) <= tolerance
         && qAbs(qBlue(a) - b.blue()) <= tolerance;
+}
+
+// Whether a grid of points over the screen all show the desktop.
+bool desktopShows()
+{
+    const QImage screen = deviceScreen();
+    for (int y = 3; y < screen.height(); y += 23)
+        for (int x = 3; x < screen.width(); x += 29)
+            if (!near(screen.pixel(x, y), kDesktop))
+                return false;
+    return true;
 }
 
 // Along a row or a column of device pixels from `from` in steps of `step`: how many pixels
@@ -84,6 +99,7 @@ private slots:
     void laserDotInDevicePixels_data();
     void laserDotInDevicePixels();
     void annotationStrokesInDevicePixels();
+    void lensShowsDevicePixels();
 
 private:
     OverlaySet* overlays = nullptr;
@@ -106,7 +122,9 @@ void TestDeviceScale::initTestCase()
 void TestDeviceScale::cleanup()
 {
     overlays->switchAllOff();
-    QTRY_VERIFY(near(deviceScreen().pixel(400, 400), kDesktop));
+    // The whole desktop shown again before the next row: without a compositing manager the
+    // next effect's capture would otherwise hold this one's pixels.
+    QTRY_VERIFY(desktopShows());
 }
 
 void TestDeviceScale::cleanupTestCase() { delete overlays; }
@@ -214,6 +232,53 @@ void TestDeviceScale::annotationStrokesInDevicePixels()
         QVERIFY2(run.blended <= 2, qPrintable(QStringLiteral("%1 blended").arg(run.blended)));
     }
     layer->slotRunImageTool(false);
+}
+
+void TestDeviceScale::lensShowsDevicePixels()
+{
+    // Black and white columns one device pixel wide, which the toolkit's pixels cannot
+    // hold: a capture at those would show them grey.
+    const QRect area(500, 250, 200, 150);
+    QImage stripes(area.size() * kRatio, QImage::Format_RGB32);
+    for (int x = 0; x < stripes.width(); ++x)
+        for (int y = 0; y < stripes.height(); ++y)
+            stripes.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    stripes.setDevicePixelRatio(kRatio);
+    QLabel window;
+    window.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    window.setPixmap(QPixmap::fromImage(stripes));
+    window.setGeometry(area);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint inside = (area.topLeft() + QPoint(20, 20)) * kRatio;
+    QTRY_VERIFY(qGray(deviceScreen().pixel(inside)) < 30 && qGray(deviceScreen().pixel(inside + QPoint(1, 0))) > 225);
+    QCOMPARE(captureRatio(), qreal(kRatio));
+
+    LightConfig& lens = ReadConfig::instance()->magnifyingGlass();
+    lens.size = 100;
+    lens.angle = 0; // zoom 1: the lens shows the desktop's own pixels
+    lens.cursor = false;
+    const QPoint pointer = area.center();
+    QCursor::setPos(pointer);
+    QTRY_COMPARE(QCursor::pos(), pointer);
+    overlays->magnifier->slotRunImageTool(true);
+    QVERIFY(QTest::qWaitForWindowExposed(overlays->magnifier));
+    window.hide(); // from now on only the lens shows the stripes
+    const QPoint middle = pointer * kRatio;
+    QImage screen;
+    QTRY_VERIFY((screen = deviceScreen(), !near(screen.pixel(middle), kDesktop)));
+    saveShot(screen.copy(QRect(middle - QPoint(120, 120), QSize(240, 240))), QStringLiteral("lens.png"));
+    // Along the lens's middle row, 60 device pixels: black and white by turns.
+    QStringList seen;
+    bool alternate = true;
+    for (int dx = -30; dx < 30; ++dx) {
+        const int a = qGray(screen.pixel(middle + QPoint(dx, 0)));
+        const int b = qGray(screen.pixel(middle + QPoint(dx + 1, 0)));
+        seen << QString::number(a);
+        alternate = alternate && ((a < 40 && b > 215) || (a > 215 && b < 40));
+    }
+    QVERIFY2(alternate, qPrintable(seen.join(' ')));
+    overlays->magnifier->slotRunImageTool(false);
 }
 
 int main(int argc, char** argv)
