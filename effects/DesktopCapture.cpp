@@ -45,6 +45,9 @@ struct DesktopCapturePrivate
             emit owner->sigFailed();
             return;
         }
+        // A failure that passed (a portal started late, a slow answer) is no longer told.
+        DesktopNotices::instance()->withdraw(DesktopNotices::Notice::CaptureNoPortal);
+        DesktopNotices::instance()->withdraw(DesktopNotices::Notice::CaptureFailed);
         if (!workedOnce) {
             workedOnce = true;
             qInfo("the desktop is captured through the desktop portal (%dx%d)", image.width(), image.height());

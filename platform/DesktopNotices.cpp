@@ -50,6 +50,16 @@ void DesktopNotices::report(Notice notice)
     QMetaObject::invokeMethod(this, &DesktopNotices::sigNoticesChanged, Qt::QueuedConnection);
 }
 
+void DesktopNotices::withdraw(Notice notice)
+{
+    {
+        QMutexLocker lock(&noticesLock);
+        if (!reported.removeOne(notice))
+            return;
+    }
+    QMetaObject::invokeMethod(this, &DesktopNotices::sigNoticesChanged, Qt::QueuedConnection);
+}
+
 QList<DesktopNotices::Notice> DesktopNotices::notices() const
 {
     QMutexLocker lock(&noticesLock);

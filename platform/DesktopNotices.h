@@ -28,6 +28,8 @@ public:
     // Adds the notice unless it is there already; sigNoticesChanged follows in the
     // instance's thread.
     void report(Notice notice);
+    // Takes the notice back once what it said is no longer so (sigNoticesChanged as above).
+    void withdraw(Notice notice);
     // In the order reported.
     QList<Notice> notices() const;
 

@@ -57,6 +57,7 @@ private slots:
     void switchedOffBeforeThePicture();
     void failures_data();
     void failures();
+    void failureThatPasses();
 
 private:
     PrivateSessionBus* bus = nullptr;
@@ -215,6 +216,20 @@ void TestMagnifierPortal::failures()
             new PortalScreenshot(bus->connect(QStringLiteral("client%1").arg(run)), kTimeoutMs));
         QDBusConnection::disconnectFromBus(QStringLiteral("alone"));
     }
+}
+
+// A portal that did not answer once and then does: the magnifier shows, and the notice goes.
+void TestMagnifierPortal::failureThatPasses()
+{
+    portal->mode = FakeScreenshotPortal::Mode::Silent;
+    MagnifyingGlassFrm* magnifier = overlays->magnifier;
+    magnifier->slotRunImageTool(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!magnifier->isAwaitingCapture(), kTimeoutMs * 4);
+    QTRY_VERIFY(DesktopNotices::instance()->notices().contains(DesktopNotices::Notice::CaptureFailed));
+    portal->mode = FakeScreenshotPortal::Mode::Picture;
+    magnifier->slotRunImageTool(true);
+    QTRY_VERIFY(magnifier->isVisible());
+    QVERIFY(!DesktopNotices::instance()->notices().contains(DesktopNotices::Notice::CaptureFailed));
 }
 
 QTEST_MAIN(TestMagnifierPortal)

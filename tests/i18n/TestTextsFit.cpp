@@ -351,6 +351,8 @@ void TestTextsFit::desktopNotices()
         QVERIFY(shown.contains(DesktopNotices::text(notice)));
     QVERIFY(window.height() > 450);
     QCOMPARE(window.height(), 450 + d->noticeLabel->height());
+    // No more room than the texts take: the height is the one their font and padding need.
+    QTRY_COMPARE(d->noticeLabel->height(), d->noticeLabel->heightForWidth(d->noticeLabel->width()));
     QCOMPARE(d->mainStack->size(), QSize(620, 450 - d->titleFrm->height()));
     LOOK_AT(&window, QStringLiteral("notices"));
     VERIFY_ALL_FIT();
