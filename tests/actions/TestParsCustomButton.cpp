@@ -10,6 +10,7 @@
 #include "actions/ParsCustomButtonPrivate.h"
 #include "app/Registry.h"
 #include "app/VornMainFrm.h"
+#include "device/PenKeys.h"
 #include "effects/BlankScreenFrm.h"
 #include "effects/DigitallaserExtendFrm.h"
 #include "effects/DigitallaserFrm.h"
@@ -192,7 +193,7 @@ void TestParsCustomButton::retainedEffectStaysUntilAClick()
     else if (closer == "page key")
         dispatcher->slotKeyBoardCode_33_34(34);
     else
-        dispatcher->slotCustomButton(1, 1);
+        dispatcher->slotCustomButton(PenKey::Mark, PenKey::SingleClick);
     QCOMPARE(shown(), QStringList());
     QCOMPARE(take(), closerEvents);
 }
@@ -361,9 +362,10 @@ void TestParsCustomButton::clickOnlyClosesWhatIsOpen_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("open");
-    for (int key : { 1, 2 }) {
+    for (int key : { PenKey::Mark, PenKey::Erase }) {
         for (const char* open : { "laser", "spotlight", "magnifier", "blank", "hyperlink" })
-            QTest::addRow("%s key, %s", key == 1 ? "mark" : "erase", open) << key << QString::fromLatin1(open);
+            QTest::addRow("%s key, %s", key == PenKey::Mark ? "mark" : "erase", open)
+                << key << QString::fromLatin1(open);
     }
 }
 
@@ -373,20 +375,20 @@ void TestParsCustomButton::clickOnlyClosesWhatIsOpen()
     QFETCH(QString, open);
     ReadConfig::instance()->markKey().singleClick = 2;  // Tab
     ReadConfig::instance()->eraseKey().singleClick = 2; // Enter
-    const QStringList action { InjectionLog::keyText(key == 1 ? 9 : 13, true),
-                               InjectionLog::keyText(key == 1 ? 9 : 13, false) };
+    const QStringList action { InjectionLog::keyText(key == PenKey::Mark ? 9 : 13, true),
+                               InjectionLog::keyText(key == PenKey::Mark ? 9 : 13, false) };
     ::open(open);
-    int& state = key == 1 ? dispatcher->record()->markState : dispatcher->record()->eraseState;
+    int& state = key == PenKey::Mark ? dispatcher->record()->markState : dispatcher->record()->eraseState;
 
-    dispatcher->slotCustomButton(key, 1);
+    dispatcher->slotCustomButton(key, PenKey::SingleClick);
     QCOMPARE(take(), QStringList());
     QCOMPARE(shown(), QStringList());
     QVERIFY(!ParsCustomButton::hyperlinkPending);
     QCOMPARE(state, 0); // the closing click is not recorded
-    dispatcher->slotCustomButton(key, 0);
+    dispatcher->slotCustomButton(key, PenKey::Released);
 
     // The next click runs the key's action.
-    dispatcher->slotCustomButton(key, 1);
+    dispatcher->slotCustomButton(key, PenKey::SingleClick);
     QCOMPARE(take(), action);
     QCOMPARE(state, 1);
 }
@@ -404,7 +406,7 @@ void TestParsCustomButton::longPressClosesAndStillRuns()
     QFETCH(QString, open);
     ReadConfig::instance()->eraseKey().longPress = 2; // close window
     ::open(open);
-    dispatcher->slotCustomButton(2, 2);
+    dispatcher->slotCustomButton(PenKey::Erase, PenKey::LongPress);
     QCOMPARE(shown(), QStringList());
     QVERIFY(!ParsCustomButton::hyperlinkPending);
     QCOMPARE(take(), (QStringList { "18 down", "115 down", "115 up", "18 up" }));
