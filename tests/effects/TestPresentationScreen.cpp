@@ -2,7 +2,9 @@
 // table, bad stored values included), and on a nested desktop of three screens with the
 // primary in the middle the blank screen and the annotation layer on the screen it is,
 // read from the screens' pixels: by default the largest beside the primary, else the one
-// chosen; a choice made while they show moves them there.
+// chosen; a choice made while they show moves them there. Built with VORN_WITH_APP=1 the
+// application itself, on the virtual pen, starts with a choice in its settings file: the
+// blank key and the mark key's long press reach that screen.
 
 #include <QApplication>
 #include <QCursor>
@@ -20,13 +22,22 @@
 #include "settings/ReadConfig.h"
 #include "tests/effects/DesktopInput.h"
 #include "tests/effects/OverlaySet.h"
+#include "tests/testlib/EndProcess.h"
 #include "tests/testlib/NestedScreens.h"
+#include "tests/testlib/TestPaths.h"
+#include "tests/testlib/TourSeen.h"
+#include "tests/testlib/TrayHost.h"
+#include "tests/testlib/VirtualPen.h"
 #include "tests/testlib/WidgetTestMain.h"
+
+#include <X11/keysym.h>
 
 Q_DECLARE_METATYPE(ScreenChoice)
 Q_DECLARE_METATYPE(ScreenFacts)
 
 namespace {
+
+constexpr bool kWithApp = VORN_WITH_APP;
 
 // The nested desktop: the primary in the middle, a smaller screen left of it and the
 // largest right of it.
@@ -60,12 +71,13 @@ QImage grab(const QRect& screen)
     return screenWith(screen)->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// Of a grid of points over the screen, those not of the colour.
-QStringList notOfColour(const QRect& screen, const QColor& colour)
+// Of a grid of points over the screen, those not of the colour; from `top` down, below a
+// tray host's panel.
+QStringList notOfColour(const QRect& screen, const QColor& colour, int top = 5)
 {
     const QImage shot = grab(screen);
     QStringList off;
-    for (int y = 5; y < shot.height(); y += 61)
+    for (int y = top; y < shot.height(); y += 61)
         for (int x = 5; x < shot.width(); x += 67)
             if (!near(shot.pixel(x, y), colour))
                 off << QStringLiteral("%1,%2=%3").arg(x).arg(y).arg(QColor(shot.pixel(x, y)).name());
@@ -115,10 +127,17 @@ private slots:
     void choosingWhileShownMovesThem_data();
     void choosingWhileShownMovesThem();
     void watchFollowsTheScreens();
+    void blankKeyOnTheChosenScreen();
+    void markKeyOnTheChosenScreen();
 
 private:
+    // The screens other than the one, which the test's tray host may overlap at the top.
+    void othersShowTheDesktop(const QRect& one);
+
     OverlaySet* overlays = nullptr;
     DesktopWindow desktop;
+    TrayHost trayHost;
+    QProcess app;
 };
 
 void TestPresentationScreen::initTestCase()
@@ -134,18 +153,84 @@ void TestPresentationScreen::initTestCase()
     desktop.setGeometry(QGuiApplication::primaryScreen()->virtualGeometry());
     desktop.show();
     QVERIFY(QTest::qWaitForWindowExposed(&desktop));
-    overlays = new OverlaySet;
+    if (!kWithApp) {
+        overlays = new OverlaySet;
+        return;
+    }
+    // The program's choice from an earlier run: the left screen, not the largest.
+    QSettings file;
+    file.setValue(QStringLiteral("PRESENTATION_SCREEN/Name"), screenWith(kLeft)->name());
+    file.setValue(QStringLiteral("PRESENTATION_SCREEN/Left"), kLeft.left());
+    file.setValue(QStringLiteral("PRESENTATION_SCREEN/Top"), kLeft.top());
+    file.setValue(QStringLiteral("PRESENTATION_SCREEN/Width"), kLeft.width());
+    file.setValue(QStringLiteral("PRESENTATION_SCREEN/Height"), kLeft.height());
+    file.sync();
+    // Without a tray host the program would keep its main window on the screen.
+    QString error;
+    QVERIFY2(trayHost.start(&error), qPrintable(error));
+    markTourSeen();
+    QVERIFY(startAppOnPen(app));
+    QTRY_VERIFY_WITH_TIMEOUT(!VirtualPen::frames().isEmpty(), 20000);
+    QVERIFY(VirtualPen::command(QStringLiteral("online 2")));
 }
 
 void TestPresentationScreen::init()
 {
-    overlays->switchAllOff();
+    if (overlays)
+        overlays->switchAllOff();
     stored() = ScreenChoice();
     for (const QRect& screen : { kLeft, kPrimary, kRight })
-        QTRY_VERIFY(notOfColour(screen, kDesktop).isEmpty());
+        QTRY_VERIFY(notOfColour(screen, kDesktop, kWithApp ? 65 : 5).isEmpty());
 }
 
-void TestPresentationScreen::cleanupTestCase() { delete overlays; }
+void TestPresentationScreen::cleanupTestCase()
+{
+    delete overlays;
+    endProcess(app);
+}
+
+void TestPresentationScreen::othersShowTheDesktop(const QRect& one)
+{
+    QStringList off;
+    for (const QRect& screen : { kLeft, kPrimary, kRight })
+        if (screen != one)
+            QVERIFY2((off = notOfColour(screen, kDesktop, 65)).isEmpty(), qPrintable(off.join(' ')));
+}
+
+void TestPresentationScreen::blankKeyOnTheChosenScreen()
+{
+    if (!kWithApp)
+        QSKIP("on the application only");
+    QString reply;
+    QVERIFY2(VirtualPen::command(QStringLiteral("press blank"), &reply), qPrintable(reply));
+    QStringList off;
+    QTRY_VERIFY2((off = notOfColour(kLeft, Qt::black)).isEmpty(), qPrintable(off.join(' ')));
+    saveShots(QStringLiteral("app-blank"));
+    othersShowTheDesktop(kLeft);
+    QVERIFY2(VirtualPen::command(QStringLiteral("press blank"), &reply), qPrintable(reply));
+    QTRY_VERIFY2((off = notOfColour(kLeft, kDesktop)).isEmpty(), qPrintable(off.join(' ')));
+}
+
+void TestPresentationScreen::markKeyOnTheChosenScreen()
+{
+    if (!kWithApp)
+        QSKIP("on the application only");
+    QCursor::setPos(kPrimary.center());
+    QTRY_COMPARE(QCursor::pos(), kPrimary.center());
+    QString reply;
+    QVERIFY2(VirtualPen::command(QStringLiteral("press mark --hold 1500"), &reply), qPrintable(reply));
+    // The pointer is carried onto the layer's screen, where the strokes show.
+    QTRY_VERIFY(kLeft.contains(QCursor::pos()));
+    const QPoint from = kLeft.center() - QPoint(100, 0), to = kLeft.center() + QPoint(100, 40);
+    QCursor::setPos(from);
+    QTRY_COMPARE(QCursor::pos(), from);
+    QVERIFY(drag({ from, (from + to) / 2, to }));
+    QTRY_VERIFY(redNear(grab(kLeft), (from + to) / 2 - kLeft.topLeft()));
+    saveShots(QStringLiteral("app-annotation"));
+    othersShowTheDesktop(kLeft);
+    QVERIFY(tapKeys({ XK_Escape }));
+    QTRY_VERIFY(!redNear(grab(kLeft), (from + to) / 2 - kLeft.topLeft()));
+}
 
 void TestPresentationScreen::choiceOfScreens_data()
 {
@@ -209,6 +294,8 @@ void TestPresentationScreen::overlaysGoToThePresentationScreen_data()
 
 void TestPresentationScreen::overlaysGoToThePresentationScreen()
 {
+    if (kWithApp)
+        QSKIP("in-process only: the overlays are this process's");
     QFETCH(QString, overlay);
     QFETCH(ScreenChoice, chosen);
     QFETCH(QRect, expected);
@@ -250,6 +337,8 @@ void TestPresentationScreen::choosingWhileShownMovesThem_data()
 
 void TestPresentationScreen::choosingWhileShownMovesThem()
 {
+    if (kWithApp)
+        QSKIP("in-process only: the overlays are this process's");
     QFETCH(QString, overlay);
     const OverlaySet::Entry e = overlays->entry(overlay);
     const bool blank = overlay == QLatin1String("blank screen");
@@ -289,6 +378,8 @@ void TestPresentationScreen::choosingWhileShownMovesThem()
 
 void TestPresentationScreen::watchFollowsTheScreens()
 {
+    if (kWithApp)
+        QSKIP("in-process only: the overlays are this process's");
     // A screen moved or resized reaches the watch through the screen's own signal (the
     // nested server cannot change its screens: the toolkit's signal is given here).
     QSignalSpy told(PresentationScreenWatch::instance(), &PresentationScreenWatch::sigPresentationScreenChanged);
