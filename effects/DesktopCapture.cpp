@@ -52,17 +52,22 @@ struct DesktopCapturePrivate
             workedOnce = true;
             qInfo("the desktop is captured through the desktop portal (%dx%d)", image.width(), image.height());
         }
-        emit owner->sigCaptured(QPixmap::fromImage(composeDesktop(desktopExtent(), { desktopPicture(image) })));
+        const qreal ratio = captureRatio();
+        emit owner->sigCaptured(
+            QPixmap::fromImage(composeDesktop(desktopExtent(), { desktopPicture(image, ratio) }, ratio)));
     }
 
-    // The portal's picture covers the whole desktop in its pixels: at a scale other than 1
-    // the screens' pixels, drawn here at the desktop's size.
-    static ScreenGrab desktopPicture(const QImage& image)
+    // The portal's picture covers the whole desktop in the compositor's pixels, which are
+    // the screens' device pixels at a scale above 1: fitted to the capture's device pixels
+    // (captureDesktop()'s), pixel for pixel where they agree.
+    static ScreenGrab desktopPicture(const QImage& image, qreal ratio)
     {
         const QSize extent = desktopExtent();
-        const QImage fitted = image.size() == extent || extent.isEmpty()
+        const QSize device(qRound(extent.width() * ratio), qRound(extent.height() * ratio));
+        QImage fitted = image.size() == device || extent.isEmpty()
             ? image
-            : image.scaled(extent, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            : image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        fitted.setDevicePixelRatio(ratio);
         return { QPoint(0, 0), QPixmap::fromImage(fitted) };
     }
 };

@@ -2,7 +2,10 @@
 // test's own), as in a Wayland session: it shows once the picture has come, with the
 // picture's pixels in its lens; switched off before, it never shows; and when the portal is
 // missing, refuses or fails it stays off, says why once in the log and tells the user.
+// Built with VORN_PORTAL_RATIO=2 it runs at a device-pixel ratio of 2 (QT_SCALE_FACTOR),
+// where the picture is kept at the screens' device pixels.
 
+#include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
@@ -25,7 +28,13 @@ Q_DECLARE_METATYPE(DesktopNotices::Notice)
 
 namespace {
 
+// The portal client's limit where a test waits for it to pass; elsewhere the default, far
+// beyond what writing and reading the stand-in's largest picture takes.
 constexpr int kTimeoutMs = 500;
+#ifndef VORN_PORTAL_RATIO
+#define VORN_PORTAL_RATIO 1
+#endif
+constexpr int kRatio = VORN_PORTAL_RATIO;
 
 bool near(QRgb a, const QColor& b, int tolerance = 6)
 {
@@ -88,8 +97,7 @@ void TestMagnifierPortal::init()
     portal = new FakeScreenshotPortal(bus->connect(QStringLiteral("portal%1").arg(run)),
                                       QDir::temp().filePath(QStringLiteral("fake-portal")));
     QVERIFY(portal->isRegistered());
-    DesktopCapture::instance()->usePortal(
-        new PortalScreenshot(bus->connect(QStringLiteral("client%1").arg(run)), kTimeoutMs));
+    DesktopCapture::instance()->usePortal(new PortalScreenshot(bus->connect(QStringLiteral("client%1").arg(run))));
     QVERIFY(DesktopCapture::instance()->isAsynchronous());
     MessageRecorder::take();
 }
@@ -129,11 +137,14 @@ void TestMagnifierPortal::showsWithThePicture()
     portal->release();
     QTRY_VERIFY(magnifier->isVisible());
     QVERIFY(!magnifier->isAwaitingCapture());
+    // At the screens' device pixels, whatever the portal's scale.
     const QImage capture = magnifier->record()->screenImage.toImage();
-    QCOMPARE(capture.size(), desktop + QSize(2 * captureMargin, 2 * captureMargin));
-    const QPoint middle = QPoint(captureMargin, captureMargin) + QPoint(desktop.width() / 2, desktop.height() / 2);
+    QCOMPARE(capture.devicePixelRatio(), qreal(kRatio));
+    QCOMPARE(capture.size(), (desktop + QSize(2 * captureMargin, 2 * captureMargin)) * kRatio);
+    const QPoint middle =
+        (QPoint(captureMargin, captureMargin) + QPoint(desktop.width() / 2, desktop.height() / 2)) * kRatio;
     QVERIFY2(near(capture.pixel(middle), portal->colour), qPrintable(QColor(capture.pixel(middle)).name()));
-    QCOMPARE(QColor(capture.pixel(captureMargin / 2, captureMargin / 2)), QColor(Qt::white)); // the border
+    QCOMPARE(QColor(capture.pixel(QPoint(captureMargin / 2, captureMargin / 2) * kRatio)), QColor(Qt::white));
     const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
     const QImage lens = magnifier->lensImage(centre).toImage();
     QVERIFY(!lens.isNull());
@@ -197,10 +208,10 @@ void TestMagnifierPortal::failures()
     QFETCH(int, calls);
     portal->mode = mode;
     PrivateSessionBus empty;
-    if (!portalThere) {
-        QVERIFY(empty.isRunning());
-        DesktopCapture::instance()->usePortal(new PortalScreenshot(empty.connect(QStringLiteral("alone")), kTimeoutMs));
-    }
+    QVERIFY(empty.isRunning());
+    DesktopCapture::instance()->usePortal(
+        portalThere ? new PortalScreenshot(bus->connect(QStringLiteral("client%1").arg(run)), kTimeoutMs)
+                    : new PortalScreenshot(empty.connect(QStringLiteral("alone")), kTimeoutMs));
     MagnifyingGlassFrm* magnifier = overlays->magnifier;
     for (int attempt = 0; attempt < 2; ++attempt) {
         magnifier->slotRunImageTool(true);
@@ -211,16 +222,15 @@ void TestMagnifierPortal::failures()
     QCOMPARE(portal->calls, calls);
     QCOMPARE(linesWith(MessageRecorder::take(), logged), 1);
     QTRY_VERIFY(DesktopNotices::instance()->notices().contains(notice));
-    if (!portalThere) {
-        DesktopCapture::instance()->usePortal(
-            new PortalScreenshot(bus->connect(QStringLiteral("client%1").arg(run)), kTimeoutMs));
-        QDBusConnection::disconnectFromBus(QStringLiteral("alone"));
-    }
+    // The next test installs a client of its own.
+    QDBusConnection::disconnectFromBus(QStringLiteral("alone"));
 }
 
 // A portal that did not answer once and then does: the magnifier shows, and the notice goes.
 void TestMagnifierPortal::failureThatPasses()
 {
+    DesktopCapture::instance()->usePortal(
+        new PortalScreenshot(bus->connect(QStringLiteral("client%1").arg(run)), kTimeoutMs));
     portal->mode = FakeScreenshotPortal::Mode::Silent;
     MagnifyingGlassFrm* magnifier = overlays->magnifier;
     magnifier->slotRunImageTool(true);
@@ -232,5 +242,12 @@ void TestMagnifierPortal::failureThatPasses()
     QVERIFY(!DesktopNotices::instance()->notices().contains(DesktopNotices::Notice::CaptureFailed));
 }
 
-QTEST_MAIN(TestMagnifierPortal)
+int main(int argc, char** argv)
+{
+    if (kRatio != 1)
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(kRatio));
+    QApplication app(argc, argv);
+    TestMagnifierPortal test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "TestMagnifierPortal.moc"
