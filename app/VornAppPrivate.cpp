@@ -102,8 +102,10 @@ void VornAppPrivate::initialize(VornApp* application)
                                          main->stepAside();
                                  },
                                  [tour](bool on, int model) { tour->setPenPower(on, model); } });
-    QObject::connect(usbThread, &VornUSBThread::sigReceiveUSBData, deviceDataResolverEngine,
-                     &Decoder::slotRecievedData);
+    // Called on the reading thread: the decoder queues the report for its own thread under
+    // its lock, with no stop in the main thread on the way, which may be busy painting.
+    QObject::connect(usbThread, &VornUSBThread::sigReceiveUSBData, deviceDataResolverEngine, &Decoder::slotRecievedData,
+                     Qt::DirectConnection);
     QObject::connect(deviceDataResolverEngine, &Decoder::sigPenPower, mainFrm, &VornMainFrm::slotPenPower);
     QObject::connect(deviceDataResolverEngine, &Decoder::sigBatteryLevel, mainFrm, &VornMainFrm::slotBatteryLevel);
     QObject::connect(deviceDataResolverEngine, &Decoder::sigPenPower, dispatcher, &ParsCustomButton::slotPenPower);

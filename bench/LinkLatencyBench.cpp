@@ -116,10 +116,11 @@ int main(int argc, char** argv)
         if (report.size() > 2 && quint8(report.at(2)) == 0xB1)
             ++burstRead;
     });
-    // The application's wiring: connection 1, and a decoder signal to a main-thread slot,
-    // both automatic, so both hops are queued calls in the main thread.
+    // The application's wiring: connection 1, direct (the reading thread queues the
+    // report for the decoding thread), and a decoder signal to a main-thread slot,
+    // automatic, so a queued call in the main thread.
     QObject::connect(&transport, &VornUSBThread::sigReceiveUSBData, &decoder,
-                     &DeviceDataResolverEngine::slotRecievedData);
+                     &DeviceDataResolverEngine::slotRecievedData, Qt::DirectConnection);
     QObject::connect(&decoder, &DeviceDataResolverEngine::sigCustomButton, &probe, &LatencyProbe::slotCustomButton);
     transport.refreshDevice();
 

@@ -7,8 +7,9 @@ class WaitClock;
 class DeviceDataResolverEnginePrivate;
 
 // Decodes the pen's input reports into typed events. Reports are queued by
-// slotRecievedData (main thread) and decoded in arrival order on the engine's own thread,
-// which emits at most one signal per report.
+// slotRecievedData (from any thread; the application calls it on the transport's reading
+// thread) and decoded in arrival order on the engine's own thread, which emits at most one
+// signal per report.
 class DeviceDataResolverEngine : public QThread
 {
     Q_OBJECT

@@ -93,6 +93,8 @@ struct X11InputInjectorPrivate
     std::map<KeySym, KeyCode> heldKeys;
     bool heldButtons[2] {};
     std::vector<SpareKeycode> spares;
+    Keymap knownKeymap;
+    bool keymapCurrent = false;
 
     std::thread giveBackThread;
     std::condition_variable giveBackWake;
@@ -128,13 +130,29 @@ struct X11InputInjectorPrivate
     }
 
     // Nothing on this connection asks for events, but the server still sends every
-    // client the keymap-change notices: drop them so they do not pile up.
-    void dropEvents()
+    // client the keymap-change notices: each marks the keymap kept here as out of date;
+    // all are dropped so they do not pile up. Reads what has arrived, never waits.
+    void takeEvents()
     {
-        while (XEventsQueued(display, QueuedAlready) > 0) {
+        while (XEventsQueued(display, QueuedAfterReading) > 0) {
             XEvent event;
             XNextEvent(display, &event);
+            if (event.type == MappingNotify)
+                keymapCurrent = false;
         }
+    }
+
+    // The keymap as last fetched; fetched again (a round trip to the server, which would
+    // otherwise wait in front of every key down) once a change has been announced or made
+    // here, or when `again`.
+    const Keymap& keymap(bool again = false)
+    {
+        takeEvents();
+        if (!keymapCurrent || again) {
+            knownKeymap = fetchKeymap();
+            keymapCurrent = true;
+        }
+        return knownKeymap;
     }
 
     Keymap fetchKeymap()
@@ -164,6 +182,7 @@ struct X11InputInjectorPrivate
 
     void setMapping(KeyCode code, KeySym keysym)
     {
+        keymapCurrent = false;
         // Both columns, so Shift or Caps Lock do not turn the key into another one.
         KeySym keysyms[2] = { keysym, keysym };
         XChangeKeyboardMapping(display, code, 2, keysyms, 1);
@@ -208,10 +227,13 @@ struct X11InputInjectorPrivate
         if (held != heldKeys.end()) {
             code = held->second; // pressed again while down: a repeat on the same key
         } else {
-            const Keymap map = fetchKeymap();
-            code = map.codeCarrying(keysym);
+            code = keymap().codeCarrying(keysym);
+            // Before lending a keycode, the server's keymap as it is now: another client
+            // may have just added the keysym or taken the empty keycodes.
             if (!code)
-                code = borrowSpare(keysym, map);
+                code = keymap(true).codeCarrying(keysym);
+            if (!code)
+                code = borrowSpare(keysym, knownKeymap);
             if (!code) {
                 qDebug("No spare keycode for keysym 0x%lx: key not injected", keysym);
                 return;
@@ -234,7 +256,7 @@ struct X11InputInjectorPrivate
         } else {
             // Not pressed through us (perhaps on the keyboard): release it all the same,
             // but borrow no keycode for a key that cannot be down.
-            code = fetchKeymap().codeCarrying(keysym);
+            code = keymap().codeCarrying(keysym);
             if (!code)
                 return;
         }
@@ -279,7 +301,7 @@ struct X11InputInjectorPrivate
                         due.push_back(spare.code);
                 for (KeyCode code : due)
                     giveBack(code);
-                dropEvents();
+                takeEvents();
             } else {
                 spares.clear();
             }
@@ -339,7 +361,7 @@ void X11InputInjector::keyEvent(int virtualKey, bool down)
         d->keyDown(keysym);
     else
         d->keyUp(keysym);
-    d->dropEvents();
+    d->takeEvents();
 }
 
 void X11InputInjector::mouseButton(MouseButton button, bool down)
@@ -364,12 +386,12 @@ bool X11InputInjector::isKeyDown(int virtualKey)
     XQueryKeymap(d->display, keys);
     bool down = false;
     if (std::any_of(std::begin(keys), std::end(keys), [](char bits) { return bits != 0; })) {
-        const Keymap map = d->fetchKeymap();
+        const Keymap& map = d->keymap();
         for (int code = map.minCode; code <= map.maxCode && map.perCode > 0 && !down; ++code)
             if (keys[code / 8] & (1 << (code % 8)))
                 down = VirtualKeyTable::isHeldBy(virtualKey, map.at(code, 0));
     }
-    d->dropEvents();
+    d->takeEvents();
     return down;
 }
 

@@ -1,7 +1,9 @@
 // Start-up in process: the application object as the entry function builds it, on a
 // virtual pen with the receiver plugged in before start-up.
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 #include <QDir>
 #include <QFile>
@@ -372,7 +374,9 @@ void TestVornApp::reportsReachTheirReceivers()
         return out;
     };
     QTRY_VERIFY2(decoded().size() > reached.size(), qPrintable(calls.receivers.join(QStringLiteral(", "))));
-    QVERIFY(calls.receivers.count(QStringLiteral("decoder")) >= 2);
+    // Row 1 is direct: the reading thread hands each report to the decoder itself, never
+    // through a queued call in the main thread.
+    QCOMPARE(calls.receivers.count(QStringLiteral("decoder")), 0);
     QCOMPARE(decoded(), reached + QStringList { QStringLiteral("main window") });
 }
 
@@ -399,9 +403,19 @@ void TestVornApp::deviceChangeRescans()
     // Unplugging the open receiver closes the transport, which then publishes its
     // link-lost frame; the device-change signal makes it scan and open the receiver again.
     {
-        QueuedCalls calls({ { deviceDataResolverEngine(), QStringLiteral("decoder") } });
+        // Counted on the reading thread, where row 1 hands it to the decoder (shared, so
+        // that a call under way as the counter is disconnected still finds it).
+        const auto linkLost = std::make_shared<std::atomic<int>>(0);
+        const QMetaObject::Connection counting = QObject::connect(
+            usbThread(), &VornUSBThread::sigReceiveUSBData, usbThread(),
+            [linkLost](const QByteArray& frame) {
+                if (frame == CommandFrames::linkLost())
+                    ++*linkLost;
+            },
+            Qt::DirectConnection);
         QVERIFY(VirtualPen::command(QStringLiteral("unplug receiver")));
-        QTRY_COMPARE(calls.receivers.size(), 1);
+        QTRY_COMPARE(linkLost->load(), 1);
+        QObject::disconnect(counting);
     }
     // The device hook may announce the new node itself before the signal below: either way
     // the receiver is opened once and greeted once.
