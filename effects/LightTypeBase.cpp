@@ -154,7 +154,8 @@ QRect LightTypeBase::targetScreenGeometry()
 
 bool LightTypeBase::placeOn(const QRect& screen)
 {
-    if (screen.isEmpty() || geometry() == screen)
+    // A window never sized would take its size hint when shown, whatever its geometry says.
+    if (screen.isEmpty() || (geometry() == screen && testAttribute(Qt::WA_Resized)))
         return false;
     setFixedSize(screen.size());
     setGeometry(screen);

@@ -11,6 +11,7 @@
 #include "effects/DigitallaserExtendFrm.h"
 #include "effects/DrawCalloutLineFrm.h"
 #include "effects/MagnifyingGlassExtendFrm.h"
+#include "effects/OverlayScreens.h"
 #include "effects/OverlaySize.h"
 #include "effects/SpotlightExtendFrm.h"
 
@@ -42,14 +43,9 @@ OverlaySet::OverlaySet()
     magnifier->resizeView();
     magnifierTwin->resizeView();
 
-    QObject::connect(spotlight, &SpotLightFrm::sigRunImageTool, spotlightTwin, &SpotlightExtendFrm::slotRunImageTool);
-    QObject::connect(spotlightTwin, &SpotlightExtendFrm::sigRunImageTool, spotlight, &SpotLightFrm::slotRunImageTool);
-    QObject::connect(magnifier, &MagnifyingGlassFrm::sigRunImageTool, magnifierTwin,
-                     &MagnifyingGlassExtendFrm::slotRunImageTool);
-    QObject::connect(magnifierTwin, &MagnifyingGlassExtendFrm::sigRunImageTool, magnifier,
-                     &MagnifyingGlassFrm::slotRunImageTool);
-    QObject::connect(laser, &DigitallaserFrm::sigRunImageTool, laserTwin, &DigitallaserExtendFrm::slotRunImageTool);
-    QObject::connect(laserTwin, &DigitallaserExtendFrm::sigRunImageTool, laser, &DigitallaserFrm::slotRunImageTool);
+    linkTwin(spotlight, spotlightTwin);
+    linkTwin(magnifier, magnifierTwin);
+    linkTwin(laser, laserTwin);
 }
 
 OverlaySet::~OverlaySet() { qDeleteAll(all()); }

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <sys/types.h>
 
-// A desktop of several screens for one test: a nested X server (Xephyr with
-// Xinerama) on the test's own display. start() points DISPLAY at it; it must run before
-// the application object exists. The server stops with the object.
+// A desktop of several screens for one test: a nested X server (Xephyr with Xinerama) on
+// the test's own display, or an X server whose screens come and go while the test runs
+// (Xorg's dummy driver, its outputs switched through RandR). start() points DISPLAY at it;
+// it must run before the application object exists. The server stops with the object.
 class NestedScreens
 {
 public:
@@ -35,6 +38,15 @@ public:
     // (the test's home). Without a nested desktop the test program ends.
     void startOrDie(const QStringList& screens = twoScreens());
 
+    // An X server of its own, with outputs DUMMY0 ... DUMMY5 of which only DUMMY0 is on,
+    // 800 x 600 at (0, 0), the primary. Needs the right to start Xorg (root).
+    bool startWithOutputs(const QString& logPath, QString* error);
+    // Runs xrandr with the arguments on the server (DISPLAY), giving every output a mode
+    // it is switched to first. False, with xrandr's output, when it fails.
+    static bool outputs(const QStringList& xrandrArgs, QString* error);
+
 private:
+    bool startServer(QList<QByteArray> args, const QString& logPath, QString* error);
+
     pid_t pid = -1;
 };

@@ -1,0 +1,306 @@
+// The overlays as the screens change under them, on an X server whose outputs are switched
+// on, off, moved and resized through RandR while the test runs, so that the toolkit's own
+// screen signals drive the change: every screen gets its overlay of each effect, and an
+// effect shown when the screens change is put away, the pointer shown again, nothing left
+// covering a screen; shown again it covers the screens as they are then.
+
+#include <QApplication>
+#include <QCursor>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+#include <unistd.h>
+
+#include "effects/BlankScreenFrm.h"
+#include "effects/DigitallaserExtendFrm.h"
+#include "effects/DrawCalloutLineFrm.h"
+#include "effects/MagnifyingGlassExtendFrm.h"
+#include "effects/OverlayScreens.h"
+#include "effects/SpotlightExtendFrm.h"
+#include "tests/effects/OverlaySet.h"
+#include "tests/testlib/NestedScreens.h"
+
+namespace {
+
+// The desktop the rows start from: the primary between two others, the right one lower
+// down and larger (X screens start at (0, 0): the left one is the one there).
+const QRect kPrimary(640, 0, 800, 600);
+const QRect kLeft(0, 0, 640, 480);
+const QRect kRight(1440, 60, 960, 540);
+
+QString modeOf(const QRect& r) { return QStringLiteral("%1x%2").arg(r.width()).arg(r.height()); }
+QString posOf(const QRect& r) { return QStringLiteral("%1x%2").arg(r.left()).arg(r.top()); }
+
+QStringList place(const char* output, const QRect& r)
+{
+    return { QStringLiteral("--output"), QString::fromLatin1(output),
+             QStringLiteral("--mode"),   modeOf(r),
+             QStringLiteral("--pos"),    posOf(r) };
+}
+
+QStringList off(const char* output)
+{
+    return { QStringLiteral("--output"), QString::fromLatin1(output), QStringLiteral("--off") };
+}
+
+QList<QRect> screenGeometries()
+{
+    QList<QRect> list;
+    for (QScreen* s : QGuiApplication::screens())
+        list << s->geometry();
+    std::sort(list.begin(), list.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+    return list;
+}
+
+bool pointerIsHidden() { return QGuiApplication::overrideCursor() != nullptr; }
+
+// One window under everything, all one colour, over the whole frame buffer.
+class Backdrop : public QWidget
+{
+public:
+    Backdrop()
+        : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint | Qt::X11BypassWindowManagerHint)
+    { }
+    QColor colour = QColor(200, 120, 40);
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour); }
+};
+
+// Empty when every screen shows the colour on a grid of points, else the first that does not.
+QString uncoveredFault(const QColor& colour)
+{
+    for (QScreen* s : QGuiApplication::screens()) {
+        const QImage shot = s->grabWindow(0).toImage();
+        for (int y = 5; y < shot.height(); y += 47)
+            for (int x = 5; x < shot.width(); x += 53) {
+                const QColor seen = shot.pixelColor(x, y);
+                if (qAbs(seen.red() - colour.red()) > 8 || qAbs(seen.green() - colour.green()) > 8
+                    || qAbs(seen.blue() - colour.blue()) > 8)
+                    return QStringLiteral("%1,%2 on %3: %4").arg(x).arg(y).arg(s->name(), seen.name());
+            }
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestOverlayScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void everyScreenHasItsOverlay_data();
+    void everyScreenHasItsOverlay();
+    void changeWhileShownPutsAway_data();
+    void changeWhileShownPutsAway();
+
+private:
+    // The outputs as the rows start: the three screens above.
+    void threeScreens();
+    // Empty when each screen has exactly one shown overlay of the effect, on its geometry,
+    // and no other is shown; else what is wrong.
+    QString coverFault(LightTypeBase* primary) const;
+    QList<PointerEffectFrm*> overlaysOf(LightTypeBase* primary) const;
+
+    std::unique_ptr<OverlaySet> overlays;
+    std::unique_ptr<OverlayScreens> follower;
+    std::unique_ptr<Backdrop> backdrop;
+};
+
+void TestOverlayScreens::initTestCase()
+{
+    threeScreens();
+    backdrop.reset(new Backdrop);
+    backdrop->setGeometry(0, 0, 3200, 900);
+    backdrop->show();
+    QVERIFY(QTest::qWaitForWindowExposed(backdrop.get()));
+    overlays.reset(new OverlaySet);
+    follower.reset(new OverlayScreens({ overlays->laser, overlays->laserTwin, overlays->spotlight,
+                                        overlays->spotlightTwin, overlays->magnifier, overlays->magnifierTwin,
+                                        overlays->annotation, overlays->blankScreen }));
+}
+
+void TestOverlayScreens::threeScreens()
+{
+    QString error;
+    QVERIFY2(NestedScreens::outputs(place("DUMMY0", kPrimary) + QStringList { QStringLiteral("--primary") }
+                                        + place("DUMMY1", kLeft) + place("DUMMY2", kRight),
+                                    &error),
+             qPrintable(error));
+    QTRY_COMPARE(screenGeometries(), (QList<QRect> { kLeft, kPrimary, kRight }));
+    QTRY_COMPARE(QGuiApplication::primaryScreen()->geometry(), kPrimary);
+}
+
+void TestOverlayScreens::init()
+{
+    threeScreens();
+    overlays->startRow(kPrimary.center());
+    backdrop->colour = QColor(200, 120, 40);
+    backdrop->update();
+}
+
+void TestOverlayScreens::cleanup() { overlays->endRow(); }
+
+void TestOverlayScreens::cleanupTestCase()
+{
+    follower.reset();
+    overlays.reset();
+    backdrop.reset();
+}
+
+QList<PointerEffectFrm*> TestOverlayScreens::overlaysOf(LightTypeBase* primary) const
+{
+    QList<PointerEffectFrm*> list;
+    for (PointerEffectFrm* overlay : follower->pointerOverlays())
+        if (overlay->metaObject()->superClass() == primary->metaObject() || overlay == primary)
+            list << overlay;
+    return list;
+}
+
+QString TestOverlayScreens::coverFault(LightTypeBase* primary) const
+{
+    QList<QRect> covered;
+    for (PointerEffectFrm* overlay : overlaysOf(primary)) {
+        if (!overlay->isVisible())
+            continue;
+        if (!overlay->windowHandle()->isExposed())
+            return QStringLiteral("an overlay at %1,%2 not on the screen yet").arg(overlay->x()).arg(overlay->y());
+        covered << overlay->geometry();
+    }
+    std::sort(covered.begin(), covered.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+    if (covered != screenGeometries()) {
+        QStringList seen;
+        for (const QRect& r : covered)
+            seen << QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.left()).arg(r.top());
+        return QStringLiteral("overlays at ") + seen.join(QLatin1Char(' '));
+    }
+    return QString();
+}
+
+void TestOverlayScreens::everyScreenHasItsOverlay_data()
+{
+    QTest::addColumn<QString>("effect");
+    QTest::newRow("laser") << "laser";
+    QTest::newRow("spotlight") << "spotlight";
+    QTest::newRow("magnifier") << "magnifier";
+}
+
+// Three screens and then four, a screen added at the right: one overlay on each.
+void TestOverlayScreens::everyScreenHasItsOverlay()
+{
+    QFETCH(QString, effect);
+    const OverlaySet::Entry e = overlays->entry(effect);
+    e.run(true);
+    QString fault;
+    QTRY_VERIFY2((fault = coverFault(e.overlay)).isEmpty(), qPrintable(fault));
+    e.run(false);
+    for (PointerEffectFrm* overlay : overlaysOf(e.overlay))
+        QVERIFY(overlay->isHidden());
+
+    const QRect fourth(2400, 0, 640, 480);
+    QString error;
+    QVERIFY2(NestedScreens::outputs(place("DUMMY3", fourth), &error), qPrintable(error));
+    QTRY_COMPARE(QGuiApplication::screens().size(), 4);
+    QCOMPARE(overlaysOf(e.overlay).size(), 4);
+    e.run(true);
+    QTRY_VERIFY2((fault = coverFault(e.overlay)).isEmpty(), qPrintable(fault));
+    e.run(false);
+    QVERIFY2(NestedScreens::outputs(off("DUMMY3"), &error), qPrintable(error));
+    QTRY_COMPARE(QGuiApplication::screens().size(), 3);
+    QCOMPARE(overlaysOf(e.overlay).size(), 3);
+}
+
+void TestOverlayScreens::changeWhileShownPutsAway_data()
+{
+    QTest::addColumn<QString>("effect");
+    QTest::addColumn<QStringList>("change");
+    QTest::addColumn<QList<QRect>>("after");
+    QTest::addColumn<QRect>("primary");
+    const QRect wider(1440, 60, 1024, 768);
+    const struct
+    {
+        const char* name;
+        QStringList change;
+        QList<QRect> after;
+        QRect primary;
+    } changes[] = {
+        { "the right screen goes", off("DUMMY2"), { kLeft, kPrimary }, kPrimary },
+        // The desktop then starts where the primary does: both screens move left.
+        { "the left screen goes",
+          off("DUMMY1"),
+          { kPrimary.translated(-640, 0), kRight.translated(-640, 0) },
+          kPrimary.translated(-640, 0) },
+        { "the right screen grows", place("DUMMY2", wider), { kLeft, kPrimary, wider }, kPrimary },
+        { "another primary",
+          { QStringLiteral("--output"), QStringLiteral("DUMMY1"), QStringLiteral("--primary") },
+          { kLeft, kPrimary, kRight },
+          kLeft },
+        { "a screen comes",
+          place("DUMMY3", QRect(2400, 0, 640, 480)),
+          { kLeft, kPrimary, kRight, QRect(2400, 0, 640, 480) },
+          kPrimary },
+    };
+    for (const char* effect : { "laser", "spotlight", "magnifier" })
+        for (const auto& c : changes)
+            QTest::addRow("%s, %s", effect, c.name) << QString::fromLatin1(effect) << c.change << c.after << c.primary;
+}
+
+void TestOverlayScreens::changeWhileShownPutsAway()
+{
+    QFETCH(QString, effect);
+    QFETCH(QStringList, change);
+    QFETCH(QList<QRect>, after);
+    QFETCH(QRect, primary);
+    const OverlaySet::Entry e = overlays->entry(effect);
+    e.run(true);
+    QString fault;
+    QTRY_VERIFY2((fault = coverFault(e.overlay)).isEmpty(), qPrintable(fault));
+    QVERIFY(pointerIsHidden());
+
+    QString error;
+    QVERIFY2(NestedScreens::outputs(change, &error), qPrintable(error));
+    QTRY_COMPARE(screenGeometries(), after);
+    QTRY_COMPARE(QGuiApplication::primaryScreen()->geometry(), primary);
+    // Put away with the pointer shown again, and nothing left on any screen: the desktop
+    // painted anew shows everywhere (an overlay left up would show the old picture).
+    for (PointerEffectFrm* overlay : overlaysOf(e.overlay))
+        QVERIFY(overlay->isHidden());
+    QVERIFY(!pointerIsHidden());
+    backdrop->colour = QColor(60, 160, 220);
+    backdrop->update();
+    QTRY_VERIFY2((fault = uncoveredFault(backdrop->colour)).isEmpty(), qPrintable(fault));
+
+    // Shown again: on the screens as they are now.
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center());
+    e.run(true);
+    QTRY_VERIFY2((fault = coverFault(e.overlay)).isEmpty(), qPrintable(fault));
+    e.run(false);
+    QVERIFY2(NestedScreens::outputs(off("DUMMY3"), &error), qPrintable(error));
+}
+
+int main(int argc, char** argv)
+{
+    if (geteuid() != 0) {
+        // Xorg starts for root only (its wrapper refuses others outside a console).
+        fputs("TestOverlayScreens: skipped, starting Xorg needs root\n", stdout);
+        return 0;
+    }
+    NestedScreens desktop;
+    QString error;
+    if (!desktop.startWithOutputs(QStringLiteral("xorg.log"), &error))
+        qFatal("no X server with outputs: %s", qPrintable(error));
+    QApplication app(argc, argv);
+    TestOverlayScreens test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestOverlayScreens.moc"
