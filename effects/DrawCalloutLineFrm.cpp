@@ -34,7 +34,7 @@ QRegion paintedRegion(const QPixmap& canvas, const QRect& area)
     const QRect device(QPoint(qFloor(area.left() * ratio), qFloor(area.top() * ratio)),
                        QPoint(qCeil((area.right() + 1) * ratio) - 1, qCeil((area.bottom() + 1) * ratio) - 1));
     const QImage painted = canvas.copy(device).toImage();
-    const QRegion covered = QRegion(QBitmap::fromImage(painted.createAlphaMask())).translated(device.topLeft());
+    QRegion covered = QRegion(QBitmap::fromImage(painted.createAlphaMask())).translated(device.topLeft());
     if (qFuzzyCompare(ratio, 1.0))
         return covered;
     QRegion region;
