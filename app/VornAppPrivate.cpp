@@ -137,9 +137,8 @@ void VornAppPrivate::initialize(VornApp* application)
     linkTwin(magnifyingGlassFrm, magnifyingGlassExtendFrm);
     linkTwin(digitallaserFrm, digitallaserExtendFrm);
     // Every further screen gets its twins, made and dropped as the screens change.
-    overlayScreens =
-        new OverlayScreens({ digitallaserFrm, digitallaserExtendFrm, spotLightFrm, spotlightExtendFrm,
-                             magnifyingGlassFrm, magnifyingGlassExtendFrm, drawCalloutLineFrm, blankScreenFrm });
+    overlayScreens = new OverlayScreens({ digitallaserFrm, digitallaserExtendFrm, spotLightFrm, spotlightExtendFrm,
+                                          magnifyingGlassFrm, magnifyingGlassExtendFrm });
     QObject::connect(dispatcher, &ParsCustomButton::sigSysKeyBoardCodeText, mainFrm,
                      &VornMainFrm::slotSysKeyBoardCodeText);
     QObject::connect(deviceDataResolverEngine, &Decoder::sigMatchingTheReply, mainFrm,

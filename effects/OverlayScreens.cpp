@@ -2,9 +2,7 @@
 
 #include <QScreen>
 
-#include "effects/BlankScreenFrm.h"
 #include "effects/DigitallaserExtendFrm.h"
-#include "effects/DrawCalloutLineFrm.h"
 #include "effects/MagnifyingGlassExtendFrm.h"
 #include "effects/ScreenLayout.h"
 #include "effects/SpotlightExtendFrm.h"
@@ -48,10 +46,6 @@ OverlayScreens::OverlayScreens(const Overlays& o, QObject* parent)
     groups.append({ o.laser, o.laserTwin, twinMaker<DigitallaserExtendFrm>(o.laser), {} });
     groups.append({ o.spotlight, o.spotlightTwin, twinMaker<SpotlightExtendFrm>(o.spotlight), {} });
     groups.append({ o.magnifier, o.magnifierTwin, twinMaker<MagnifyingGlassExtendFrm>(o.magnifier), {} });
-    for (LightTypeBase* overlay :
-         { static_cast<LightTypeBase*>(o.annotation), static_cast<LightTypeBase*>(o.blankScreen) })
-        if (overlay)
-            others.append(overlay);
     connect(ScreenLayout::instance(), &ScreenLayout::sigScreensChanged, this, &OverlayScreens::screensChanged);
     follow();
 }
@@ -87,9 +81,6 @@ void OverlayScreens::screensChanged()
             if (twin->isVisible())
                 twin->slotRunImageTool(false);
     }
-    for (LightTypeBase* overlay : others)
-        if (overlay->isVisible())
-            overlay->slotRunImageTool(false);
     follow();
 }
 
@@ -113,10 +104,7 @@ void OverlayScreens::follow()
     }
     // The primary overlays' size is the primary screen's, wherever it moved to.
     if (!primary.isEmpty()) {
-        QList<LightTypeBase*> all = others;
-        for (PointerEffectFrm* overlay : pointerOverlays())
-            all << overlay;
-        for (LightTypeBase* overlay : all) {
+        for (PointerEffectFrm* overlay : pointerOverlays()) {
             overlay->primaryWidth = primary.width();
             overlay->primaryHeight = primary.height();
         }

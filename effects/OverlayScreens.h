@@ -5,11 +5,8 @@
 
 #include <functional>
 
-class BlankScreenFrm;
 class DigitallaserExtendFrm;
 class DigitallaserFrm;
-class DrawCalloutLineFrm;
-class LightTypeBase;
 class MagnifyingGlassExtendFrm;
 class MagnifyingGlassFrm;
 class PointerEffectFrm;
@@ -28,7 +25,8 @@ void linkTwin(MagnifyingGlassFrm* primary, MagnifyingGlassExtendFrm* twin);
 // made when the screen comes and dropped when it goes. When the screens change while an
 // effect shows, the effect is put away (the pointer shown again) before anything moves: its
 // places, its desktop picture and its backdrop belong to the screens as they were; the next
-// press shows it on the screens as they are.
+// press shows it on the screens as they are. (The blank screen and the annotation layer follow
+// the presentation screen themselves.)
 class OverlayScreens : public QObject
 {
     Q_OBJECT
@@ -43,8 +41,6 @@ public:
         SpotlightExtendFrm* spotlightTwin = nullptr;
         MagnifyingGlassFrm* magnifier = nullptr;
         MagnifyingGlassExtendFrm* magnifierTwin = nullptr;
-        DrawCalloutLineFrm* annotation = nullptr; // may be null
-        BlankScreenFrm* blankScreen = nullptr;    // may be null
     };
 
     explicit OverlayScreens(const Overlays& overlays, QObject* parent = nullptr);
@@ -68,5 +64,4 @@ private:
     void follow();
 
     QList<Group> groups;
-    QList<LightTypeBase*> others; // the blank screen and the annotation layer
 };

@@ -306,10 +306,6 @@ int lastScreen() { return screens().size() - 1; }
 
 const char* screenName(int screen) { return screen == 1 ? "second screen" : "third screen"; }
 
-// The blank screen and the annotation layer go to the presentation screen, which with three
-// screens and more is the user's choice: checked where that choice is.
-bool presentationScreenIsChosen() { return screens().size() > 2; }
-
 } // namespace
 
 class TestEffectsOnApp : public QObject
@@ -659,9 +655,8 @@ void TestEffectsOnApp::doubleClickCyclesTheEffects()
 
 void TestEffectsOnApp::blankKeyCoversTheLastScreen()
 {
-    if (presentationScreenIsChosen())
-        QSKIP("the presentation screen is chosen");
-    // The black covers the second screen when there is one, else the only one.
+    // The black covers the second screen when there is one, else the only one; with three
+    // the largest beside the primary, the last here.
     const QRect covered = screens().at(lastScreen())->geometry();
     auto fault = [&covered](const Shot& shot, bool black) {
         QList<QPair<QPoint, QColor>> samples;
@@ -679,8 +674,6 @@ void TestEffectsOnApp::blankKeyCoversTheLastScreen()
 
 void TestEffectsOnApp::markKeyOpensTheAnnotationLayer()
 {
-    if (presentationScreenIsChosen())
-        QSKIP("the presentation screen is chosen");
     const QRect layer = screens().at(lastScreen())->geometry();
     QVERIFY(placePointer(onScreen(0, QPoint(100, 100))));
     QVERIFY(penCommand(QStringLiteral("press mark --hold 1500")));
@@ -717,8 +710,6 @@ void TestEffectsOnApp::presentationKeepsFocusAndKeys_data()
     QTest::newRow("laser") << int(DigitalLaser);
     QTest::newRow("spotlight") << int(SpotLight);
     QTest::newRow("magnifier") << int(MagnifyingGlass);
-    if (presentationScreenIsChosen())
-        return;
     QTest::newRow("blank screen") << -1;
     QTest::newRow("annotation layer") << -2;
 }

@@ -14,9 +14,7 @@
 #include <memory>
 #include <unistd.h>
 
-#include "effects/BlankScreenFrm.h"
 #include "effects/DigitallaserExtendFrm.h"
-#include "effects/DrawCalloutLineFrm.h"
 #include "effects/MagnifyingGlassExtendFrm.h"
 #include "effects/OverlayScreens.h"
 #include "effects/SpotlightExtendFrm.h"
@@ -125,8 +123,7 @@ void TestOverlayScreens::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(backdrop.get()));
     overlays.reset(new OverlaySet);
     follower.reset(new OverlayScreens({ overlays->laser, overlays->laserTwin, overlays->spotlight,
-                                        overlays->spotlightTwin, overlays->magnifier, overlays->magnifierTwin,
-                                        overlays->annotation, overlays->blankScreen }));
+                                        overlays->spotlightTwin, overlays->magnifier, overlays->magnifierTwin }));
 }
 
 void TestOverlayScreens::threeScreens()
