@@ -7,6 +7,7 @@
 #include <QTextCodec>
 
 #include "platform/MemoryRelease.h"
+#include "platform/OverlayPlacement.h"
 #include "support/RoutineLog.h"
 
 namespace {
@@ -36,6 +37,7 @@ void prepareToolkit()
     // visuals through GLX and loads a software GL driver (some 50 MB resident) that nothing
     // here uses.
     QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+    OverlayPlacement::prepareToolkit();
     if (QTextCodec* utf8 = QTextCodec::codecForName("UTF-8"))
         QTextCodec::setCodecForLocale(utf8);
     QCoreApplication::setOrganizationName(QStringLiteral("VornApp"));

@@ -8,5 +8,6 @@ void addApplicationPluginPath();
 
 // Automatic high-DPI scaling, UTF-8 as the locale codec (file names are encoded with
 // it), the organisation and application names that place the settings, and the desktop
-// entry's id; the style sheet's empty picture is not warned about at the default log level.
+// entry's id; the style sheet's empty picture is not warned about at the default log level;
+// on Wayland, the shell that makes the overlays layer surfaces.
 void prepareToolkit();

@@ -14,17 +14,16 @@
 #include "effects/ScreenLayout.h"
 #include "platform/CompositorWatch.h"
 #include "platform/MemoryRelease.h"
+#include "platform/OverlayPlacement.h"
 
 LightTypeBase::LightTypeBase(QWidget* parent)
-    : QWidget(parent,
-              Qt::Tool | Qt::SubWindow | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                  | Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(parent, OverlayPlacement::instance().windowFlags())
     , base(new LightTypeBasePrivate)
 {
     // The presentation keeps the keyboard: the keys the pen injects while an effect shows
-    // must reach it. Unmanaged by the window manager, an overlay also stays out of its
-    // window list (task bar, pager, Alt+Tab), where the erase key's window switching would
-    // otherwise land on it.
+    // must reach it. Unmanaged by the window manager (a layer surface on Wayland), an
+    // overlay also stays out of its window list (task bar, pager, Alt+Tab), where the erase
+    // key's window switching would otherwise land on it.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_MouseTracking);
@@ -86,6 +85,8 @@ void LightTypeBase::showOverlay(const QPixmap& desktop)
     raise();
     // showFullScreen() without its activateWindow().
     ensurePolished();
+    winId();
+    OverlayPlacement::instance().prepareShow(windowHandle(), QGuiApplication::screenAt(geometry().center()));
     setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) | Qt::WindowFullScreen);
     setVisible(true);
 }
