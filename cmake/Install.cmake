@@ -94,9 +94,11 @@ rule) and includes vornpen, a virtual pen to try the program without one.")
 # Libraries from dpkg-shlibdeps; what is used without being linked is named here:
 # certificates for the update check's verified HTTPS, xdg-open for the manuals, a sound
 # server for the alarm; in a Wayland session the desktop portal gives the magnifier its picture
-# of the desktop, through the desktop's own backend.
+# of the desktop, through the desktop's own backend, and the layer shell's toolkit plug-in
+# puts the overlays above every window (the toolkit's private Wayland interface the shell
+# router uses comes with its exact version from dpkg-shlibdeps: qtwayland-client-abi-*).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "ca-certificates")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ca-certificates, layer-shell-qt")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, pulseaudio | pipewire-pulse, libqt5multimedia5-plugins")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS
   "xcompmgr | picom, xdg-desktop-portal, xdg-desktop-portal-gnome | xdg-desktop-portal-kde | xdg-desktop-portal-wlr")

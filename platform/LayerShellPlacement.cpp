@@ -1,8 +1,8 @@
 #include "platform/LayerShellPlacement.h"
 
-#include <LayerShellQt/Window>
 #include <QScreen>
 #include <QWindow>
+#include <LayerShellQt/Window>
 
 #include "platform/WaylandShellRouter.h"
 
@@ -19,8 +19,8 @@ void LayerShellPlacement::prepareShow(QWindow* window, QScreen* screen)
     Surface* surface = Surface::get(window);
     surface->setScope(QStringLiteral("vornapp-overlay"));
     surface->setLayer(Surface::LayerOverlay);
-    surface->setAnchors(Surface::Anchors(Surface::AnchorTop | Surface::AnchorBottom | Surface::AnchorLeft
-                                         | Surface::AnchorRight));
+    surface->setAnchors(
+        Surface::Anchors(Surface::AnchorTop | Surface::AnchorBottom | Surface::AnchorLeft | Surface::AnchorRight));
     // -1: laid over panels and docks too, not beside what they reserve.
     surface->setExclusiveZone(-1);
     surface->setKeyboardInteractivity(Surface::KeyboardInteractivityNone);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The overlays on a Wayland desktop (headless sway, run by with-sway.sh): the real program
 # on the virtual pen draws the laser, the spotlight, the magnifier, the blank screen and
-# the annotation layer above a full-screen window, on the output they belong to, and puts
+# the annotation layer above full-screen windows, on the output each belongs to, and puts
 # each away again, checked on the compositor's own screenshots (grim). With two outputs the
 # second one, made here, gets the twins, the blank screen and the annotation layer.
 #   effects-on-sway.sh BIN_DIR VIRTUAL_POINTER OUTPUTS
@@ -9,69 +9,218 @@ set -uo pipefail
 bin="$1" pointer_tool="$2" outputs="$3"
 export VORNPEN_SOCKET="$XDG_RUNTIME_DIR/vornpen.sock"
 W=1280 H=800
+last=$((outputs - 1))
 app="" slides=()
 fail() {
   echo "FAIL: $*"
   swaymsg -t get_tree >"$HOME/tree.json" 2>&1
-  grim "$HOME/failure.png" 2>/dev/null
+  cp "$HOME/shot.png" "$HOME/failure.png" 2>/dev/null
   echo "(screen: $HOME/failure.png, log: $HOME/app.log, tree: $HOME/tree.json)"
   exit 1
 }
-cleanup() { for p in $app "${slides[@]}"; do kill "$p" 2>/dev/null; done; exec 5>&- 6<&-; }
+cleanup() { for p in $app "${slides[@]}"; do kill "$p" 2>/dev/null; done; }
 trap cleanup EXIT
 
-# The desktop: one full-screen window on each output, the "slide" (blue on the first,
-# green on the second), drawn by a terminal that runs nothing.
+shot() { grim "$HOME/shot.png" || fail "grim took no screenshot"; }
+# "r,g,b" at each point of the last shot (layout coordinates), one a line.
+pixels() {
+  local expr="" p
+  for p in "$@"; do
+    local x=${p%,*} y=${p#*,}
+    expr+="%[fx:int(255*p{$x,$y}.r+.5)],%[fx:int(255*p{$x,$y}.g+.5)],%[fx:int(255*p{$x,$y}.b+.5)]\n"
+  done
+  convert "$HOME/shot.png" -format "$expr" info:
+}
+near() { # near R,G,B R,G,B: within 14 in each channel
+  local IFS=,; local a=($1) b=($2) k
+  for k in 0 1 2; do local d=$(( a[k] - b[k] )); [ ${d#-} -le 14 ] || return 1; done
+}
+isRed() { local IFS=,; local c=($1); [ "${c[0]}" -gt 180 ] && [ "${c[1]}" -lt 90 ]; }
+# The slide's colour at a point, and what the spotlight's dimmed fill lets through of it.
+slideAt() { [ "${1%,*}" -ge "$W" ] && echo "${colours[1]}" || echo "${colours[0]}"; }
+dimmed() { local IFS=,; local c=($1); echo "$(( c[0] * 194 / 1000 )),$(( c[1] * 194 / 1000 )),$(( c[2] * 194 / 1000 ))"; }
+add() { echo "$(( ${1%,*} + ${2%,*} )),$(( ${1#*,} + ${2#*,} ))"; }
+# Points a few pixels inside each output's corners and in its middle.
+spread() {
+  for i in $(seq 0 $last); do
+    local x0=$((i * W))
+    echo "$((x0 + 5)),5 $((x0 + W - 6)),5 $((x0 + 5)),$((H - 6)) $((x0 + W - 6)),$((H - 6)) $((x0 + W / 2)),$((H / 2))"
+  done
+}
+
+# Checks of the last shot: each sets `why` and fails when the screen does not show it.
+# The pointer (drawn into the shot) lies right of and below its point: the checks look left of it.
+expect() { # expect POINT COLOUR|dim|red|notslide ...: pairs of a point and what it shows
+  local points=() wants=()
+  while [ $# -gt 0 ]; do points+=("$1"); wants+=("$2"); shift 2; done
+  local seen k; mapfile -t seen < <(pixels "${points[@]}")
+  for k in "${!points[@]}"; do
+    local want=${wants[$k]} ok=1
+    case "$want" in
+      slide) near "${seen[$k]}" "$(slideAt "${points[$k]}")" || ok=0 ;;
+      dim) near "${seen[$k]}" "$(dimmed "$(slideAt "${points[$k]}")")" || ok=0 ;;
+      red) isRed "${seen[$k]}" || ok=0 ;;
+      notred) isRed "${seen[$k]}" && ok=0 ;;
+      changed) near "${seen[$k]}" "$(slideAt "${points[$k]}")" && ok=0 ;;
+      *) near "${seen[$k]}" "$want" || ok=0 ;;
+    esac
+    [ "$ok" = 1 ] || { why="${points[$k]}: ${seen[$k]}, wanted $want"; return 1; }
+  done
+}
+# Headless sway 1.7 repaints only the output the pointer is on: an output it has left
+# keeps showing its last frame, an overlay put away included. A check that the overlays
+# have gone looks at each output while the pointer rests in its bottom right corner.
+cleared() {
+  local i parts=()
+  for i in $(seq 0 $last); do
+    glide "$((i * W + W - 30)),$((H - 30))"
+    grim -o HEADLESS-$((i + 1)) "$HOME/part$i.png" || fail "grim took no screenshot of HEADLESS-$((i + 1))"
+    parts+=("$HOME/part$i.png")
+  done
+  convert "${parts[@]}" +append "$HOME/shot.png"
+  clear "$@"
+}
+clear() { local args=() q; for q in $(spread) "$@"; do args+=("$q" slide); done; expect "${args[@]}"; }
+laser() { # the dot at the pointer p, the slides elsewhere
+  local p=$1; local args=("$(add "$p" -10,0)" red "$(add "$p" 0,-10)" red "$(add "$p" -60,0)" slide "$(add "$p" 60,60)" slide)
+  for q in $(spread); do args+=("$q" slide); done
+  expect "${args[@]}"
+}
+spotlight() { # lit around the pointer p on its output, dimmed beyond and on every output
+  local p=$1; local args=("$(add "$p" -20,0)" slide "$(add "$p" -190,0)" slide "$(add "$p" 0,-190)" slide "$(add "$p" -220,0)" dim)
+  for q in $(spread); do args+=("$q" dim); done
+  expect "${args[@]}"
+}
+blank() { # black over the last output, the slide on the others
+  local args=()
+  for q in $(spread); do [ "${q%,*}" -ge $((last * W)) ] && args+=("$q" 0,0,0) || args+=("$q" slide); done
+  expect "${args[@]}"
+}
+# Waits up to 10 s for a check to hold; keeps the shot that showed it as NAME.png. On
+# Wayland a client learns where the pointer is only when it moves over the client's own
+# surfaces: with `nudge` set to a point, the pointer is moved by one pixel and back to it
+# before each look, as a hand holding the pen would.
+nudge=""
+until_shown() { # until_shown NAME CHECK ARGS...
+  local name=$1; shift
+  for _ in $(seq 50); do
+    [ -n "$nudge" ] && { pointer move $(( ${nudge%,*} + 1 )) $(( ${nudge#*,} + 1 )); pointer move ${nudge%,*} ${nudge#*,}; }
+    shot; "$@" && { cp "$HOME/shot.png" "$HOME/$name.png"; return 0; }; sleep 0.2
+  done
+  fail "$name: $why"
+}
+
+# The desktop: a full-screen window on each output, the slide (blue on the first, green on
+# the second): a terminal that runs nothing, its cursor drawn in its background colour.
 colours=("30,60,200" "40,170,60")
 hexes=("1e3cc8" "28aa3c")
 if [ "$outputs" = 2 ]; then
   swaymsg create_output >/dev/null || fail "no second output"
   swaymsg output HEADLESS-2 resolution ${W}x${H} position $W 0 >/dev/null
 fi
-for i in $(seq 0 $((outputs - 1))); do
+for i in $(seq 0 $last); do
   swaymsg focus output HEADLESS-$((i + 1)) >/dev/null
   foot --app-id=slide$i --fullscreen -o "colors.background=${hexes[$i]}" -o "cursor.color=${hexes[$i]} ${hexes[$i]}" \
     sleep 100000 >"$HOME/slide$i.log" 2>&1 &
   slides+=($!)
-  for _ in $(seq 50); do swaymsg -t get_tree | grep -q "\"app_id\": \"slide$i\"" && break; sleep 0.1; done
+  until_shown "slide$i" expect "$((i * W + W / 2)),$((H / 2))" "${colours[$i]}"
 done
-swaymsg focus output HEADLESS-1 >/dev/null
 swaymsg '[app_id="slide0"] focus' >/dev/null
-
-shot() { grim "$HOME/shot.png" || fail "grim took no screenshot"; }
-# "r,g,b" of the last shot at x, y (layout coordinates).
-pixel() { convert "$HOME/shot.png" -format "%[fx:int(255*p{$1,$2}.r+.5)],%[fx:int(255*p{$1,$2}.g+.5)],%[fx:int(255*p{$1,$2}.b+.5)]" info:; }
-near() { # near "r,g,b" "r,g,b" [tolerance]
-  local IFS=,; local a=($1) b=($2) t=${3:-14}
-  for k in 0 1 2; do local d=$(( a[k] - b[k] )); [ ${d#-} -le "$t" ] || return 1; done
-}
-# The slide's colour at a point, and the spotlight's dimmed version of it.
-slideAt() { [ "$1" -ge "$W" ] && echo "${colours[1]}" || echo "${colours[0]}"; }
-dimmed() { local IFS=,; local c=($1); echo "$(( c[0] * 30 / 100 )),$(( c[1] * 30 / 100 )),$(( c[2] * 30 / 100 ))"; }
+focused() { swaymsg -t get_tree | jq -r '.. | objects | select(.focused == true) | .app_id // .name'; }
+[ "$(focused)" = slide0 ] || fail "the slide on the first output does not have the focus"
 
 # The pointer: a virtual device the compositor gives to the seat.
 mkfifo "$HOME/pointer.in" "$HOME/pointer.out"
 "$pointer_tool" $((W * outputs)) $H <"$HOME/pointer.in" >"$HOME/pointer.out" 2>"$HOME/pointer.log" &
+slides+=($!)
 exec 5>"$HOME/pointer.in" 6<"$HOME/pointer.out"
 pointer() { echo "$*" >&5; local answer; read -r -t 5 answer <&6 && [ "$answer" = ok ] || fail "the pointer did not take '$*'"; }
+# Moves in steps, as a hand does, so that the overlay under the pointer follows it.
+glide() { # glide X,Y: from where the pointer is
+  local x=${1%,*} y=${1#*,} k
+  for k in 4 3 2 1 0; do pointer move $((x - k * 3)) $((y - k * 3)); done
+}
 
 mkdir -p "$HOME/.config/VornApp"
 printf '[TUTORIALS]\nCount=1\n' >"$HOME/.config/VornApp/VornApp.conf"
 "$bin/vornpen" run --receiver -- "$bin/vornapp" >"$HOME/app.log" 2>&1 &
 app=$!
 for _ in $(seq 100); do grep -q "overlays are layer surfaces" "$HOME/app.log" && break; sleep 0.2; done
-grep -q "overlays are layer surfaces" "$HOME/app.log" || fail "the program did not choose layer surfaces for its overlays"
-for _ in $(seq 50); do "$bin/vornpen" online 2 2>/dev/null && break; sleep 0.2; done
-sleep 1
-pointer move 300 300
-shot; cp "$HOME/shot.png" "$HOME/desktop.png"
-"$bin/vornpen" send BA A4 F1 00 00 01 00
-sleep 1
-pointer move 301 301
-pointer move 300 300
-sleep 0.5
-shot; cp "$HOME/shot.png" "$HOME/laser.png"
-"$bin/vornpen" send BA A4 F1 00 00 00 00
-sleep 1
-shot; cp "$HOME/shot.png" "$HOME/after.png"
-echo "PASS"
+grep -q "overlays are layer surfaces" "$HOME/app.log" || fail "the program did not make its overlays layer surfaces"
+for _ in $(seq 50); do "$bin/vornpen" online 2 >/dev/null 2>&1 && break; sleep 0.2; done
+glide 300,300
+until_shown desktop clear
+pen() { "$bin/vornpen" "$@" >/dev/null || fail "vornpen $*"; }
+hold() { pen send BA A4 F1 00 00 01 00; }
+letGo() { pen send BA A4 F1 00 00 00 00; }
+# The next effect of the ring laser, spotlight, magnifier; its preview flashes and goes.
+nextEffect() { pen press double; sleep 0.5; until_shown "preview-gone" cleared; }
+
+# The effect points: on the first output, and on the second for the twins.
+points=("300,300")
+[ "$outputs" = 2 ] && points+=("$((W + 320)),240")
+
+for p in "${points[@]}"; do
+  n=$(( ${p%,*} / W ))
+  glide "$p"
+  hold
+  nudge=$p until_shown "laser-output$n" laser "$p"
+  # The dot follows the pointer.
+  moved=$(add "$p" 120,80)
+  glide "$moved"
+  until_shown "laser-moved-output$n" laser "$moved"
+  letGo
+  until_shown "laser-gone-output$n" cleared "$(add "$moved" -10,0)"
+done
+
+nextEffect
+for p in "${points[@]}"; do
+  n=$(( ${p%,*} / W ))
+  glide "$p"
+  hold
+  nudge=$p until_shown "spotlight-output$n" spotlight "$p"
+  letGo
+  until_shown "spotlight-gone-output$n" cleared
+done
+
+# The magnifier's lens shows a capture of the desktop; here only that its overlay comes
+# above the slide where the pointer is and goes again.
+nextEffect
+for p in "${points[@]}"; do
+  n=$(( ${p%,*} / W ))
+  glide "$p"
+  hold
+  nudge=$p until_shown "magnifier-output$n" expect "$(add "$p" -30,0)" changed
+  letGo
+  until_shown "magnifier-gone-output$n" cleared "$(add "$p" -30,0)"
+done
+nextEffect
+
+pen press blank
+until_shown blank blank
+pen press blank
+until_shown blank-gone cleared
+
+# The annotation layer on the last output: a stroke drawn with the pointer, then erased.
+pen press mark --hold 1500
+a="$((last * W + 100)),120" b="$((last * W + 400)),160" c="$((last * W + 460)),360"
+glide "$a"
+pointer press
+for q in "$(add "$a" 100,13)" "$(add "$a" 200,27)" "$b" "$(add "$b" 20,66)" "$(add "$b" 40,133)" "$c"; do
+  pointer move "${q%,*}" "${q#*,}"
+  sleep 0.02
+done
+pointer release
+ab="$(( (${a%,*} + ${b%,*}) / 2 )),$(( (${a#*,} + ${b#*,}) / 2 ))"
+annotation() {
+  local args=("$ab" red "$(add "$ab" 0,30)" notred)
+  for q in $(spread); do args+=("$q" slide); done
+  expect "${args[@]}"
+}
+until_shown annotation annotation
+pen press erase
+until_shown annotation-gone cleared "$ab"
+
+# None of it moved the keyboard focus from the slide.
+[ "$(focused)" = slide0 ] || fail "the slide lost the focus: $(focused)"
+echo "PASS: the overlays above full-screen windows on $outputs output(s)"
