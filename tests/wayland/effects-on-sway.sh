@@ -160,40 +160,31 @@ nextEffect() { pen press double; sleep 0.5; until_shown "preview-gone" cleared; 
 points=("300,300")
 [ "$outputs" = 2 ] && points+=("$((W + 320)),240")
 
-for p in "${points[@]}"; do
-  n=$(( ${p%,*} / W ))
-  glide "$p"
-  hold
-  nudge=$p until_shown "laser-output$n" laser "$p"
-  # The dot follows the pointer.
-  moved=$(add "$p" 120,80)
-  glide "$moved"
-  until_shown "laser-moved-output$n" laser "$moved"
-  letGo
-  until_shown "laser-gone-output$n" cleared "$(add "$moved" -10,0)"
-done
-
-nextEffect
-for p in "${points[@]}"; do
-  n=$(( ${p%,*} / W ))
-  glide "$p"
-  hold
-  nudge=$p until_shown "spotlight-output$n" spotlight "$p"
-  letGo
-  until_shown "spotlight-gone-output$n" cleared
-done
-
 # The magnifier's lens shows a capture of the desktop; here only that its overlay comes
-# above the slide where the pointer is and goes again.
+# above the slide where the pointer is.
+magnifier() { expect "$(add "$1" -30,0)" changed; }
+# The selected effect at each point while the laser key is held, put away on its release.
+whileHeld() { # whileHeld EFFECT: the effect's name and check
+  local effect=$1 p n
+  for p in "${points[@]}"; do
+    n=$(( ${p%,*} / W ))
+    glide "$p"
+    hold
+    nudge=$p until_shown "$effect-output$n" "$effect" "$p"
+    if [ "$effect" = laser ]; then # the dot follows the pointer
+      p=$(add "$p" 120,80)
+      glide "$p"
+      until_shown "laser-moved-output$n" laser "$p"
+    fi
+    letGo
+    until_shown "$effect-gone-output$n" cleared "$(add "$p" -10,0)"
+  done
+}
+whileHeld laser
 nextEffect
-for p in "${points[@]}"; do
-  n=$(( ${p%,*} / W ))
-  glide "$p"
-  hold
-  nudge=$p until_shown "magnifier-output$n" expect "$(add "$p" -30,0)" changed
-  letGo
-  until_shown "magnifier-gone-output$n" cleared "$(add "$p" -30,0)"
-done
+whileHeld spotlight
+nextEffect
+whileHeld magnifier
 nextEffect
 
 pen press blank
