@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The overlays on a Wayland desktop (headless sway, run by with-sway.sh): the real program
-# on the virtual pen draws the laser, the spotlight, the magnifier, the blank screen and
-# the annotation layer above full-screen windows, on the output each belongs to, and puts
-# each away again, checked on the compositor's own screenshots (grim). With two outputs the
-# second one, made here, gets the twins, the blank screen and the annotation layer.
-#   effects-on-sway.sh BIN_DIR VIRTUAL_POINTER OUTPUTS
+# The overlays on a Wayland desktop (headless sway with the desktop portal, run by
+# with-sway.sh): the real program on the virtual pen draws the laser, the spotlight, the
+# magnifier (its lens from the portal's capture), the blank screen and the annotation layer
+# above full-screen windows, on the output each belongs to, and puts each away again,
+# checked on the compositor's own screenshots (grim). With two outputs the second one, made
+# here, gets the twins, the blank screen and the annotation layer.
+#   effects-on-sway.sh BIN_DIR VIRTUAL_POINTER STRIPES_SLIDE OUTPUTS
 set -uo pipefail
-bin="$1" pointer_tool="$2" outputs="$3"
+bin="$1" pointer_tool="$2" slide_tool="$3" outputs="$4"
 export VORNPEN_SOCKET="$XDG_RUNTIME_DIR/vornpen.sock"
 W=1280 H=800
 last=$((outputs - 1))
@@ -37,7 +38,11 @@ near() { # near R,G,B R,G,B: within 14 in each channel
 }
 isRed() { local IFS=,; local c=($1); [ "${c[0]}" -gt 180 ] && [ "${c[1]}" -lt 90 ]; }
 # The slide's colour at a point, and what the spotlight's dimmed fill lets through of it.
-slideAt() { [ "${1%,*}" -ge "$W" ] && echo "${colours[1]}" || echo "${colours[0]}"; }
+# The slides' stripes are 10 px wide, light first from each output's left edge.
+slideAt() {
+  local x=${1%,*} i=$(( ${1%,*} / W ))
+  (( ((x - i * W) / 10) % 2 )) && echo "${colours[$i]}" || echo "230,230,230"
+}
 dimmed() { local IFS=,; local c=($1); echo "$(( c[0] * 194 / 1000 )),$(( c[1] * 194 / 1000 )),$(( c[2] * 194 / 1000 ))"; }
 add() { echo "$(( ${1%,*} + ${2%,*} )),$(( ${1#*,} + ${2#*,} ))"; }
 # Points a few pixels inside each output's corners and in its middle.
@@ -50,7 +55,7 @@ spread() {
 
 # Checks of the last shot: each sets `why` and fails when the screen does not show it.
 # The pointer (drawn into the shot) lies right of and below its point: the checks look left of it.
-expect() { # expect POINT COLOUR|dim|red|notslide ...: pairs of a point and what it shows
+expect() { # expect POINT slide|dim|red|notred|as:POINT|R,G,B ...: pairs of a point and what it shows
   local points=() wants=()
   while [ $# -gt 0 ]; do points+=("$1"); wants+=("$2"); shift 2; done
   local seen k; mapfile -t seen < <(pixels "${points[@]}")
@@ -61,7 +66,7 @@ expect() { # expect POINT COLOUR|dim|red|notslide ...: pairs of a point and what
       dim) near "${seen[$k]}" "$(dimmed "$(slideAt "${points[$k]}")")" || ok=0 ;;
       red) isRed "${seen[$k]}" || ok=0 ;;
       notred) isRed "${seen[$k]}" && ok=0 ;;
-      changed) near "${seen[$k]}" "$(slideAt "${points[$k]}")" && ok=0 ;;
+      as:*) near "${seen[$k]}" "$(slideAt "${want#as:}")" || ok=0 ;;
       *) near "${seen[$k]}" "$want" || ok=0 ;;
     esac
     [ "$ok" = 1 ] || { why="${points[$k]}: ${seen[$k]}, wanted $want"; return 1; }
@@ -110,8 +115,8 @@ until_shown() { # until_shown NAME CHECK ARGS...
   fail "$name: $why"
 }
 
-# The desktop: a full-screen window on each output, the slide (blue on the first, green on
-# the second): a terminal that runs nothing, its cursor drawn in its background colour.
+# The desktop: a full-screen window on each output, the slide (dark stripes blue on the
+# first output, green on the second).
 colours=("30,60,200" "40,170,60")
 hexes=("1e3cc8" "28aa3c")
 if [ "$outputs" = 2 ]; then
@@ -120,10 +125,9 @@ if [ "$outputs" = 2 ]; then
 fi
 for i in $(seq 0 $last); do
   swaymsg focus output HEADLESS-$((i + 1)) >/dev/null
-  foot --app-id=slide$i --fullscreen -o "colors.background=${hexes[$i]}" -o "cursor.color=${hexes[$i]} ${hexes[$i]}" \
-    sleep 100000 >"$HOME/slide$i.log" 2>&1 &
+  "$slide_tool" $i "#${hexes[$i]}" >"$HOME/slide$i.log" 2>&1 &
   slides+=($!)
-  until_shown "slide$i" expect "$((i * W + W / 2)),$((H / 2))" "${colours[$i]}"
+  until_shown "slide$i" expect "$((i * W + W / 2 + 15)),$((H / 2))" slide
 done
 swaymsg '[app_id="slide0"] focus' >/dev/null
 focused() { swaymsg -t get_tree | jq -r '.. | objects | select(.focused == true) | .app_id // .name'; }
@@ -160,13 +164,19 @@ nextEffect() { pen press double; sleep 0.5; until_shown "preview-gone" cleared; 
 points=("300,300")
 [ "$outputs" = 2 ] && points+=("$((W + 320)),240")
 
-# The magnifier's lens shows a capture of the desktop; here only that its overlay comes
-# above the slide where the pointer is.
-magnifier() { expect "$(add "$1" -30,0)" changed; }
+# The lens at p, the pointer in the middle of a light stripe: a point d right of the
+# pointer shows the slide d / 2 right of it (20 px right: the dark neighbour, where the
+# bare slide has the next light one), and beyond the lens's rim the slide as it is.
+magnifier() {
+  local p=$1; local args=() d
+  for d in 20 -20 40 60; do args+=("$(add "$p" $d,0)" "as:$(add "$p" $((d / 2)),0)"); done
+  expect "${args[@]}" "$(add "$p" 228,0)" slide
+}
 # The selected effect at each point while the laser key is held, put away on its release.
-whileHeld() { # whileHeld EFFECT: the effect's name and check
+whileHeld() { # whileHeld EFFECT POINT...: the effect's name and check, where to show it
   local effect=$1 p n
-  for p in "${points[@]}"; do
+  shift
+  for p in "$@"; do
     n=$(( ${p%,*} / W ))
     glide "$p"
     hold
@@ -180,11 +190,13 @@ whileHeld() { # whileHeld EFFECT: the effect's name and check
     until_shown "$effect-gone-output$n" cleared "$(add "$p" -10,0)"
   done
 }
-whileHeld laser
+whileHeld laser "${points[@]}"
 nextEffect
-whileHeld spotlight
+whileHeld spotlight "${points[@]}"
 nextEffect
-whileHeld magnifier
+lens=("205,250")
+[ "$outputs" = 2 ] && lens+=("$((W + 205)),250")
+whileHeld magnifier "${lens[@]}"
 nextEffect
 
 pen press blank
