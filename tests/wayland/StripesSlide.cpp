@@ -13,8 +13,8 @@ namespace {
 class Stripes : public QWidget
 {
 public:
-    explicit Stripes(const QColor& dark)
-        : dark(dark)
+    explicit Stripes(const QColor& darkStripe)
+        : dark(darkStripe)
     { }
 
 protected:
