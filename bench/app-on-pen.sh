@@ -29,7 +29,7 @@ start_app_on_pen() {
   for _ in $(seq 200); do
     [ -n "$app" ] || app=$(pgrep -P "$runner" | head -n1 || true)
     if [ -n "$wait_for_pen" ]; then
-      "$build/bin/vornpen" frames 2>/dev/null | grep -q '^BA A4 B0 00 00 11 00$' && { greeted=1; break; }
+      "$build/bin/vornpen" frames 2>/dev/null | grep -x 'BA A4 B0 00 00 11 00' >/dev/null && { greeted=1; break; }
     elif [ -n "$app" ]; then
       break
     fi

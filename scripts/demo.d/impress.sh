@@ -88,9 +88,9 @@ start_openbox() {
 window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK | grep 'window id' >/dev/null; }
 
 # The slide show window: Impress names it "Presenting: <deck>".
-slideshow_window() { xdotool search --onlyvisible --name '^Presenting: ' | head -n1 | grep .; }
+slideshow_window() { xdotool search --onlyvisible --name '^Presenting: ' | sed -n 1p | grep .; }
 no_slideshow() { ! slideshow_window >/dev/null; }
-editor_window() { xdotool search --onlyvisible --name ' - LibreOffice Impress$' | head -n1 | grep .; }
+editor_window() { xdotool search --onlyvisible --name ' - LibreOffice Impress$' | sed -n 1p | grep .; }
 editor_focused() { [ "$(xdotool getwindowfocus)" = "$(editor_window)" ]; }
 slideshow_focused() { [ "$(xdotool getwindowfocus)" = "$(slideshow_window)" ]; }
 

@@ -20,8 +20,9 @@ cleanup() {
 }
 
 # wait_until SECONDS COMMAND...: polls COMMAND every 0.1 s until it succeeds.
-# (Checks read their pipe to its end, grep PATTERN >/dev/null, never grep -q: under pipefail
-# grep -q's early exit fails the writer with SIGPIPE as soon as it has more to say.)
+# (Checks read their pipe to its end, grep PATTERN >/dev/null, never grep -q, head or an awk
+# exit: under pipefail a reader's early exit fails the writer with SIGPIPE as soon as it has
+# more to say.)
 wait_until() {
   local limit=$1 start
   shift
@@ -130,8 +131,8 @@ frame_count() { grep -cx "$1" "$frames_log" || true; }
 
 # The tray icon: the app's window embedded in the tray host (not a top-level window).
 tray_icon_geometry() {
-  xwininfo -root -tree | awk '/\("vornapp" "VornApp"\)/ && match($0, /^ +/) && RLENGTH > 6 {
-      split($(NF-1), s, /[x+]/); split($NF, p, /\+/); print s[1], s[2], p[2], p[3]; exit }' | grep .
+  xwininfo -root -tree | awk '!found && /\("vornapp" "VornApp"\)/ && match($0, /^ +/) && RLENGTH > 6 {
+      split($(NF-1), s, /[x+]/); split($NF, p, /\+/); print s[1], s[2], p[2], p[3]; found = 1 }' | grep .
 }
 tray_click() {
   local w h x y
@@ -153,7 +154,7 @@ app_windows() {
 # window_sized WxH: a visible app window of that size exists; sets `win` and `win_geom`.
 window_sized() {
   local line
-  line=$(app_windows | awk -v s="$1" '$2 ~ "^" s "\\+" {print; exit}')
+  line=$(app_windows | awk -v s="$1" '!found && $2 ~ "^" s "\\+" {print; found = 1}')
   [ -n "$line" ] || return 1
   win=${line%% *}
   win_geom=$(awk '{print $2}' <<<"$line")
@@ -163,7 +164,7 @@ no_window_sized() { ! window_sized "$1"; }
 # app_window_titled TITLE: the geometry of the first visible app window with that title
 # (the rest of app_windows' line after id and geometry: it may hold spaces).
 app_window_titled() {
-  app_windows | awk -v title="$1" '{ t = $0; sub(/^[^ ]+ [^ ]+ /, "", t) } t == title {print $2; exit}'
+  app_windows | awk -v title="$1" '{ t = $0; sub(/^[^ ]+ [^ ]+ /, "", t) } !found && t == title {print $2; found = 1}'
 }
 main_window_geometry() {
   win_geom=$(app_window_titled "$main_title")

@@ -201,7 +201,7 @@ step_code_matching() {
 }
 pairing_frames_after() {
   [ "$(frame_count "BA A4 92 00 00 00 00")" -gt "$1" ] &&
-    tail -n 2 "$frames_log" | tr '\n' '|' | grep -q '^BA A4 92 00 00 00 00|BA A4 91 00 00 00 00|$'
+    tail -n 2 "$frames_log" | tr '\n' '|' | grep '^BA A4 92 00 00 00 00|BA A4 91 00 00 00 00|$' >/dev/null
 }
 
 step_online() {
@@ -239,7 +239,7 @@ step_tray_menu() {
     check_wait 5 "Escape closes it" no_new_app_window
 }
 new_app_window() {
-  app_windows | awk '{print $1}' | sort | comm -13 "$work/windows-before" - | head -n1 | grep .
+  app_windows | awk '{print $1}' | sort | comm -13 "$work/windows-before" - | sed -n 1p | grep .
 }
 no_new_app_window() { ! new_app_window; }
 # The menu with the tray icon beside it.
@@ -403,7 +403,7 @@ step_timer() {
     check_wait 5 "ticking the timer box makes the minutes editable" screen_changed "$win_geom" &&
     click_in_main "$timer_field" && xdotool key ctrl+a && xdotool type 1 && sleep 0.2 &&
     picture timer "$win_geom" || return 1
-  desktop=$(xdotool search --name '^vorn-demo-desktop$' | head -n1)
+  desktop=$(xdotool search --name '^vorn-demo-desktop$' | sed -n 1p)
   xdotool windowfocus "$desktop"
   check_wait 5 "when another window takes the focus the main window hides, and the countdown starts" \
     main_window_hidden && timer_started=$(date +%s)
@@ -427,7 +427,7 @@ start_key_window() {
   pids+=("$key_window")
   wait_until 5 visible_window_named vorn-demo-keys || return 1
   xdotool mousemove 940 600
-  xdotool windowfocus "$(xdotool search --onlyvisible --name '^vorn-demo-keys$' | head -n1)"
+  xdotool windowfocus "$(xdotool search --onlyvisible --name '^vorn-demo-keys$' | sed -n 1p)"
 }
 stop_key_window() { kill "$key_window" 2>/dev/null; wait "$key_window" 2>/dev/null; }
 # The keys the window got: +Name pressed, -Name released, oldest first.

@@ -63,7 +63,9 @@ if [ "$display" = 1 ]; then
     # The program decides at start-up whether a tray host exists. trayer owns the tray
     # selection before it maps its panel: wait for the panel to be viewable.
     for _ in $(seq 100); do
-      panel=$(xwininfo -root -children 2>/dev/null | awk '/\("panel" "trayer"\)/ {print $1; exit}')
+      # Read to its end: under pipefail and set -e an early exit's SIGPIPE to xwininfo
+      # would end this script.
+      panel=$(xwininfo -root -children 2>/dev/null | awk '!found && /\("panel" "trayer"\)/ {print $1; found = 1}')
       [ -n "$panel" ] && xwininfo -id "$panel" 2>/dev/null | grep IsViewable >/dev/null && break
       sleep 0.1
     done
