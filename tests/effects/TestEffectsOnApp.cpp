@@ -523,8 +523,12 @@ void TestEffectsOnApp::apertureResizesTheSpotlight_data()
     QTest::addColumn<int>("grow");
     QTest::addColumn<int>("steps");
     QTest::addColumn<int>("radius"); // after the steps, each 6 px of diameter
-    QTest::newRow("larger") << 1 << 4 << kSpotRadius + 12;
-    QTest::newRow("smaller") << 0 << 4 << kSpotRadius - 12;
+    QTest::addColumn<int>("screen");
+    QTest::newRow("larger") << 1 << 4 << kSpotRadius + 12 << 0;
+    QTest::newRow("smaller") << 0 << 4 << kSpotRadius - 12 << 0;
+    // The twin of the last screen (with three, one made for the screen) follows the steps.
+    if (lastScreen() > 0)
+        QTest::addRow("larger, %s", screenName(lastScreen())) << 1 << 4 << kSpotRadius + 12 << lastScreen();
 }
 
 void TestEffectsOnApp::apertureResizesTheSpotlight()
@@ -532,7 +536,8 @@ void TestEffectsOnApp::apertureResizesTheSpotlight()
     QFETCH(int, grow);
     QFETCH(int, steps);
     QFETCH(int, radius);
-    const QPoint p = onScreen(0, QPoint(300, 300));
+    QFETCH(int, screen);
+    const QPoint p = onScreen(screen, screen ? QPoint(300, 240) : QPoint(300, 300));
     QVERIFY(placePointer(p));
     select(SpotLight);
     QVERIFY(laserDown());
@@ -553,7 +558,8 @@ void TestEffectsOnApp::apertureResizesTheSpotlight()
     QTRY_COMPARE(lit(Shot::take()), grow ? 2 : 0);
     QTRY_VERIFY2((fault = spotlightFault(Shot::take(), p, radius)).isEmpty(), qPrintable(fault));
     if (grow)
-        Shot::take().save(QStringLiteral("effect-spotlight-larger.png"));
+        Shot::take().save(screen ? QStringLiteral("effect-spotlight-larger-screen%1.png").arg(screen)
+                                 : QStringLiteral("effect-spotlight-larger.png"));
     // Back to the first size, so that the next hold starts where the others expect.
     for (int i = 0; i < steps; ++i)
         QVERIFY(penCommand(QStringLiteral("aperture %1").arg(grow ? 0 : 1)));
