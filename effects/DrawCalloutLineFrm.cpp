@@ -234,5 +234,7 @@ void DrawCalloutLineFrm::carryPointerOntoLayer()
     const QPoint carried(qBound(layer.left(), shifted.x(), layer.right()),
                          qBound(layer.top(), shifted.y(), layer.bottom()));
     base->cursorPos = carried;
-    QCursor::setPos(carried);
+    // Given in the layer's screen's terms: without a screen the toolkit converts the point
+    // with the primary's scale factor, which misplaces it on a screen of another.
+    QCursor::setPos(d->screen, carried);
 }

@@ -5,6 +5,8 @@
 // allow: no wider than one device pixel, where a picture made at the toolkit's pixels and
 // enlarged by the toolkit has edges two or more wide. The magnifier's capture keeps the
 // screen's device pixels: a lens at zoom 1 over stripes one device pixel wide shows them.
+// Built with VORN_SCALE_MIXED=1 the same on two nested screens of ratios 1 and 2 side by
+// side (QT_SCREEN_SCALE_FACTORS), where each overlay takes the ratio of its own screen.
 
 #include <QApplication>
 #include <QCursor>
@@ -15,23 +17,66 @@
 #include <QTest>
 
 #include "effects/DeviceScale.h"
+#include "effects/DigitallaserExtendFrm.h"
 #include "effects/DigitallaserFrm.h"
 #include "effects/DrawCalloutLineFrm.h"
+#include "effects/MagnifyingGlassExtendFrm.h"
 #include "effects/MagnifyingGlassFrm.h"
 #include "effects/ScreenCapture.h"
 #include "settings/ReadConfig.h"
 #include "tests/effects/DesktopInput.h"
 #include "tests/effects/OverlaySet.h"
+#include "tests/testlib/NestedScreens.h"
+#include "tests/testlib/WidgetTestMain.h"
+
+#include <memory>
+#include <vector>
+
+#ifndef VORN_SCALE_MIXED
+#define VORN_SCALE_MIXED 0
+#endif
 
 namespace {
 
+constexpr bool kMixed = VORN_SCALE_MIXED;
 constexpr int kRatio = 2;
 const QColor kDesktop(128, 128, 128);
 
-// The whole screen in device pixels.
-QImage deviceScreen()
+// Where a point of the desktop (in the toolkit's pixels) lies in device pixels: on the
+// screen under it, in that screen's picture and on the X server. A screen's top-left
+// corner is the same in both.
+struct DevicePoint
 {
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    QScreen* screen = nullptr;
+    qreal ratio = 1;
+    QPoint inPicture;
+    QPoint global;
+};
+
+DevicePoint onDevice(const QPoint& point)
+{
+    DevicePoint p;
+    p.screen = QGuiApplication::screenAt(point);
+    if (!p.screen)
+        return p;
+    p.ratio = p.screen->devicePixelRatio();
+    p.inPicture = (point - p.screen->geometry().topLeft()) * p.ratio;
+    p.global = p.screen->geometry().topLeft() + p.inPicture;
+    return p;
+}
+
+// The pointer put at the point, converted by the screen under it (the toolkit converts a
+// point without a screen by the primary's ratio).
+void placePointer(const QPoint& point)
+{
+    QCursor::setPos(QGuiApplication::screenAt(point), point);
+    QTRY_COMPARE(QCursor::pos(), point);
+}
+
+// The whole screen in device pixels.
+QImage deviceScreen(QScreen* screen = QGuiApplication::primaryScreen())
+{
+    return screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 bool near(QRgb a, const QColor& b, int tolerance = 12)
@@ -40,14 +85,16 @@ bool near(QRgb a, const QColor& b, int tolerance = 12)
         && qAbs(qBlue(a) - b.blue()) <= tolerance;
 }
 
-// Whether a grid of points over the screen all show the desktop.
+// Whether a grid of points over every screen all show the desktop.
 bool desktopShows()
 {
-    const QImage screen = deviceScreen();
-    for (int y = 3; y < screen.height(); y += 23)
-        for (int x = 3; x < screen.width(); x += 29)
-            if (!near(screen.pixel(x, y), kDesktop))
-                return false;
+    for (QScreen* each : QGuiApplication::screens()) {
+        const QImage screen = deviceScreen(each);
+        for (int y = 3; y < screen.height(); y += 23)
+            for (int x = 3; x < screen.width(); x += 29)
+                if (!near(screen.pixel(x, y), kDesktop))
+                    return false;
+    }
     return true;
 }
 
@@ -103,20 +150,29 @@ private slots:
 
 private:
     OverlaySet* overlays = nullptr;
-    DesktopWindow desktop;
+    // One a screen: a window across screens of two ratios would take one of them.
+    std::vector<std::unique_ptr<DesktopWindow>> desktop;
 };
 
 void TestDeviceScale::initTestCase()
 {
-    QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), qreal(kRatio));
-    QCOMPARE(deviceScaleAt(QPoint(10, 10)), qreal(kRatio));
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QCOMPARE(screens.size(), kMixed ? 2 : 1);
+    QCOMPARE(screens.first()->devicePixelRatio(), kMixed ? 1.0 : qreal(kRatio));
+    QCOMPARE(screens.last()->devicePixelRatio(), qreal(kRatio));
+    if (kMixed)
+        QCOMPARE(screens.last()->geometry(), QRect(800, 0, 640 / kRatio, 480 / kRatio));
+    QCOMPARE(deviceScaleAt(screens.last()->geometry().center()), qreal(kRatio));
     QCOMPARE(deviceScaleAt(QPoint(-50, -50)), 1.0);
-    desktop.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
-    desktop.setGeometry(QGuiApplication::primaryScreen()->geometry());
-    desktop.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&desktop));
+    for (QScreen* screen : screens) {
+        desktop.emplace_back(new DesktopWindow);
+        desktop.back()->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
+        desktop.back()->setGeometry(screen->geometry());
+        desktop.back()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(desktop.back().get()));
+    }
     overlays = new OverlaySet;
-    QCOMPARE(deviceScaleOf(overlays->laser), qreal(kRatio));
+    QCOMPARE(deviceScaleOf(overlays->laser), screens.first()->devicePixelRatio());
 }
 
 void TestDeviceScale::cleanup()
@@ -163,40 +219,55 @@ void TestDeviceScale::devicePixmapIsMadeAtTheRatio()
 void TestDeviceScale::laserDotInDevicePixels_data()
 {
     QTest::addColumn<int>("size");
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<int>("ratio"); // of the screen under the pointer
     // A filled disc, and a ring (from 50 on) of 5 pixels.
-    QTest::newRow("disc of 40") << 40;
-    QTest::newRow("ring of 120") << 120;
+    if (kMixed) {
+        QTest::newRow("disc of 40, ratio 1") << 40 << QPoint(150, 100) << 1;
+        QTest::newRow("ring of 120, ratio 1") << 120 << QPoint(150, 100) << 1;
+        QTest::newRow("disc of 40, ratio 2") << 40 << QPoint(950, 100) << kRatio;
+        QTest::newRow("ring of 120, ratio 2") << 120 << QPoint(950, 100) << kRatio;
+    } else {
+        QTest::newRow("disc of 40") << 40 << QPoint(300, 200) << kRatio;
+        QTest::newRow("ring of 120") << 120 << QPoint(300, 200) << kRatio;
+    }
 }
 
 void TestDeviceScale::laserDotInDevicePixels()
 {
     QFETCH(int, size);
+    QFETCH(QPoint, pointer);
+    QFETCH(int, ratio);
     LaserConfig& laser = ReadConfig::instance()->digitalLaser();
     laser.size = size;
     laser.cursor = false;
     laser.colorName = QStringLiteral("#ff00c000");
     const QColor green(0, 0xc0, 0);
-    const QPoint pointer(300, 200);
-    QCursor::setPos(pointer);
-    QTRY_COMPARE(QCursor::pos(), pointer);
+    placePointer(pointer);
     overlays->laser->slotRunImageTool(true);
     QVERIFY(QTest::qWaitForWindowExposed(overlays->laser));
+    if (kMixed)
+        QVERIFY(QTest::qWaitForWindowExposed(overlays->laserTwin));
 
     // The dot's middle lies 5 pixels right of and below the pointer.
-    const QPoint middle = (pointer + QPoint(5, 5)) * kRatio;
-    const int reach = (size / 2 + 10) * kRatio;
+    const DevicePoint middlePoint = onDevice(pointer + QPoint(5, 5));
+    QCOMPARE(middlePoint.ratio, qreal(ratio));
+    const QPoint middle = middlePoint.inPicture;
+    const int reach = (size / 2 + 10) * ratio;
+    // Inside a disc's rim, or on a ring's middle line.
+    const int probe = size < DigitallaserFrm::kRingFromSize ? size / 2 * ratio - 2 : size / 2 * ratio;
     QImage screen;
-    QTRY_VERIFY((screen = deviceScreen(), near(screen.pixel(middle - QPoint(size / 2 * kRatio - 2, 0)), green)));
+    QTRY_VERIFY((screen = deviceScreen(middlePoint.screen), near(screen.pixel(middle - QPoint(probe, 0)), green)));
     saveShot(screen.copy(QRect(middle - QPoint(reach, reach), QSize(2 * reach, 2 * reach))),
-             QStringLiteral("laser-%1.png").arg(size));
+             QStringLiteral("laser-%1-%2.png").arg(size).arg(ratio));
     for (const QPoint& step : { QPoint(1, 0), QPoint(0, 1) }) {
         const Run run = runAlong(screen, middle - step * reach, step, 2 * reach, green);
         if (size < DigitallaserFrm::kRingFromSize) {
             // Across the disc: its diameter in device pixels, give or take its rim.
-            QVERIFY2(qAbs(run.inside - size * kRatio) <= 2, qPrintable(QString::number(run.inside)));
+            QVERIFY2(qAbs(run.inside - size * ratio) <= 2, qPrintable(QString::number(run.inside)));
         } else {
             // Twice across the ring: twice its width.
-            QVERIFY2(qAbs(run.inside - 2 * DigitallaserFrm::kRingWidth * kRatio) <= 2,
+            QVERIFY2(qAbs(run.inside - 2 * DigitallaserFrm::kRingWidth * ratio) <= 2,
                      qPrintable(QString::number(run.inside)));
         }
         // Each edge blends over one device pixel at most (two edges for the disc, four for
@@ -209,22 +280,30 @@ void TestDeviceScale::laserDotInDevicePixels()
 void TestDeviceScale::annotationStrokesInDevicePixels()
 {
     DrawCalloutLineFrm* layer = overlays->annotation;
+    placePointer(QPoint(100, 100));
     layer->slotRunImageTool(true);
+    // Carried onto the layer's screen of another ratio, to the same place there.
+    if (kMixed)
+        QCOMPARE(QCursor::pos(), layer->geometry().topLeft() + QPoint(100, 100));
     QVERIFY(QTest::qWaitForWindowExposed(layer));
-    // A horizontal and a vertical stroke, 2 pixels wide (4 device pixels).
-    const QPoint a(200, 200), b(500, 200), c(500, 400);
-    QVERIFY(drag({ a * kRatio, b * kRatio, c * kRatio }));
+    // On the presentation screen, of ratio 2 either way: a horizontal and a vertical stroke,
+    // 2 pixels wide (4 device pixels).
+    const QPoint corner = layer->geometry().topLeft();
+    QCOMPARE(onDevice(corner).ratio, qreal(kRatio));
+    const QPoint a = corner + QPoint(50, 60), b = a + QPoint(200, 0), c = b + QPoint(0, 140);
+    QVERIFY(drag({ onDevice(a).global, onDevice(b).global, onDevice(c).global }));
     const QColor red(255, 0, 0);
+    const DevicePoint ab = onDevice((a + b) / 2), bc = onDevice((b + c) / 2);
     QImage screen;
-    QTRY_VERIFY((screen = deviceScreen(), near(screen.pixel(QPoint(350, 200) * kRatio), red, 40)));
-    saveShot(screen.copy(QRect(QPoint(150, 150) * kRatio, QSize(400, 300) * kRatio)), QStringLiteral("annotation.png"));
+    QTRY_VERIFY((screen = deviceScreen(ab.screen), near(screen.pixel(ab.inPicture), red, 40)));
+    saveShot(screen, QStringLiteral("annotation.png"));
     const struct
     {
-        QPoint across; // a stroke's middle, in the toolkit's pixels
+        QPoint across; // a stroke's middle, in the device pixels of the screen's picture
         QPoint step;   // across it
-    } cuts[] = { { QPoint(350, 200), QPoint(0, 1) }, { QPoint(500, 300), QPoint(1, 0) } };
+    } cuts[] = { { ab.inPicture, QPoint(0, 1) }, { bc.inPicture, QPoint(1, 0) } };
     for (const auto& cut : cuts) {
-        const QPoint from = cut.across * kRatio - cut.step * 10;
+        const QPoint from = cut.across - cut.step * 10;
         const Run run = runAlong(screen, from, cut.step, 21, red);
         QVERIFY2(run.inside + run.blended >= 3 && run.inside + run.blended <= 6,
                  qPrintable(QStringLiteral("%1 red, %2 blended").arg(run.inside).arg(run.blended)));
@@ -238,7 +317,8 @@ void TestDeviceScale::lensShowsDevicePixels()
 {
     // Black and white columns one device pixel wide, which the toolkit's pixels cannot
     // hold: a capture at those would show them grey.
-    const QRect area(500, 250, 200, 150);
+    // On the screen of ratio 2.
+    const QRect area = kMixed ? QRect(830, 30, 200, 150) : QRect(500, 250, 200, 150);
     QImage stripes(area.size() * kRatio, QImage::Format_RGB32);
     for (int x = 0; x < stripes.width(); ++x)
         for (int y = 0; y < stripes.height(); ++y)
@@ -250,8 +330,9 @@ void TestDeviceScale::lensShowsDevicePixels()
     window.setGeometry(area);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QPoint inside = (area.topLeft() + QPoint(20, 20)) * kRatio;
-    QTRY_VERIFY(qGray(deviceScreen().pixel(inside)) < 30 && qGray(deviceScreen().pixel(inside + QPoint(1, 0))) > 225);
+    const DevicePoint inside = onDevice(area.topLeft() + QPoint(20, 20));
+    QTRY_VERIFY(qGray(deviceScreen(inside.screen).pixel(inside.inPicture)) < 30
+                && qGray(deviceScreen(inside.screen).pixel(inside.inPicture + QPoint(1, 0))) > 225);
     QCOMPARE(captureRatio(), qreal(kRatio));
 
     LightConfig& lens = ReadConfig::instance()->magnifyingGlass();
@@ -259,14 +340,16 @@ void TestDeviceScale::lensShowsDevicePixels()
     lens.angle = 0; // zoom 1: the lens shows the desktop's own pixels
     lens.cursor = false;
     const QPoint pointer = area.center();
-    QCursor::setPos(pointer);
-    QTRY_COMPARE(QCursor::pos(), pointer);
+    placePointer(pointer);
     overlays->magnifier->slotRunImageTool(true);
     QVERIFY(QTest::qWaitForWindowExposed(overlays->magnifier));
+    if (kMixed)
+        QVERIFY(QTest::qWaitForWindowExposed(overlays->magnifierTwin));
     window.hide(); // from now on only the lens shows the stripes
-    const QPoint middle = pointer * kRatio;
+    const DevicePoint centre = onDevice(pointer);
+    const QPoint middle = centre.inPicture;
     QImage screen;
-    QTRY_VERIFY((screen = deviceScreen(), !near(screen.pixel(middle), kDesktop)));
+    QTRY_VERIFY((screen = deviceScreen(centre.screen), !near(screen.pixel(middle), kDesktop)));
     saveShot(screen.copy(QRect(middle - QPoint(120, 120), QSize(240, 240))), QStringLiteral("lens.png"));
     // Along the lens's middle row, 60 device pixels: black and white by turns.
     QStringList seen;
@@ -283,13 +366,15 @@ void TestDeviceScale::lensShowsDevicePixels()
 
 int main(int argc, char** argv)
 {
-    // Every screen of the test's display at twice the toolkit's pixels.
-    qputenv("QT_SCALE_FACTOR", QByteArray::number(kRatio));
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("VornApp"));
-    QCoreApplication::setApplicationName(QStringLiteral("VornApp"));
-    TestDeviceScale test;
-    return QTest::qExec(&test, argc, argv);
+    // Every screen of the test's display at twice the toolkit's pixels, or the second of
+    // two nested screens.
+    if (kMixed)
+        qputenv("QT_SCREEN_SCALE_FACTORS", "1;" + QByteArray::number(kRatio));
+    else
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(kRatio));
+    return runWithWidgets(
+        argc, argv, [] { return static_cast<QObject*>(new TestDeviceScale); },
+        kMixed ? NestedScreens::twoScreens() : QStringList());
 }
 
 #include "TestDeviceScale.moc"
