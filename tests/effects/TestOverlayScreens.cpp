@@ -2,7 +2,9 @@
 // on, off, moved and resized through RandR while the test runs, so that the toolkit's own
 // screen signals drive the change: every screen gets its overlay of each effect, and an
 // effect shown when the screens change is put away, the pointer shown again, nothing left
-// covering a screen; shown again it covers the screens as they are then.
+// covering a screen; shown again it covers the screens as they are then. The blank screen
+// and the annotation layer follow the presentation screen instead, and go with their
+// screen; a chosen screen that goes and comes back is the presentation screen again.
 
 #include <QApplication>
 #include <QCursor>
@@ -17,7 +19,9 @@
 #include "effects/DigitallaserExtendFrm.h"
 #include "effects/MagnifyingGlassExtendFrm.h"
 #include "effects/OverlayScreens.h"
+#include "effects/PresentationScreen.h"
 #include "effects/SpotlightExtendFrm.h"
+#include "settings/ReadConfig.h"
 #include "tests/effects/OverlaySet.h"
 #include "tests/testlib/NestedScreens.h"
 
@@ -100,6 +104,9 @@ private slots:
     void everyScreenHasItsOverlay();
     void changeWhileShownPutsAway_data();
     void changeWhileShownPutsAway();
+    void presentationOverlaysFollow_data();
+    void presentationOverlaysFollow();
+    void chosenScreenComesBack();
 
 private:
     // The outputs as the rows start: the three screens above.
@@ -282,6 +289,93 @@ void TestOverlayScreens::changeWhileShownPutsAway()
     QTRY_VERIFY2((fault = coverFault(e.overlay)).isEmpty(), qPrintable(fault));
     e.run(false);
     QVERIFY2(NestedScreens::outputs(off("DUMMY3"), &error), qPrintable(error));
+}
+
+void TestOverlayScreens::presentationOverlaysFollow_data()
+{
+    QTest::addColumn<QString>("overlay");
+    QTest::addColumn<QStringList>("change");
+    QTest::addColumn<QRect>("after"); // where it shows then; empty: put away
+    const QRect wider(1440, 60, 1024, 768);
+    const QRect larger(2400, 0, 1280, 1024);
+    const struct
+    {
+        const char* name;
+        QStringList change;
+        QRect after;
+    } changes[] = {
+        { "its screen goes", off("DUMMY2"), QRect() },
+        { "its screen grows", place("DUMMY2", wider), wider },
+        // The desktop then starts where the primary does: its screen moves left.
+        { "the left screen goes", off("DUMMY1"), kRight.translated(-640, 0) },
+        { "a larger screen comes", place("DUMMY3", larger), larger },
+        { "another primary",
+          { QStringLiteral("--output"), QStringLiteral("DUMMY1"), QStringLiteral("--primary") },
+          kRight },
+    };
+    for (const char* overlay : { "blank screen", "annotation" })
+        for (const auto& c : changes)
+            QTest::addRow("%s, %s", overlay, c.name) << QString::fromLatin1(overlay) << c.change << c.after;
+}
+
+// Shown on the largest screen beside the primary (none chosen), through each change.
+void TestOverlayScreens::presentationOverlaysFollow()
+{
+    QFETCH(QString, overlay);
+    QFETCH(QStringList, change);
+    QFETCH(QRect, after);
+    ReadConfig::instance()->presentationScreen() = ScreenChoice();
+    const OverlaySet::Entry e = overlays->entry(overlay);
+    e.run(true);
+    QVERIFY(QTest::qWaitForWindowExposed(e.overlay));
+    QCOMPARE(e.overlay->geometry(), kRight);
+
+    QString error;
+    QVERIFY2(NestedScreens::outputs(change, &error), qPrintable(error));
+    if (after.isEmpty()) {
+        QTRY_COMPARE(QGuiApplication::screens().size(), 2);
+        QVERIFY(e.overlay->isHidden());
+        // Nothing left on any screen: the desktop painted anew shows everywhere.
+        backdrop->colour = QColor(60, 160, 220);
+        backdrop->update();
+        QString fault;
+        QTRY_VERIFY2((fault = uncoveredFault(backdrop->colour)).isEmpty(), qPrintable(fault));
+    } else {
+        QTRY_COMPARE(e.overlay->geometry(), after);
+        QVERIFY(e.overlay->isVisible());
+        QTRY_COMPARE(e.overlay->windowHandle()->screen()->geometry(), after);
+        if (overlay == QLatin1String("blank screen")) {
+            QScreen* screen = e.overlay->windowHandle()->screen();
+            QTRY_VERIFY(screen->grabWindow(0).toImage().pixelColor(after.width() / 2, after.height() / 2)
+                        == QColor(Qt::black));
+        }
+    }
+    e.run(false);
+    QVERIFY2(NestedScreens::outputs(off("DUMMY3"), &error), qPrintable(error));
+}
+
+// The left screen chosen goes (the presentation screen is then the largest) and comes back:
+// chosen again, by its name and place.
+void TestOverlayScreens::chosenScreenComesBack()
+{
+    QScreen* left = nullptr;
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->geometry() == kLeft)
+            left = s;
+    QVERIFY(left);
+    const QString name = left->name();
+    choosePresentationScreen(left);
+    QCOMPARE(presentationScreen(), left);
+    QString error;
+    QVERIFY2(NestedScreens::outputs(off("DUMMY1"), &error), qPrintable(error));
+    QTRY_COMPARE(QGuiApplication::screens().size(), 2);
+    QCOMPARE(presentationScreen()->geometry(), kRight.translated(-640, 0));
+    threeScreens();
+    QCOMPARE(presentationScreen()->name(), name);
+    QCOMPARE(presentationScreen()->geometry(), kLeft);
+    // Kept all along: the choice is the user's, not the screens'.
+    QCOMPARE(ReadConfig::instance()->presentationScreen().name, name);
+    ReadConfig::instance()->presentationScreen() = ScreenChoice();
 }
 
 int main(int argc, char** argv)
