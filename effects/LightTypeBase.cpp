@@ -132,26 +132,7 @@ QBrush LightTypeBase::backdropBrush() const
     return brush;
 }
 
-bool LightTypeBase::onSecondScreen(const QPoint& global) const
-{
-    // Until the application sets the size, every point counts as on the primary screen.
-    if (primaryWidth < 0)
-        return false;
-    // The screen under the point decides, wherever the screens lie.
-    return ScreenLayout::screenAt(global) != ScreenLayout::primary();
-}
-
 QRect LightTypeBase::primaryGeometry() { return ScreenLayout::primaryGeometry(); }
-
-bool LightTypeBase::hasSecondScreen() { return QGuiApplication::screens().size() >= 2; }
-
-QRect LightTypeBase::targetScreenGeometry()
-{
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.isEmpty())
-        return QRect();
-    return screens.at(screens.size() >= 2 ? 1 : 0)->geometry();
-}
 
 bool LightTypeBase::placeOn(const QRect& screen)
 {

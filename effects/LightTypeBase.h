@@ -20,7 +20,8 @@ public:
     explicit LightTypeBase(QWidget* parent = nullptr);
     ~LightTypeBase() override;
 
-    // Size of the primary screen; the application writes it once after construction.
+    // Size of the primary screen; the application writes it once after construction (and
+    // for the laser, spotlight and magnifier again whenever the primary changes).
     int primaryWidth = -1;
     int primaryHeight = -1;
 
@@ -68,13 +69,7 @@ protected:
     bool hasBackdrop() const;
     QBrush backdropBrush() const;
 
-    // Screens: whether the point lies on a screen other than the primary, found by the
-    // screens' geometries (a second screen may lie left of or above the primary).
-    bool onSecondScreen(const QPoint& global) const;
     static QRect primaryGeometry();
-    static bool hasSecondScreen();
-    // Screen 1 when the desktop has two or more screens, else screen 0.
-    static QRect targetScreenGeometry();
     // Moves the overlay to the screen rectangle and fixes its size there; returns whether
     // anything changed.
     bool placeOn(const QRect& screen);
