@@ -204,7 +204,7 @@ void DrawCalloutLineFrm::startShape()
 
 void DrawCalloutLineFrm::fitToTargetScreen()
 {
-    base->cursorPos = QCursor::pos();
+    base->cursorPos = pointerPosition().value_or(QPoint());
     placeOnPresentationScreen();
     if (d->multiScreen)
         carryPointerOntoLayer();
@@ -220,6 +220,10 @@ void DrawCalloutLineFrm::placeOnPresentationScreen()
 
 void DrawCalloutLineFrm::carryPointerOntoLayer()
 {
+    // A Wayland client can neither see nor move the pointer outside its own surfaces: the
+    // user brings it onto the presentation screen.
+    if (pointerFromOwnEvents())
+        return;
     base->cursorPos = QCursor::pos();
     if (!d->screen)
         return;

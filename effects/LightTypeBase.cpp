@@ -2,6 +2,7 @@
 
 #include <QBackingStore>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -13,8 +14,66 @@
 #include "effects/ScreenCapture.h"
 #include "effects/ScreenLayout.h"
 #include "platform/CompositorWatch.h"
+#include "platform/DesktopSession.h"
 #include "platform/MemoryRelease.h"
 #include "platform/OverlayPlacement.h"
+
+namespace {
+
+// The pointer as the overlays' own events gave it, shared by all of them: the pointer leaves
+// one overlay for another.
+struct OverlayPointer
+{
+    std::optional<bool> fromOwnEvents; // decided at first use, once the toolkit runs
+    std::optional<QPoint> lastSeen;
+};
+
+OverlayPointer& overlayPointer()
+{
+    static OverlayPointer pointer;
+    return pointer;
+}
+
+} // namespace
+
+bool LightTypeBase::pointerFromOwnEvents()
+{
+    OverlayPointer& pointer = overlayPointer();
+    if (!pointer.fromOwnEvents)
+        pointer.fromOwnEvents = DesktopSession::current() == DesktopSession::Kind::Wayland;
+    return *pointer.fromOwnEvents;
+}
+
+void LightTypeBase::setPointerFromOwnEvents(bool on)
+{
+    overlayPointer().fromOwnEvents = on;
+    overlayPointer().lastSeen.reset();
+}
+
+std::optional<QPoint> LightTypeBase::pointerPosition()
+{
+    if (!pointerFromOwnEvents())
+        return QCursor::pos();
+    return overlayPointer().lastSeen;
+}
+
+bool LightTypeBase::event(QEvent* event)
+{
+    QPointF local;
+    bool seen = true;
+    switch (event->type()) {
+    case QEvent::Enter: local = static_cast<QEnterEvent*>(event)->localPos(); break;
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease: local = static_cast<QMouseEvent*>(event)->localPos(); break;
+    default: seen = false; break;
+    }
+    // In the overlay's own coordinates, which lie on its screen's wherever the window system
+    // thinks the window is.
+    if (seen)
+        overlayPointer().lastSeen = geometry().topLeft() + local.toPoint();
+    return QWidget::event(event);
+}
 
 LightTypeBase::LightTypeBase(QWidget* parent)
     : QWidget(parent, OverlayPlacement::instance().windowFlags())
@@ -61,6 +120,9 @@ bool LightTypeBase::maySwitchOn() const { return isHidden(); }
 void LightTypeBase::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    // Unseen while no overlay shows, the pointer may be anywhere by the next switch-on: a
+    // place seen before would draw the effect where the pointer no longer is.
+    overlayPointer().lastSeen.reset();
     base->backdrop = QPixmap();
     // Once the paint that hid the overlay is over: its backing store, as large as the
     // screen (8 MB at 1920 x 1080, 33 MB at 3840 x 2160), goes while it is hidden (the

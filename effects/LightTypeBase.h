@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <optional>
+
 struct LightTypeBasePrivate;
 
 // Common base of the full-screen effect overlays: a frameless tool window that stays on
@@ -33,6 +35,13 @@ public:
     static constexpr int kMaxEffectSize = 800;
     static constexpr int kApertureStep = 6;
 
+    // Where the overlays take the pointer from. The X server tells where it is at any time;
+    // a Wayland compositor tells a client only while the pointer is over the client's own
+    // surfaces, so there the overlays go by their own pointer events (enter, move, buttons)
+    // alone. Chosen from the desktop session at first use.
+    static bool pointerFromOwnEvents();
+    static void setPointerFromOwnEvents(bool on);
+
 public slots:
     // Switches the effect on (only while hidden) or off (only while shown and not already
     // hiding). Every call ends with a synchronous repaint, and a hide that the call began
@@ -40,6 +49,8 @@ public slots:
     virtual void slotRunImageTool(bool on) = 0;
 
 protected:
+    // Records the pointer of the overlay's own pointer events, before they are handled.
+    bool event(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -75,6 +86,10 @@ protected:
     bool placeOn(const QRect& screen);
     // The primary overlays' placeOn(): on the primary screen wherever it lies.
     bool placeOnPrimary();
+
+    // The pointer's global position as the overlays know it (see pointerFromOwnEvents());
+    // none while their own events have told nothing since an overlay last hid.
+    static std::optional<QPoint> pointerPosition();
 
     // The effect size one aperture step further: non-zero grows, zero shrinks.
     int nextAperture(int grow, int minimum) const;

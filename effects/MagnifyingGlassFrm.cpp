@@ -1,6 +1,5 @@
 #include "effects/MagnifyingGlassFrm.h"
 
-#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -97,7 +96,8 @@ int& MagnifyingGlassFrm::sizeSetting() const { return ReadConfig::instance()->ma
 
 void MagnifyingGlassFrm::updateLens(const QPoint& point)
 {
-    magnifier->picture.showAt(lensImage(QCursor::pos()), point, base->effectSize);
+    magnifier->picture.showAt(lensImage(pointerPosition().value_or(geometry().topLeft() + point)), point,
+                              base->effectSize);
 }
 
 void MagnifyingGlassFrm::removeLens() { magnifier->picture.clear(); }

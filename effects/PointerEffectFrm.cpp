@@ -1,6 +1,5 @@
 #include "effects/PointerEffectFrm.h"
 
-#include <QCursor>
 #include <QScreen>
 
 #include "effects/LightTypeBasePrivate.h"
@@ -53,8 +52,9 @@ QRect PointerEffectFrm::coveredGeometry() const
 void PointerEffectFrm::adjustAperture(int grow)
 {
     base->effectSize = nextAperture(grow, minimumSize());
-    if (base->cursorInside)
-        showMovingPart(QCursor::pos());
+    const std::optional<QPoint> pointer = pointerPosition();
+    if (base->cursorInside && pointer)
+        showMovingPart(*pointer);
 }
 
 void PointerEffectFrm::switchEffect(bool on, const QPixmap& desktop)
@@ -74,10 +74,10 @@ void PointerEffectFrm::switchEffect(bool on, const QPixmap& desktop)
         // Taken while the overlay is still hidden, so that it never shows itself.
         const QPixmap picture = takeDesktop(desktop);
         // Decided now, before the window system reports the pointer entering.
-        const QPoint pointer = QCursor::pos();
-        base->cursorInside = isOnMyScreen(pointer);
+        const std::optional<QPoint> pointer = pointerPosition();
+        base->cursorInside = pointer && isOnMyScreen(*pointer);
         if (base->cursorInside)
-            showMovingPart(pointer);
+            showMovingPart(*pointer);
         showOverlay(picture);
         if (!twin)
             announce(true);
@@ -112,7 +112,9 @@ bool PointerEffectFrm::isOnMyScreen(const QPoint& global) const
 void PointerEffectFrm::enterEvent(QEvent* event)
 {
     base->cursorInside = true;
-    showMovingPart(QCursor::pos());
+    // On Wayland the enter event's own position, recorded by event().
+    if (const std::optional<QPoint> pointer = pointerPosition())
+        showMovingPart(*pointer);
     LightTypeBase::enterEvent(event);
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The desktop portal's screenshots on a Wayland desktop (headless sway, run by with-sway.sh):
-#   portal-on-sway.sh BIN_DIR TEST_BIN_DIR real    with xdg-desktop-portal + -wlr (--portal)
-#   portal-on-sway.sh BIN_DIR TEST_BIN_DIR silent  a portal that takes the call and never answers
+#   portal-on-sway.sh BIN_DIR TEST_BIN_DIR real POINTER_TOOL   with xdg-desktop-portal + -wlr (--portal)
+#   portal-on-sway.sh BIN_DIR TEST_BIN_DIR silent POINTER_TOOL a portal that takes the call and never answers
 # First the capture alone (TestCaptureOnSway): a client window's colour in the picture, or a
 # failure in time with the user's notice. Then the real program on the virtual pen, the
 # magnifier selected (two double clicks) and the laser key held: with the real portal the
@@ -9,7 +9,7 @@
 # the log however often it is tried, shows the notice in the main window, and the program
 # still ends at once on SIGTERM.
 set -uo pipefail
-bin="$1" tests="$2" mode="$3"
+bin="$1" tests="$2" mode="$3" pointer_tool="$4"
 export VORNPEN_SOCKET="$XDG_RUNTIME_DIR/vornpen.sock" LANG=en_US.UTF-8
 pids=()
 fail() { echo "FAIL: $*"; grim "$HOME/failure.png" 2>/dev/null
@@ -52,8 +52,14 @@ hold() { "$bin/vornpen" press laser --hold "$1" & }
 pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6; }
 if [ "$mode" = real ]; then
   # A window of a colour of its own, which sway tiles over the whole output under the
-  # program's floating window: the lens, at the pointer's place (0, 0: the headless seat has
-  # no pointer to move), enlarges it from the portal's picture.
+  # program's floating window: the lens, at the pointer's place, enlarges it from the portal's
+  # picture. The headless seat's pointer is a virtual one; the overlay learns where it is
+  # from its own pointer events, so it is moved over the overlay once the lens is up.
+  mkfifo "$HOME/pointer.in" "$HOME/pointer.out"
+  "$pointer_tool" 1280 800 <"$HOME/pointer.in" >"$HOME/pointer.out" 2>"$HOME/pointer.log" &
+  pids+=($!)
+  exec 5>"$HOME/pointer.in" 6<"$HOME/pointer.out"
+  pointer() { echo "$*" >&5; local answer; read -r -t 5 answer <&6 && [ "$answer" = ok ] || fail "the pointer did not take '$*'"; }
   "$tests/solid-window" '#be2896' &
   pids+=($!)
   for _ in $(seq 50); do grim "$HOME/desktop.png"; [ "$(pixel "$HOME/desktop.png" 5 5)" = BE2896 ] && break; sleep 0.1; done
@@ -64,7 +70,9 @@ if [ "$mode" = real ]; then
     grep -q "the desktop is captured through the desktop portal" "$HOME/app.log" && { shown=1; break; }
   done
   [ "$shown" = 1 ] || fail "no capture through the portal while the laser key was held"
-  sleep 1
+  sleep 0.5
+  for k in 4 3 2 1 0; do pointer move $((100 - k * 3)) $((100 - k * 3)); done
+  sleep 0.5
   grim "$HOME/magnifier.png"
   lens=$(pixel "$HOME/magnifier.png" 60 60)
   wait $!
