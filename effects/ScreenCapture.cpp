@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <QRegion>
 #include <QScreen>
 #include <QSize>
 #include <QtMath>
@@ -13,6 +14,7 @@
 
 #include "platform/BicubicScaler.h"
 #include "platform/MemoryRelease.h"
+#include "platform/X11ScreenGrab.h"
 
 QList<MonitorRecord> enumerateMonitors()
 {
@@ -68,18 +70,58 @@ QImage composeDesktop(const QSize& extent, const QList<ScreenGrab>& screens, qre
         return canvas;
     // Painted in the toolkit's pixels; a grab of that ratio lands pixel for pixel.
     canvas.setDevicePixelRatio(ratio);
-    canvas.fill(Qt::white);
     QPainter painter(&canvas);
-    painter.setClipRect(QRect(margin, extent));
     painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // White only where no screen's picture lands: the rest is written once, not twice.
+    const QRect inside(margin, extent);
+    QRegion white(QRect(QPoint(0, 0), size));
+    for (const ScreenGrab& screen : screens)
+        white -= QRect(screen.topLeft + margin, screen.picture.size() / screen.picture.devicePixelRatio()) & inside;
+    for (const QRect& r : white)
+        painter.fillRect(r, Qt::white);
+    painter.setClipRect(inside);
     for (const ScreenGrab& screen : screens)
         painter.drawPixmap(screen.topLeft + margin, screen.picture);
     return canvas;
 }
 
+namespace {
+
+// The desktop picture with every screen read through the X server's shared memory,
+// straight into it; null when that cannot be done for every screen.
+QImage sharedMemoryCapture(const QList<MonitorRecord>& monitors)
+{
+    // All on one root window, in its own pixels.
+    if (monitors.isEmpty() || monitors.first().monitor->virtualSiblings().size() != monitors.size()
+        || captureRatio() != 1.0)
+        return QImage();
+    const QPoint origin = desktopRect(monitors).topLeft() - QPoint(captureMargin, captureMargin);
+    QImage canvas(desktopExtent(monitors) + QSize(2 * captureMargin, 2 * captureMargin), QImage::Format_RGB32);
+    if (canvas.isNull())
+        return canvas;
+    populatePixels(canvas);
+    QRegion white(canvas.rect());
+    for (const MonitorRecord& m : monitors) {
+        const QRect screen(m.left, m.top, m.width, m.height);
+        if (!grabX11Root(screen, canvas, screen.topLeft() - origin))
+            return QImage();
+        white -= screen.translated(-origin);
+    }
+    QPainter painter(&canvas);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : white)
+        painter.fillRect(r, Qt::white);
+    return canvas;
+}
+
+} // namespace
+
 QPixmap captureDesktop()
 {
     const QList<MonitorRecord> monitors = enumerateMonitors();
+    QImage shared = sharedMemoryCapture(monitors);
+    if (!shared.isNull())
+        return QPixmap::fromImage(std::move(shared));
     QList<ScreenGrab> screens;
     const QPoint origin = desktopRect(monitors).topLeft();
     for (const MonitorRecord& m : monitors)
