@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "platform/BicubicScaler.h"
 #include "platform/MemoryRelease.h"
@@ -99,11 +101,20 @@ QImage sharedMemoryCapture(const QList<MonitorRecord>& monitors)
     QImage canvas(desktopExtent(monitors) + QSize(2 * captureMargin, 2 * captureMargin), QImage::Format_RGB32);
     if (canvas.isNull())
         return canvas;
-    populatePixels(canvas);
-    QRegion white(canvas.rect());
+    // The picture's pages are mapped on other threads while the server writes the screens.
+    PixelsMapped mapped(canvas);
+    std::vector<std::unique_ptr<X11RootGrab>> grabs;
     for (const MonitorRecord& m : monitors) {
+        grabs.push_back(std::make_unique<X11RootGrab>(QRect(m.left, m.top, m.width, m.height)));
+        if (!grabs.back()->isValid())
+            return QImage();
+    }
+    mapped.waitForPixels();
+    QRegion white(canvas.rect());
+    for (size_t i = 0; i < grabs.size(); ++i) {
+        const MonitorRecord& m = monitors[int(i)];
         const QRect screen(m.left, m.top, m.width, m.height);
-        if (!grabX11Root(screen, canvas, screen.topLeft() - origin))
+        if (!grabs[i]->copyTo(canvas, screen.topLeft() - origin))
             return QImage();
         white -= screen.translated(-origin);
     }

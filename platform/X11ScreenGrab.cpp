@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -13,7 +15,10 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+
+#include "platform/BicubicScaler.h"
 
 namespace {
 
@@ -61,78 +66,140 @@ int noteAttachError(Display*, XErrorEvent*)
 
 } // namespace
 
-void populatePixels(QImage& image)
+struct X11RootGrabData
+{
+    Display* display = nullptr;
+    XImage* image = nullptr;
+    XShmSegmentInfo segment {};
+};
+
+X11RootGrab::X11RootGrab(const QRect& rect)
+    : area(rect)
+{
+    Display* display = grabDisplay();
+    if (!display || area.isEmpty())
+        return;
+    const int screen = DefaultScreen(display);
+    const Window root = RootWindow(display, screen);
+    if (!QRect(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)).contains(area))
+        return;
+    Visual* visual = DefaultVisual(display, screen);
+    const int depth = DefaultDepth(display, screen);
+    if ((depth != 24 && depth != 32) || visual->c_class != TrueColor || visual->red_mask != 0xff0000
+        || visual->green_mask != 0xff00 || visual->blue_mask != 0xff)
+        return;
+
+    auto* grab = new X11RootGrabData;
+    grab->display = display;
+    XShmSegmentInfo& segment = grab->segment;
+    segment.shmaddr = reinterpret_cast<char*>(-1);
+    grab->image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &segment, unsigned(area.width()),
+                                  unsigned(area.height()));
+    bool grabbed = false;
+    if (grab->image && grab->image->bits_per_pixel == 32) {
+        const size_t bytes = size_t(grab->image->bytes_per_line) * size_t(grab->image->height);
+        segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (segment.shmid >= 0) {
+            segment.shmaddr = grab->image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+            // Removed at once: it goes with the last detach, whatever happens to the program.
+            shmctl(segment.shmid, IPC_RMID, nullptr);
+        }
+        if (segment.shmaddr != reinterpret_cast<char*>(-1)) {
+            segment.readOnly = False;
+            XSync(display, False);
+            attachFailed = false;
+            XErrorHandler previous = XSetErrorHandler(noteAttachError);
+            const bool attached = XShmAttach(display, &segment);
+            XSync(display, False);
+            if (attached && !attachFailed) {
+                grabbed = XShmGetImage(display, root, grab->image, area.x(), area.y(), AllPlanes);
+                XShmDetach(display, &segment);
+                XSync(display, False);
+            }
+            XSetErrorHandler(previous);
+            grabbed = grabbed && !attachFailed;
+#ifdef MADV_POPULATE_READ
+            if (grabbed)
+                populate(grab->image->data, bytes, MADV_POPULATE_READ);
+#endif
+        }
+    }
+    if (grabbed)
+        data = grab;
+    else
+        release(grab);
+}
+
+X11RootGrab::~X11RootGrab() { release(data); }
+
+void X11RootGrab::release(X11RootGrabData* grab)
+{
+    if (!grab)
+        return;
+    if (grab->segment.shmaddr != reinterpret_cast<char*>(-1) && grab->segment.shmaddr)
+        shmdt(grab->segment.shmaddr);
+    if (grab->image) {
+        grab->image->data = nullptr; // the segment's, not Xlib's to free
+        XDestroyImage(grab->image);
+    }
+    delete grab;
+}
+
+bool X11RootGrab::copyTo(QImage& into, const QPoint& at) const
+{
+    if (!data || into.format() != QImage::Format_RGB32 || !into.rect().contains(QRect(at, area.size())))
+        return false;
+    const XImage* image = data->image;
+    for (int y = 0; y < area.height(); ++y) {
+        auto* to = reinterpret_cast<quint32*>(into.scanLine(at.y() + y)) + at.x();
+        const auto* from = reinterpret_cast<const quint32*>(image->data + qsizetype(y) * image->bytes_per_line);
+        // The server leaves the padding byte as it likes; Qt's RGB32 has 0xff there.
+        for (int x = 0; x < area.width(); ++x)
+            to[x] = from[x] | 0xff000000u;
+    }
+    return true;
+}
+
+struct PixelsMapped::Work
+{
+    QSemaphore done;
+    int parts = 0;
+};
+
+PixelsMapped::PixelsMapped(QImage& image)
 {
 #ifdef MADV_POPULATE_WRITE
-    if (!image.isNull())
-        populate(image.bits(), size_t(image.sizeInBytes()), MADV_POPULATE_WRITE);
+    if (image.isNull())
+        return;
+    work = new Work;
+    uchar* bits = image.bits();
+    const qsizetype bytes = image.sizeInBytes();
+    // A few megabytes a part: the kernel's page allocation runs on several cores.
+    work->parts = int(std::clamp<qsizetype>(bytes >> 22, 1, std::max(1, bicubicThreads().maxThreadCount())));
+    for (int i = 0; i < work->parts; ++i) {
+        uchar* first = bits + bytes * i / work->parts;
+        const size_t length = size_t(bytes * (i + 1) / work->parts - bytes * i / work->parts);
+        Work* shared = work;
+        bicubicThreads().start([first, length, shared] {
+            populate(first, length, MADV_POPULATE_WRITE);
+            shared->done.release();
+        });
+    }
 #else
     Q_UNUSED(image);
 #endif
 }
 
-bool grabX11Root(const QRect& area, QImage& into, const QPoint& at)
+PixelsMapped::~PixelsMapped()
 {
-    Display* display = grabDisplay();
-    if (!display || area.isEmpty() || into.format() != QImage::Format_RGB32
-        || !into.rect().contains(QRect(at, area.size())))
-        return false;
-    const int screen = DefaultScreen(display);
-    const Window root = RootWindow(display, screen);
-    if (!QRect(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)).contains(area))
-        return false;
-    Visual* visual = DefaultVisual(display, screen);
-    const int depth = DefaultDepth(display, screen);
-    if ((depth != 24 && depth != 32) || visual->c_class != TrueColor || visual->red_mask != 0xff0000
-        || visual->green_mask != 0xff00 || visual->blue_mask != 0xff)
-        return false;
+    waitForPixels();
+    delete work;
+}
 
-    XShmSegmentInfo segment {};
-    XImage* image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &segment,
-                                    unsigned(area.width()), unsigned(area.height()));
-    if (!image)
-        return false;
-    bool copied = false;
-    const size_t bytes = size_t(image->bytes_per_line) * size_t(image->height);
-    if (image->bits_per_pixel == 32) {
-        segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-        if (segment.shmid >= 0) {
-            segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
-            // Removed at once: it goes with the last detach, whatever happens to the program.
-            shmctl(segment.shmid, IPC_RMID, nullptr);
-            if (segment.shmaddr != reinterpret_cast<char*>(-1)) {
-                segment.readOnly = False;
-                XSync(display, False);
-                attachFailed = false;
-                XErrorHandler previous = XSetErrorHandler(noteAttachError);
-                const bool attached = XShmAttach(display, &segment);
-                XSync(display, False);
-                bool grabbed = false;
-                if (attached && !attachFailed) {
-                    grabbed = XShmGetImage(display, root, image, area.x(), area.y(), AllPlanes);
-                    XShmDetach(display, &segment);
-                    XSync(display, False);
-                }
-                XSetErrorHandler(previous);
-                if (grabbed && !attachFailed) {
-#ifdef MADV_POPULATE_READ
-                    populate(image->data, bytes, MADV_POPULATE_READ);
-#endif
-                    for (int y = 0; y < area.height(); ++y) {
-                        auto* to = reinterpret_cast<quint32*>(into.scanLine(at.y() + y)) + at.x();
-                        const auto* from =
-                            reinterpret_cast<const quint32*>(image->data + qsizetype(y) * image->bytes_per_line);
-                        // The server leaves the padding byte as it likes; Qt's RGB32 has 0xff there.
-                        for (int x = 0; x < area.width(); ++x)
-                            to[x] = from[x] | 0xff000000u;
-                    }
-                    copied = true;
-                }
-                shmdt(segment.shmaddr);
-            }
-        }
+void PixelsMapped::waitForPixels()
+{
+    if (work && work->parts > 0) {
+        work->done.acquire(work->parts);
+        work->parts = 0;
     }
-    image->data = nullptr; // the segment's, not Xlib's to free
-    XDestroyImage(image);
-    return copied;
 }

@@ -1,20 +1,52 @@
 #pragma once
 
+#include <QRect>
+
 class QImage;
 class QPoint;
-class QRect;
+struct X11RootGrabData;
 
-// Copies the pixels of a rectangle of the X server's root window (in its own pixels) into
-// `into` (RGB32) with the rectangle's top-left corner at `at`, read through shared memory
-// (MIT-SHM): the server writes them straight into memory the program reads, where a
-// toolkit grab sends them through the socket, converts them and copies them twice more
-// (some 8 MB for a 1920 x 1080 screen each time). False, with `into` untouched, when the
-// display is not X11 with 24- or 32-bit TrueColor, the server lacks the extension or
-// refuses it (a remote display), or a rectangle lies outside the root window or `into`:
-// the caller then grabs the toolkit's way. Runs in the GUI thread; the shared segment
-// lives only during the call.
-bool grabX11Root(const QRect& area, QImage& into, const QPoint& at);
+// The pixels of a rectangle of the X server's root window (in its own pixels), read
+// through shared memory (MIT-SHM): the server writes them straight into memory the
+// program reads, where a toolkit grab sends them through the socket, converts them and
+// copies them twice more (some 8 MB for a 1920 x 1080 screen each time). Not valid when
+// the display is not X11 with 24- or 32-bit TrueColor, the server lacks the extension or
+// refuses it (a remote display), or the rectangle lies outside the root window: the
+// caller then grabs the toolkit's way. GUI thread only; the shared segment lives as long
+// as the grab.
+class X11RootGrab
+{
+public:
+    explicit X11RootGrab(const QRect& area);
+    ~X11RootGrab();
+    X11RootGrab(const X11RootGrab&) = delete;
+    X11RootGrab& operator=(const X11RootGrab&) = delete;
 
-// Has the kernel map every page of `image`'s pixels now, in one go, instead of one fault
-// per page as they are first written (a fresh 20 MB picture otherwise takes some 5 000).
-void populatePixels(QImage& image);
+    bool isValid() const { return data != nullptr; }
+    // Into `into` (RGB32) with the rectangle's top-left corner at `at`; false, with `into`
+    // untouched, when not valid or the rectangle would not fit there.
+    bool copyTo(QImage& into, const QPoint& at) const;
+
+private:
+    static void release(X11RootGrabData* grab);
+
+    QRect area;
+    X11RootGrabData* data = nullptr;
+};
+
+// Has the kernel map every page of `image`'s pixels, in one go and on several threads,
+// instead of one fault per page as they are first written (a fresh 20 MB picture takes
+// some 5 000, several milliseconds). Returns at once; waitForPixels() waits until done.
+class PixelsMapped
+{
+public:
+    explicit PixelsMapped(QImage& image);
+    ~PixelsMapped(); // waits
+    PixelsMapped(const PixelsMapped&) = delete;
+    PixelsMapped& operator=(const PixelsMapped&) = delete;
+    void waitForPixels();
+
+private:
+    struct Work;
+    Work* work = nullptr;
+};
