@@ -233,7 +233,7 @@ QImage LensPictureCache::picture(const QImage& desktop, const QPoint& global, in
 void LensPictureCache::clear()
 {
     current.reset();
-    shape.reset();
+    // The shape stays (a few kilobytes): the next switch-on's first lens needs no probe.
     spareCrop = QImage();
     canvases[0] = QImage();
     canvases[1] = QImage();

@@ -35,7 +35,8 @@ public:
     LensPictureCache& operator=(const LensPictureCache&) = delete;
 
     QImage picture(const QImage& desktop, const QPoint& global, int size, double zoom, bool cursor);
-    // Drops the tiles (and the desktop picture they hold) and the pictures kept for reuse.
+    // Drops the tiles (and the desktop picture they hold) and the pictures kept for reuse
+    // (not the lens's shape, a few kilobytes).
     void clear();
     // The tiles for the last call, when it could use any (tests and benchmarks).
     LensTiles* tiles() const { return current.get(); }

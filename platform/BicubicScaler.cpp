@@ -106,9 +106,10 @@ QImage readableSource(const QImage& source)
 // Scaling a lens is the magnifier's work on every pointer move; above this many pixels it
 // is shared out among threads.
 constexpr qint64 kPixelsPerStripe = 8192;
-// Computed here a pixel costs a thirtieth of that: the largest lens takes a few
-// milliseconds on one thread, and every stripe handed to another costs a wake-up.
-constexpr qint64 kEnlargedPerStripe = 262144;
+// Computed here a pixel costs a twentieth of that: the largest lens takes a couple of
+// milliseconds on one thread, shared out in a few stripes (each one handed to another
+// thread costs a wake-up).
+constexpr qint64 kEnlargedPerStripe = 131072;
 
 // Threads of our own, so that a busy global pool never holds up a scaling; with the
 // calling thread, which takes a stripe too, one per core.
