@@ -9,8 +9,10 @@
 
 #include "effects/BlankScreenFrm.h"
 #include "effects/DigitallaserExtendFrm.h"
+#include "effects/DigitallaserFrmPrivate.h"
 #include "effects/DrawCalloutLineFrm.h"
 #include "effects/MagnifyingGlassExtendFrm.h"
+#include "effects/MagnifyingGlassFrmPrivate.h"
 #include "effects/OverlayScreens.h"
 #include "effects/OverlaySize.h"
 #include "effects/SpotlightExtendFrm.h"
@@ -147,6 +149,15 @@ void OverlaySet::endRow() const
 {
     switchAllOff();
     QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+const EffectPictureView* pictureOf(LightTypeBase* overlay)
+{
+    if (auto* laser = qobject_cast<DigitallaserFrm*>(overlay))
+        return &laser->record()->picture;
+    if (auto* magnifier = qobject_cast<MagnifyingGlassFrm*>(overlay))
+        return &magnifier->record()->picture;
+    return nullptr;
 }
 
 LightTypeBase* createOverlay(const QString& name)

@@ -9,6 +9,7 @@ class BlankScreenFrm;
 class DigitallaserExtendFrm;
 class DigitallaserFrm;
 class DrawCalloutLineFrm;
+struct EffectPictureView;
 class LightTypeBase;
 class MagnifyingGlassExtendFrm;
 class MagnifyingGlassFrm;
@@ -67,6 +68,10 @@ public:
     // A test row's end: every overlay off; fails the row when one keeps the pointer hidden.
     void endRow() const;
 };
+
+// The laser's dot or the magnifier's lens, or null for the spotlight, which has no picture
+// of its own.
+const EffectPictureView* pictureOf(LightTypeBase* overlay);
 
 // A new, unsized overlay of the named class, as the application constructs it.
 LightTypeBase* createOverlay(const QString& name);

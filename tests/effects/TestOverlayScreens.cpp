@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGraphicsPixmapItem>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -17,9 +18,12 @@
 #include <unistd.h>
 
 #include "effects/DigitallaserExtendFrm.h"
+#include "effects/EffectPictureView.h"
+#include "effects/LightTypeBasePrivate.h"
 #include "effects/MagnifyingGlassExtendFrm.h"
 #include "effects/OverlayScreens.h"
 #include "effects/PresentationScreen.h"
+#include "effects/ScreenLayout.h"
 #include "effects/SpotlightExtendFrm.h"
 #include "settings/ReadConfig.h"
 #include "tests/effects/OverlaySet.h"
@@ -48,12 +52,17 @@ QStringList off(const char* output)
     return { QStringLiteral("--output"), QString::fromLatin1(output), QStringLiteral("--off") };
 }
 
+bool leftThenTop(const QRect& a, const QRect& b)
+{
+    return a.left() < b.left() || (a.left() == b.left() && a.top() < b.top());
+}
+
 QList<QRect> screenGeometries()
 {
     QList<QRect> list;
     for (QScreen* s : QGuiApplication::screens())
         list << s->geometry();
-    std::sort(list.begin(), list.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+    std::sort(list.begin(), list.end(), leftThenTop);
     return list;
 }
 
@@ -104,6 +113,8 @@ private slots:
     void everyScreenHasItsOverlay();
     void changeWhileShownPutsAway_data();
     void changeWhileShownPutsAway();
+    void screensAboveAndApart_data();
+    void screensAboveAndApart();
     void presentationOverlaysFollow_data();
     void presentationOverlaysFollow();
     void chosenScreenComesBack();
@@ -180,7 +191,7 @@ QString TestOverlayScreens::coverFault(LightTypeBase* primary) const
             return QStringLiteral("an overlay at %1,%2 not on the screen yet").arg(overlay->x()).arg(overlay->y());
         covered << overlay->geometry();
     }
-    std::sort(covered.begin(), covered.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+    std::sort(covered.begin(), covered.end(), leftThenTop);
     if (covered != screenGeometries()) {
         QStringList seen;
         for (const QRect& r : covered)
@@ -376,6 +387,74 @@ void TestOverlayScreens::chosenScreenComesBack()
     // Kept all along: the choice is the user's, not the screens'.
     QCOMPARE(ReadConfig::instance()->presentationScreen().name, name);
     ReadConfig::instance()->presentationScreen() = ScreenChoice();
+}
+
+void TestOverlayScreens::screensAboveAndApart_data()
+{
+    QTest::addColumn<QString>("effect");
+    QTest::addColumn<int>("pointer"); // the screen it is on: 0 the primary, 1 above, 2 apart
+    for (const char* effect : { "laser", "spotlight", "magnifier" })
+        for (int screen : { 0, 1, 2 })
+            QTest::addRow("%s, pointer %s", effect,
+                          screen == 0       ? "on the primary"
+                              : screen == 1 ? "above"
+                                            : "apart")
+                << QString::fromLatin1(effect) << screen;
+}
+
+// A screen above the primary and one apart from it, 100 pixels of nothing between them: an
+// overlay on each, the moving part on the pointer's alone, where the pointer is; the
+// spotlight dims all three but around the pointer.
+void TestOverlayScreens::screensAboveAndApart()
+{
+    QFETCH(QString, effect);
+    QFETCH(int, pointer);
+    const QRect primary(0, 480, 800, 600), above(0, 0, 640, 480), apart(900, 480, 640, 480);
+    QString error;
+    QVERIFY2(NestedScreens::outputs(place("DUMMY0", primary) + QStringList { QStringLiteral("--primary") }
+                                        + place("DUMMY1", above) + place("DUMMY2", apart),
+                                    &error),
+             qPrintable(error));
+    QTRY_COMPARE(screenGeometries(), (QList<QRect> { above, primary, apart }));
+    QTRY_COMPARE(QGuiApplication::primaryScreen()->geometry(), primary);
+    // A point in the gap belongs to the screen nearest to it.
+    QCOMPARE(ScreenLayout::screenAt(QPoint(820, 700))->geometry(), primary);
+    QCOMPARE(ScreenLayout::screenAt(QPoint(880, 700))->geometry(), apart);
+
+    const QRect on = QList<QRect> { primary, above, apart }.at(pointer);
+    const QPoint p = on.topLeft() + QPoint(300, 200);
+    QCursor::setPos(p);
+    QTRY_COMPARE(QCursor::pos(), p);
+    const OverlaySet::Entry e = overlays->entry(effect);
+    e.run(true);
+    QString fault;
+    QTRY_VERIFY2((fault = coverFault(e.overlay)).isEmpty(), qPrintable(fault));
+    for (PointerEffectFrm* overlay : overlaysOf(e.overlay)) {
+        const bool holder = overlay->geometry() == on;
+        QCOMPARE(overlay->overlayRecord()->cursorInside, holder);
+        if (const EffectPictureView* picture = pictureOf(overlay)) {
+            QCOMPARE(picture->isShowing(), holder);
+            const int radius = overlay->overlayRecord()->effectSize / 2;
+            if (holder)
+                QCOMPARE(picture->pixmapItem->offset().toPoint(), p - on.topLeft() - QPoint(radius, radius));
+        }
+    }
+    if (effect == QLatin1String("spotlight")) {
+        // Lit at the pointer, dimmed on every screen's corners.
+        const auto dimmedEverywhere = [&] {
+            for (QScreen* s : QGuiApplication::screens()) {
+                const QImage shot = s->grabWindow(0).toImage();
+                const QColor corner = shot.pixelColor(5, 5);
+                if (corner.red() > backdrop->colour.red() * 0.6)
+                    return false;
+                if (s->geometry() == on && shot.pixelColor(p - on.topLeft()) != backdrop->colour)
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY(dimmedEverywhere());
+    }
+    e.run(false);
 }
 
 int main(int argc, char** argv)

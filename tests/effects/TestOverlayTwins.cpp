@@ -40,17 +40,6 @@ QList<bool> states(const QSignalSpy& spy)
     return out;
 }
 
-// The laser's dot or the magnifier's lens, or null for the spotlight, which has no
-// picture of its own.
-const EffectPictureView* pictureOf(LightTypeBase* overlay)
-{
-    if (auto* laser = qobject_cast<DigitallaserFrm*>(overlay))
-        return &laser->record()->picture;
-    if (auto* magnifier = qobject_cast<MagnifyingGlassFrm*>(overlay))
-        return &magnifier->record()->picture;
-    return nullptr;
-}
-
 // Whether the overlay shows the moving part of its effect, and where its picture lies.
 bool showsMovingPart(LightTypeBase* overlay)
 {
