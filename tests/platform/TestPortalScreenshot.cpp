@@ -244,5 +244,5 @@ void TestPortalScreenshot::probe()
     QDBusConnection::disconnectFromBus(QStringLiteral("alone"));
 }
 
-QTEST_MAIN(TestPortalScreenshot)
+QTEST_GUILESS_MAIN(TestPortalScreenshot)
 #include "TestPortalScreenshot.moc"
