@@ -51,18 +51,21 @@ hold() { "$bin/vornpen" press laser --hold "$1" & }
 # The colour of a pixel of a screenshot, as #rrggbb.
 pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6; }
 if [ "$mode" = real ]; then
-  # A window of a colour of its own, which sway tiles over the whole output under the
-  # program's floating window: the lens, at the pointer's place, enlarges it from the portal's
-  # picture. The headless seat's pointer is a virtual one; the overlay learns where it is
-  # from its own pointer events, so it is moved over the overlay once the lens is up.
+  # A window of a colour of its own with a 150 px square of another in its corner, which sway
+  # tiles over the whole output under the program's floating window: the lens, at the
+  # pointer's place (100, 100), enlarges the portal's picture twice, so at (175, 175) it shows
+  # the square's (137, 137), where the desktop itself shows the window's colour. The headless
+  # seat's pointer is a virtual one; the overlay learns where it is from its own pointer
+  # events, so it is moved over the overlay once the lens is up.
   mkfifo "$HOME/pointer.in" "$HOME/pointer.out"
   "$pointer_tool" 1280 800 <"$HOME/pointer.in" >"$HOME/pointer.out" 2>"$HOME/pointer.log" &
   pids+=($!)
   exec 5>"$HOME/pointer.in" 6<"$HOME/pointer.out"
   pointer() { echo "$*" >&5; local answer; read -r -t 5 answer <&6 && [ "$answer" = ok ] || fail "the pointer did not take '$*'"; }
-  "$tests/solid-window" '#be2896' &
+  "$tests/solid-window" '#be2896' '#2060c0' 150 &
   pids+=($!)
-  for _ in $(seq 50); do grim "$HOME/desktop.png"; [ "$(pixel "$HOME/desktop.png" 5 5)" = BE2896 ] && break; sleep 0.1; done
+  for _ in $(seq 50); do grim "$HOME/desktop.png"; [ "$(pixel "$HOME/desktop.png" 5 5)" = 2060C0 ] && break; sleep 0.1; done
+  [ "$(pixel "$HOME/desktop.png" 175 175)" = BE2896 ] || fail "the test window is not drawn (screen: $HOME/desktop.png)"
   hold 4000
   shown=0
   for _ in $(seq 30); do
@@ -74,10 +77,10 @@ if [ "$mode" = real ]; then
   for k in 4 3 2 1 0; do pointer move $((100 - k * 3)) $((100 - k * 3)); done
   sleep 0.5
   grim "$HOME/magnifier.png"
-  lens=$(pixel "$HOME/magnifier.png" 60 60)
+  lens=$(pixel "$HOME/magnifier.png" 175 175)
   wait $!
   grep "cannot show the desktop" "$HOME/app.log" && fail "a capture failed"
-  [ "$lens" = BE2896 ] || fail "the lens shows #$lens, not the desktop's #be2896 (screen: $HOME/magnifier.png)"
+  [ "$lens" = 2060C0 ] || fail "the lens shows #$lens, not the corner's #2060c0 enlarged (screen: $HOME/magnifier.png)"
 else
   # Held beyond the portal client's time limit (5 s), twice: a release before it would only
   # cancel the request.

@@ -1,4 +1,5 @@
-// A window of one colour until it is ended, for the tests on sway: solid-window #rrggbb.
+// A window of one colour until it is ended, for the tests on sway, with a square of another
+// colour in its top-left corner when asked: solid-window #rrggbb [#rrggbb SIZE].
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRasterWindow>
@@ -8,15 +9,25 @@ namespace {
 class SolidWindow : public QRasterWindow
 {
 public:
-    explicit SolidWindow(const QColor& fill)
+    SolidWindow(const QColor& fill, const QColor& cornerFill, int cornerSize)
         : colour(fill)
+        , corner(cornerFill)
+        , side(cornerSize)
     { }
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), colour); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(QPoint(), size()), colour);
+        if (corner.isValid())
+            painter.fillRect(0, 0, side, side, corner);
+    }
 
 private:
     QColor colour;
+    QColor corner;
+    int side;
 };
 
 } // namespace
@@ -27,7 +38,7 @@ int main(int argc, char** argv)
     const QColor colour(app.arguments().value(1));
     if (!colour.isValid())
         return 2;
-    SolidWindow window(colour);
+    SolidWindow window(colour, QColor(app.arguments().value(2)), app.arguments().value(3).toInt());
     window.resize(400, 300);
     window.show();
     return app.exec();
