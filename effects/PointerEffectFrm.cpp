@@ -57,6 +57,15 @@ void PointerEffectFrm::adjustAperture(int grow)
         showMovingPart(*pointer);
 }
 
+namespace {
+
+// The primary's picture of the desktop while its twins switch on with it: one capture for
+// the overlays of every screen (each would otherwise take the whole desktop again, a picture
+// the size of all screens apiece, and might see the primary's overlay already mapped).
+const QPixmap* handedBackdrop = nullptr;
+
+} // namespace
+
 void PointerEffectFrm::switchEffect(bool on, const QPixmap& desktop)
 {
     const bool twin = isTwin();
@@ -78,9 +87,12 @@ void PointerEffectFrm::switchEffect(bool on, const QPixmap& desktop)
         base->cursorInside = pointer && isOnMyScreen(*pointer);
         if (base->cursorInside)
             showMovingPart(*pointer);
-        showOverlay(picture);
-        if (!twin)
+        showOverlay(twin && picture.isNull() && handedBackdrop ? *handedBackdrop : picture);
+        if (!twin) {
+            handedBackdrop = &base->backdrop;
             announce(true);
+            handedBackdrop = nullptr;
+        }
     } else if (!on && maySwitchOff()) {
         if (!twin)
             saveSize();

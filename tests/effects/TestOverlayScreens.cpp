@@ -429,6 +429,12 @@ void TestOverlayScreens::screensAboveAndApart()
     e.run(true);
     QString fault;
     QTRY_VERIFY2((fault = coverFault(e.overlay)).isEmpty(), qPrintable(fault));
+    // Without a compositing manager each draws over the desktop as it was: one picture of it
+    // for all, not one each the size of all the screens.
+    const qint64 shared = e.overlay->overlayRecord()->backdrop.cacheKey();
+    QVERIFY(!e.overlay->overlayRecord()->backdrop.isNull());
+    for (PointerEffectFrm* overlay : overlaysOf(e.overlay))
+        QCOMPARE(overlay->overlayRecord()->backdrop.cacheKey(), shared);
     for (PointerEffectFrm* overlay : overlaysOf(e.overlay)) {
         const bool holder = overlay->geometry() == on;
         QCOMPARE(overlay->overlayRecord()->cursorInside, holder);
