@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPointer>
-#include <QTimer>
 
 #include "effects/ScreenCapture.h"
 #include "platform/DesktopNotices.h"
