@@ -286,16 +286,18 @@ struct Move
 };
 
 // The newest move whose hole (the diameter and one pixel of antialiasing round it, as
-// the overlay repaints it) the rectangle contains with a horizontal and a vertical edge
-// in common, up to `slack` pixels further out; -1 when it names none.
-int moveDrawn(const Server::Rect& r, const std::vector<Move>& moves, int spot, int slack)
+// the overlay repaints it, cut to the screen of `width` x `height`, as the server cuts
+// what it reports) the rectangle contains with a horizontal and a vertical edge in
+// common, up to `slack` pixels further out; -1 when it names none.
+int moveDrawn(const Server::Rect& r, const std::vector<Move>& moves, int spot, int slack, int width, int height)
 {
     const auto near = [slack](int edge, int at) { return at <= edge && edge - at <= slack; };
     for (int j = int(moves.size()) - 1; j >= 0; --j) {
         if (moves[j].sent > r.at)
             continue;
-        const int left = moves[j].x - spot / 2 - 1, top = moves[j].y - spot / 2 - 1;
-        const int right = left + spot + 2, bottom = top + spot + 2;
+        const int left = std::max(0, moves[j].x - spot / 2 - 1), top = std::max(0, moves[j].y - spot / 2 - 1);
+        const int right = std::min(width, moves[j].x - spot / 2 + spot + 1);
+        const int bottom = std::min(height, moves[j].y - spot / 2 + spot + 1);
         const bool inside = left >= r.x && top >= r.y && right <= r.x + r.w && bottom <= r.y + r.h;
         const bool edgeX = near(left, r.x) || near(r.x + r.w, right);
         const bool edgeY = near(top, r.y) || near(r.y + r.h, bottom);
@@ -406,7 +408,7 @@ int main(int argc, char** argv)
         frames.push_back(r);
     }
     for (const Server::Rect& r : frames) {
-        const int j = moveDrawn(r, moves, o.spot, slack);
+        const int j = moveDrawn(r, moves, o.spot, slack, x.width, x.height);
         if (j < 0) {
             ++unnamed;
             continue;
