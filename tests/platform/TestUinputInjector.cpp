@@ -1,5 +1,6 @@
 #include "platform/UinputInjector.h"
 
+#include "platform/DesktopNotices.h"
 #include "platform/DesktopSession.h"
 #include "platform/VirtualKeyTable.h"
 #include "platform/VirtualKeys.h"
@@ -301,6 +302,10 @@ void TestUinputInjector::deviceThatCannotBeOpened()
     QVERIFY2(warnings.first().contains(QLatin1String("sudo modprobe uinput")), qPrintable(warnings.first()));
     if (!root)
         QVERIFY2(warnings.last().contains(QLatin1String("sudo udevadm trigger")), qPrintable(warnings.last()));
+    // The user is told too, in the main window: each with its fix.
+    const QList<DesktopNotices::Notice> notices = DesktopNotices::instance()->notices();
+    QVERIFY(notices.contains(DesktopNotices::Notice::UinputMissing));
+    QCOMPARE(notices.contains(DesktopNotices::Notice::UinputDenied), !root);
 }
 
 void TestUinputInjector::sessionDecidesTheBackend_data()
