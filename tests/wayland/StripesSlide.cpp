@@ -1,12 +1,17 @@
 // A slide for the overlays to cover on a Wayland desktop: a full-screen window of vertical
 // stripes 10 px wide, light first, so that every pixel's colour is known and the magnifier
-// can be told from the bare desktop. Its app id is "slideN".
+// can be told from the bare desktop. Its app id is "slideN"; each key it gets is written
+// to standard output by name, one a line ("PgDown").
 //   stripes-slide N DARK   (DARK as #rrggbb, the colour of the dark stripes)
 #include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
+
 #include <QWindow>
+#include <cstdio>
 
 namespace {
 
@@ -18,6 +23,11 @@ public:
     { }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        printf("%s\n", qPrintable(QKeySequence(event->key()).toString()));
+        fflush(stdout);
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);

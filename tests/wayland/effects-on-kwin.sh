@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The overlays on KDE's compositor: KWin on its virtual backend, the layer shell of KDE
-# Plasma. The real program on the virtual pen draws the laser, the spotlight and the blank
-# screen above a full-screen window and puts each away, checked on KWin's own screenshots.
-# KWin's virtual desktop has no pointer: the effects draw where the program last knew one,
-# the top left corner. Run by with-sway.sh for its session (user, bus, runtime folder); the
+# Plasma. The real program on the virtual pen draws the spotlight and the blank screen above
+# a full-screen window and puts each away, checked on KWin's own screenshots. KWin's virtual
+# desktop has no pointer, so the laser's dot and the magnifier's lens (which also needs a
+# portal) have no place to be checked at. Run by with-sway.sh for its session (user, bus, runtime folder); the
 # program talks to KWin only.
 #   effects-on-kwin.sh BIN_DIR STRIPES_SLIDE
 set -uo pipefail
@@ -54,15 +54,14 @@ until_shown slide expect $(every slide)
 startOnPen
 gone() { expect $(every slide); }
 
-hold
-until_shown laser expect 5,5 red "$((W - 6)),5" slide "5,$((H - 6))" slide "$((W - 6)),$((H - 6))" slide
-letGo
-until_shown laser-gone gone
+# The spotlight dims the output around its lit circle, which lies where the program last
+# knew the pointer: with none, at the top left corner or off the output, so the other
+# corners are dimmed.
 pen press double
 sleep 0.5
 until_shown preview-gone gone
 hold
-until_shown spotlight expect 5,5 slide "$((W - 6)),5" dim "5,$((H - 6))" dim "$((W - 6)),$((H - 6))" dim
+until_shown spotlight expect "$((W - 6)),5" dim "5,$((H - 6))" dim "$((W - 6)),$((H - 6))" dim
 letGo
 until_shown spotlight-gone gone
 pen press blank

@@ -56,11 +56,16 @@ for i in $(seq 0 $last); do
   swaymsg focus output HEADLESS-$((i + 1)) >/dev/null
   "$slide_tool" $i "#${hexes[$i]}" >"$HOME/slide$i.log" 2>&1 &
   slides+=($!)
+  # Full screen on its output, wherever the compositor first put it.
+  for _ in $(seq 100); do swaymsg -t get_tree | jq -e ".. | objects | select(.app_id == \"slide$i\")" >/dev/null && break; sleep 0.1; done
+  swaymsg "[app_id=\"slide$i\"] fullscreen disable, move container to output HEADLESS-$((i + 1)), fullscreen enable" >/dev/null ||
+    fail "slide$i could not be put on HEADLESS-$((i + 1))"
   until_shown "slide$i" expect "$((i * W + W / 2 + 15)),$((H / 2))" slide
 done
 swaymsg '[app_id="slide0"] focus' >/dev/null
 focused() { swaymsg -t get_tree | jq -r '.. | objects | select(.focused == true) | .app_id // .name'; }
-[ "$(focused)" = slide0 ] || fail "the slide on the first output does not have the focus"
+for _ in $(seq 50); do [ "$(focused)" = slide0 ] && break; sleep 0.1; done
+[ "$(focused)" = slide0 ] || fail "the slide on the first output does not have the focus: $(focused)"
 
 # The pointer: a virtual device the compositor gives to the seat.
 mkfifo "$HOME/pointer.in" "$HOME/pointer.out"
@@ -75,6 +80,16 @@ glide() { # glide X,Y: from where the pointer is
 }
 
 startOnPen
+# A key typed on the keyboard while an overlay shows reaches the slide, which keeps the
+# keyboard: the overlays never take it. The desktop has no keyboard until wtype brings its
+# own: the slide is given a second to take it on, and the key time to arrive before it goes.
+typed=0
+keyReachesSlide() { # keyReachesSlide WHAT: what shows
+  wtype -s 1000 -k Next -s 300 || fail "wtype typed nothing"
+  typed=$((typed + 1))
+  for _ in $(seq 50); do [ "$(grep -c '^PgDown$' "$HOME/slide0.log")" -ge $typed ] && return 0; sleep 0.1; done
+  fail "Page Down typed while $1 showed did not reach the slide"
+}
 glide 300,300
 until_shown desktop clear
 # The next effect of the ring laser, spotlight, magnifier; its preview flashes and goes.
@@ -101,6 +116,7 @@ whileHeld() { # whileHeld EFFECT POINT...: the effect's name and check, where to
     glide "$p"
     hold
     nudge=$p until_shown "$effect-output$n" "$effect" "$p"
+    keyReachesSlide "the $effect"
     if [ "$effect" = laser ]; then # the dot follows the pointer
       p=$(add "$p" 120,80)
       glide "$p"
@@ -121,6 +137,7 @@ nextEffect
 
 pen press blank
 until_shown blank blank
+keyReachesSlide "the blank screen"
 pen press blank
 until_shown blank-gone cleared
 
@@ -141,6 +158,7 @@ annotation() {
   expect "${args[@]}"
 }
 until_shown annotation annotation
+keyReachesSlide "the annotation layer"
 pen press erase
 until_shown annotation-gone cleared "$ab"
 
