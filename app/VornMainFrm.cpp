@@ -16,6 +16,9 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <memory>
 
 #include "actions/TimerManaged.h"
 #include "app/Registry.h"
@@ -304,8 +307,30 @@ void VornMainFrm::slotHomeStackCurrentChanged(int page)
     }
 }
 
+void VornMainFrmPrivate::keepTrayMenuOpen()
+{
+    // The window that lost the focus, hidden since (the hook reports the loss at once),
+    // is still the toolkit's focus window until it has taken the loss in.
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (!focus || focus->isVisible() || !trayMenu->isVisible())
+        return;
+    const QPoint at = trayMenu->pos();
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, trayMenu, [this, at, once] {
+        QObject::disconnect(*once);
+        if (!trayMenu->isVisible()) {
+            qCDebug(lcRoutine) << "tray menu opened again after the toolkit's late deactivation";
+            trayMenu->popup(at);
+        }
+    });
+}
+
 void VornMainFrm::slotActivatedSysTrayIcon(QSystemTrayIcon::ActivationReason reason)
 {
+    if (reason == QSystemTrayIcon::Context) {
+        d->keepTrayMenuOpen();
+        return;
+    }
     if (reason != QSystemTrayIcon::Trigger)
         return;
     // Minimised while there was no tray host: the click brings it back, not away.

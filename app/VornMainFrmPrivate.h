@@ -40,4 +40,8 @@ struct VornMainFrmPrivate
     void sendMouseSpeed(int speed);
     // The notices of what cannot work here, the window growing by their height.
     void showDesktopNotices();
+    // The tray menu just opened by a right click, while the toolkit has yet to take in a
+    // focus the program lost before: the toolkit closes open menus when it does (some
+    // 100 ms late, later under load), so the menu opens again at its place then.
+    void keepTrayMenuOpen();
 };

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <csignal>
 
@@ -111,6 +112,7 @@ private slots:
     void trayActivation();
     void trayMenuHideAndRestore_data();
     void trayMenuHideAndRestore();
+    void trayMenuOutlivesALateDeactivation();
     void closeIsRefused_data();
     void closeIsRefused();
     void deactivation_data();
@@ -458,6 +460,28 @@ void TestVornMainFrm::trayMenuHideAndRestore()
         showWindow();
     (action == 0 ? record()->hideAction : record()->restoreAction)->trigger();
     QCOMPARE(mainFrm()->isVisible(), visibleAfter);
+}
+
+void TestVornMainFrm::trayMenuOutlivesALateDeactivation()
+{
+    // The window that had the focus is hidden at once on the hook's report that it lost
+    // it; the toolkit takes the loss in later (some 100 ms, more under load) and closes
+    // open menus then: a right click on the tray icon in between lost its menu. The
+    // toolkit's late step is made here by hand, after the right click.
+    showWindow();
+    mainFrm()->activateWindow();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), mainFrm()->windowHandle());
+    mainFrm()->hide();
+    QMenu* menu = record()->trayMenu;
+    // What the tray icon does on a right click.
+    menu->popup(QPoint(1700, 30));
+    emit record()->trayIcon->activated(QSystemTrayIcon::Context);
+    QVERIFY(menu->isVisible());
+    QWindowSystemInterface::handleWindowActivated(nullptr);
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QVERIFY(menu->isVisible());
+    QCOMPARE(menu->pos(), QPoint(1700, 30));
+    menu->hide();
 }
 
 void TestVornMainFrm::closeIsRefused_data()
