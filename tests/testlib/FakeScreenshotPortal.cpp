@@ -44,9 +44,13 @@ PrivateSessionBus::PrivateSessionBus()
                "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
                "<allow own=\"*\"/></policy></busconfig>\n");
     file.close();
-    daemon.start(
-        QStringLiteral("dbus-daemon"),
-        { QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address") });
+    // The daemon lives as long as the shell's input stays open: when the test ends, also by a
+    // crash, the pipe closes and the shell ends the daemon, which would otherwise outlive it.
+    daemon.start(QStringLiteral("sh"),
+                 { QStringLiteral("-c"),
+                   QStringLiteral("dbus-daemon --config-file=\"$0\" --nofork --print-address & d=$!; "
+                                  "cat >/dev/null; kill $d; wait $d"),
+                   config });
     if (!daemon.waitForStarted(5000) || !daemon.waitForReadyRead(5000))
         return;
     address = QString::fromLocal8Bit(daemon.readLine()).trimmed();
@@ -54,7 +58,7 @@ PrivateSessionBus::PrivateSessionBus()
 
 PrivateSessionBus::~PrivateSessionBus()
 {
-    daemon.terminate();
+    daemon.closeWriteChannel();
     if (!daemon.waitForFinished(5000))
         daemon.kill();
 }
