@@ -88,6 +88,52 @@ namespace {
 // Painted over a plain white square, a pixel that stays white is the square's own (wholly
 // inside the circle, clear of the outline), one that stays transparent is never touched;
 // the rest is the edge. Null when a row's own pixels are not one run.
+// One row of the probe: the run of pixels not transparent and, inside it, the run of
+// white ones (empty, at usedTo, when none); false when the white ones are not one run.
+struct ProbeRow
+{
+    int usedFrom = 0;
+    int usedTo = 0;
+    int inFrom = 0;
+    int inTo = 0;
+};
+bool scanProbeRow(const QRgb* line, int a, ProbeRow& row)
+{
+    const QRgb* end = line + a;
+    const auto isWhite = [](QRgb p) { return p == 0xffffffffu; };
+    row.usedFrom = int(std::find_if(line, end, [](QRgb p) { return p != 0u; }) - line);
+    row.usedTo = row.usedFrom;
+    for (int x = row.usedFrom; x < a; ++x)
+        if (line[x] != 0u)
+            row.usedTo = x + 1;
+    row.inFrom = int(std::find_if(line, end, isWhite) - line);
+    row.inTo = row.inFrom;
+    while (row.inTo < a && isWhite(line[row.inTo]))
+        ++row.inTo;
+    if (std::find_if(line + row.inTo, end, isWhite) != end)
+        return false;
+    if (row.inFrom == row.inTo)
+        row.inFrom = row.inTo = row.usedTo;
+    return true;
+}
+
+// Closes a band of rows [top, bottom] of the edge: its left and right runs' rectangles,
+// both as tall as the band so that the rectangles stay sorted in bands, one when they meet
+// (the circle's top and bottom).
+void closeBand(QVector<QRect>& edge, QRect& left, QRect& right, int top, int bottom)
+{
+    for (QRect* r : { &left, &right }) {
+        if (r->isValid())
+            edge.append(QRect(r->left(), top, r->width(), bottom - top + 1));
+        *r = QRect();
+    }
+    if (edge.size() >= 2 && edge.last().top() == top && edge[edge.size() - 2].top() == top
+        && edge[edge.size() - 2].right() >= edge.last().left()) {
+        edge[edge.size() - 2] |= edge.last();
+        edge.removeLast();
+    }
+}
+
 std::unique_ptr<LensShape> lensShape(int a)
 {
     QImage white(a, a, QImage::Format_RGB32);
@@ -109,46 +155,19 @@ std::unique_ptr<LensShape> lensShape(int a)
     QRect left;
     QRect right;
     for (int y = 0; y < a; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
-        const auto* end = line + a;
-        const auto isWhite = [](QRgb p) { return p == 0xffffffffu; };
-        const auto isUsed = [](QRgb p) { return p != 0u; };
-        const int usedFrom = int(std::find_if(line, end, isUsed) - line);
-        int usedTo = usedFrom;
-        for (int x = usedFrom; x < a; ++x)
-            if (isUsed(line[x]))
-                usedTo = x + 1;
-        int inFrom = int(std::find_if(line, end, isWhite) - line);
-        int inTo = inFrom;
-        while (inTo < a && isWhite(line[inTo]))
-            ++inTo;
-        if (std::find_if(line + inTo, end, isWhite) != end)
+        ProbeRow row;
+        if (!scanProbeRow(reinterpret_cast<const QRgb*>(probe.constScanLine(y)), a, row))
             return nullptr;
-        if (inFrom == inTo)
-            inFrom = inTo = usedTo;
-        shape->inFrom[y] = inFrom;
-        shape->inTo[y] = inTo;
-        shape->used.from[y] = std::max(0, usedFrom - 1);
-        shape->used.to[y] = std::min(a, usedTo + 1);
-        if (usedFrom < inFrom)
-            left |= QRect(usedFrom, y, inFrom - usedFrom, 1);
-        if (inTo < usedTo)
-            right |= QRect(inTo, y, usedTo - inTo, 1);
-        if (y % kBand == kBand - 1 || y == a - 1) {
-            // Both as tall as the band, so that the rectangles stay sorted in bands.
-            const int top = y - y % kBand;
-            for (QRect* r : { &left, &right }) {
-                if (r->isValid())
-                    edge.append(QRect(r->left(), top, r->width(), y - top + 1));
-                *r = QRect();
-            }
-            if (edge.size() >= 2 && edge.last().top() == top && edge[edge.size() - 2].top() == top
-                && edge[edge.size() - 2].right() >= edge.last().left()) {
-                // The band's two runs meet (the circle's top and bottom): one rectangle.
-                edge[edge.size() - 2] |= edge.last();
-                edge.removeLast();
-            }
-        }
+        shape->inFrom[y] = row.inFrom;
+        shape->inTo[y] = row.inTo;
+        shape->used.from[y] = std::max(0, row.usedFrom - 1);
+        shape->used.to[y] = std::min(a, row.usedTo + 1);
+        if (row.usedFrom < row.inFrom)
+            left |= QRect(row.usedFrom, y, row.inFrom - row.usedFrom, 1);
+        if (row.inTo < row.usedTo)
+            right |= QRect(row.inTo, y, row.usedTo - row.inTo, 1);
+        if (y % kBand == kBand - 1 || y == a - 1)
+            closeBand(edge, left, right, y - y % kBand, y);
     }
     shape->edge.setRects(edge.constData(), int(edge.size()));
     return shape;

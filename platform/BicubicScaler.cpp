@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -232,9 +233,9 @@ void enlargeRowsPlain(const Job& job, int firstRow, int count)
     const int columns = job.inside.width();
     std::vector<int32_t> weights(e.phasesX.size() * kTaps * kTaps);
     for (int j = firstRow; j < firstRow + count; ++j) {
-        const pixman_fixed_t* wy = e.weightsY + e.y.phase[j] * kTaps;
+        const pixman_fixed_t* wy = e.weightsY + std::ptrdiff_t(e.y.phase[j]) * kTaps;
         for (size_t k = 0; k < e.phasesX.size(); ++k)
-            tapWeights(e.weightsX + e.phasesX[k] * kTaps, wy, &weights[k * kTaps * kTaps]);
+            tapWeights(e.weightsX + std::ptrdiff_t(e.phasesX[k]) * kTaps, wy, &weights[k * kTaps * kTaps]);
         const uchar* lines[kTaps];
         tapLines(job.from, e.y.first[j], lines);
         auto* out = reinterpret_cast<uint32_t*>(job.outBits + qsizetype(job.outOffset.y() + j) * job.out.bytesPerLine())
@@ -307,13 +308,13 @@ __attribute__((target("avx2"))) void enlargeRowsAvx2(const Job& job, int firstRo
     const int insideTo =
         int(std::find_if(firsts + insideFrom, firsts + columns, [&](int f) { return f + kTaps > width; }) - firsts);
     for (int j = firstRow; j < firstRow + count; ++j) {
-        const pixman_fixed_t* wy = e.weightsY + e.y.phase[j] * kTaps;
+        const pixman_fixed_t* wy = e.weightsY + std::ptrdiff_t(e.y.phase[j]) * kTaps;
         for (size_t k = 0; k < e.phasesX.size(); ++k) {
             alignas(32) int32_t f[kTaps * kTaps];
-            tapWeights(e.weightsX + e.phasesX[k] * kTaps, wy, f);
+            tapWeights(e.weightsX + std::ptrdiff_t(e.phasesX[k]) * kTaps, wy, f);
             for (int t = 0; t < kTaps; ++t) {
-                const __m256i line =
-                    _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(f + t * kTaps)));
+                const __m256i line = _mm256_castsi128_si256(
+                    _mm_load_si128(reinterpret_cast<const __m128i*>(f + std::ptrdiff_t(t) * kTaps)));
                 auto* to = reinterpret_cast<__m256i*>(&weights[(k * kTaps + t) * 2]);
                 _mm256_store_si256(to, _mm256_permutevar8x32_epi32(line, spread0));
                 _mm256_store_si256(to + 1, _mm256_permutevar8x32_epi32(line, spread1));
@@ -331,9 +332,10 @@ __attribute__((target("avx2"))) void enlargeRowsAvx2(const Job& job, int firstRo
         const auto edge = [&](int i) {
             uint32_t extended[kTaps * kTaps];
             for (int t = 0; t < kTaps; ++t)
-                tapPixels(reinterpret_cast<const uint32_t*>(lines[t]), firsts[i], width, extended + t * kTaps);
-            out[i] =
-                enlargedPixel(extended, extended + 4, extended + 8, extended + 12, rowWeights + slot[i] * kTaps * 2);
+                tapPixels(reinterpret_cast<const uint32_t*>(lines[t]), firsts[i], width,
+                          extended + std::ptrdiff_t(t) * kTaps);
+            out[i] = enlargedPixel(extended, extended + 4, extended + 8, extended + 12,
+                                   rowWeights + std::ptrdiff_t(slot[i]) * kTaps * 2);
         };
         int from = 0;
         int to = columns;
@@ -342,7 +344,8 @@ __attribute__((target("avx2"))) void enlargeRowsAvx2(const Job& job, int firstRo
             edge(i);
         for (int i = std::max(from, insideFrom); i < std::min(to, insideTo); ++i) {
             const int first = firsts[i];
-            out[i] = enlargedPixel(l0 + first, l1 + first, l2 + first, l3 + first, rowWeights + slot[i] * kTaps * 2);
+            out[i] = enlargedPixel(l0 + first, l1 + first, l2 + first, l3 + first,
+                                   rowWeights + std::ptrdiff_t(slot[i]) * kTaps * 2);
         }
         for (int i = std::max({ from, insideFrom, insideTo }); i < to; ++i)
             edge(i);

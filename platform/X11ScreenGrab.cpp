@@ -43,11 +43,13 @@ Display* grabDisplay()
 void populate(void* data, size_t bytes, int advice)
 {
 #if defined(MADV_POPULATE_READ) && defined(MADV_POPULATE_WRITE)
-    const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t first = (uintptr_t(data) + page - 1) & ~(page - 1);
-    const uintptr_t end = (uintptr_t(data) + bytes) & ~(page - 1);
-    if (end > first)
-        madvise(reinterpret_cast<void*>(first), end - first, advice); // older kernels: faults as before
+    const auto page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t skip = (page - uintptr_t(data) % page) % page;
+    if (bytes <= skip)
+        return;
+    const size_t whole = (bytes - skip) / page * page;
+    if (whole > 0)
+        madvise(static_cast<char*>(data) + skip, whole, advice); // older kernels: faults as before
 #else
     Q_UNUSED(data);
     Q_UNUSED(bytes);
@@ -92,7 +94,6 @@ X11RootGrab::X11RootGrab(const QRect& rect)
     auto* grab = new X11RootGrabData;
     grab->display = display;
     XShmSegmentInfo& segment = grab->segment;
-    segment.shmaddr = reinterpret_cast<char*>(-1);
     grab->image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &segment, unsigned(area.width()),
                                   unsigned(area.height()));
     bool grabbed = false;
@@ -100,11 +101,13 @@ X11RootGrab::X11RootGrab(const QRect& rect)
         const size_t bytes = size_t(grab->image->bytes_per_line) * size_t(grab->image->height);
         segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
         if (segment.shmid >= 0) {
-            segment.shmaddr = grab->image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+            void* mapped = shmat(segment.shmid, nullptr, 0);
             // Removed at once: it goes with the last detach, whatever happens to the program.
             shmctl(segment.shmid, IPC_RMID, nullptr);
+            if (mapped != reinterpret_cast<void*>(-1)) // NOLINT(performance-no-int-to-ptr): shmat's failure
+                segment.shmaddr = grab->image->data = static_cast<char*>(mapped);
         }
-        if (segment.shmaddr != reinterpret_cast<char*>(-1)) {
+        if (segment.shmaddr) {
             segment.readOnly = False;
             XSync(display, False);
             attachFailed = false;
@@ -136,7 +139,7 @@ void X11RootGrab::release(X11RootGrabData* grab)
 {
     if (!grab)
         return;
-    if (grab->segment.shmaddr != reinterpret_cast<char*>(-1) && grab->segment.shmaddr)
+    if (grab->segment.shmaddr)
         shmdt(grab->segment.shmaddr);
     if (grab->image) {
         grab->image->data = nullptr; // the segment's, not Xlib's to free

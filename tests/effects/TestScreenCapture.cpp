@@ -558,11 +558,12 @@ void TestScreenCapture::enlargementMatchesPixman()
     const QImage pixman = bicubicScaledByPixman(source, target, part);
     QCOMPARE(ours.size(), part.size());
     QCOMPARE(ours, pixman);
-    // A view on a piece of a larger picture, as the lens reads it, gives the same.
+    // A view on a piece of a larger picture (3 pixels, 12 bytes, in), as the lens reads it,
+    // gives the same.
     QImage larger(size + QSize(8, 6), QImage::Format_RGB32);
     larger.fill(Qt::red);
     QPainter(&larger).drawImage(3, 2, source);
-    const QImage view(larger.constScanLine(2) + 3 * 4, size.width(), size.height(), larger.bytesPerLine(),
+    const QImage view(larger.constScanLine(2) + 12, size.width(), size.height(), larger.bytesPerLine(),
                       QImage::Format_RGB32);
     QCOMPARE(bicubicScaled(view, target, part), pixman);
     // Only the runs asked for, in an image given to be written over: the rest stays, or
