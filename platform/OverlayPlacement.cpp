@@ -33,21 +33,30 @@ OverlayPlacement::~OverlayPlacement() = default;
 OverlayPlacement& OverlayPlacement::instance()
 {
     static OverlayPlacement* const placement = []() -> OverlayPlacement* {
-        // The toolkit fell back to another platform: the programs this one starts must not
-        // look for the router.
-        if (setByUs && !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        const bool wayland = DesktopSession::current() == DesktopSession::Kind::Wayland;
+        // The toolkit chose another platform: the programs this one starts must not look
+        // for the router.
+        if (setByUs && !wayland)
             qunsetenv("QT_WAYLAND_SHELL_INTEGRATION");
-        if (DesktopSession::current() == DesktopSession::Kind::Wayland)
-            return new LayerShellPlacement;
-        return new X11OverlayPlacement;
+        if (!wayland)
+            return new X11OverlayPlacement;
+        if (!setByUs) {
+            const QByteArray shell = qgetenv("QT_WAYLAND_SHELL_INTEGRATION");
+            qWarning("Wayland: the shell %s was chosen, not the overlays' layer shell: the overlays are ordinary "
+                     "windows, which the compositor may put under others",
+                     shell.isEmpty() ? "of the toolkit" : shell.constData());
+        }
+        return new LayerShellPlacement;
     }();
     return *placement;
 }
 
 void OverlayPlacement::prepareToolkit()
 {
-    // A shell the user chose is left alone (the overlays are then ordinary windows).
-    if (!qgetenv("QT_QPA_PLATFORM").startsWith("wayland") || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+    // Also when no platform is named: "-platform wayland" may choose it, and the toolkit
+    // reads the shell only on its Wayland platform. A shell the user chose is left alone.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if ((!platform.isEmpty() && !platform.startsWith("wayland")) || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         || qEnvironmentVariableIsSet("QT_WAYLAND_SHELL_INTEGRATION"))
         return;
     qputenv("QT_WAYLAND_SHELL_INTEGRATION", WaylandShellRouter::name());

@@ -5,11 +5,13 @@
 # program's folder) and defines shot (the screen into $HOME/shot.png) and fail.
 
 # The program on the virtual pen, its tour seen, on line once it has made its overlays
-# layer surfaces; its pid in `app`.
+# layer surfaces; its pid in `app`. Without arguments it is "$bin/vornapp", else the command
+# they give.
 startOnPen() {
   mkdir -p "$HOME/.config/VornApp"
   printf '[TUTORIALS]\nCount=1\n' >"$HOME/.config/VornApp/VornApp.conf"
-  "$bin/vornpen" run --receiver -- "$bin/vornapp" >"$HOME/app.log" 2>&1 &
+  [ $# -gt 0 ] || set -- "$bin/vornapp"
+  "$bin/vornpen" run --receiver -- "$@" >"$HOME/app.log" 2>&1 &
   app=$!
   for _ in $(seq 100); do grep -q "overlays are layer surfaces" "$HOME/app.log" && break; sleep 0.2; done
   grep -q "overlays are layer surfaces" "$HOME/app.log" || fail "the program did not make its overlays layer surfaces"

@@ -51,7 +51,9 @@ every() { local args=() q; for q in "${corners[@]}"; do args+=("$q" "$1"); done;
 # shellcheck disable=SC2046
 until_shown slide expect $(every slide)
 
-startOnPen
+# Started as a user may on a desktop that does not name the toolkit's platform: with
+# -platform; the overlays are layer surfaces all the same.
+QT_QPA_PLATFORM="" startOnPen "$bin/vornapp" -platform wayland
 gone() { expect $(every slide); }
 
 # The spotlight dims the output around its lit circle, which lies where the program last
