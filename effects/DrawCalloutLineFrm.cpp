@@ -116,7 +116,7 @@ void DrawCalloutLineFrm::slotSysKeyBoardCode(int vKey)
 {
     // The layer never has the keyboard focus: its Escape comes from the keyboard hook,
     // which sees every key on the desktop.
-    if (vKey == DrawCalloutLineFrmPrivate::escapeKey && isVisible())
+    if (vKey == VirtualKey::Escape && isVisible())
         slotRunImageTool(false);
 }
 

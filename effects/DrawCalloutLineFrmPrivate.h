@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "platform/KeyGrab.h"
+#include "platform/VirtualKeys.h"
 
 // The annotation layer's own state; DrawCalloutLineFrm creates it and deletes it.
 struct DrawCalloutLineFrmPrivate
@@ -31,6 +32,5 @@ struct DrawCalloutLineFrmPrivate
     QColor cornerColour;
     // The virtual-key code that closes the layer. While the layer shows, that key closes
     // only the layer: a presentation that got it too would end its slide show.
-    static constexpr int escapeKey = 27;
-    KeyGrab escapeGrab { escapeKey };
+    KeyGrab escapeGrab { VirtualKey::Escape };
 };
