@@ -4,9 +4,9 @@
 #include <QPainter>
 #include <QPen>
 #include <QRect>
-#include <QRegion>
 
 #include <algorithm>
+#include <vector>
 
 #include "effects/LensTiles.h"
 #include "effects/ScreenCapture.h"
@@ -80,7 +80,10 @@ struct LensShape
     QVector<int> inFrom; // per row: the run [inFrom, inTo) of the square's own pixels
     QVector<int> inTo;
     BicubicRows used; // per row: the run of pixels not transparent, with a pixel to spare
-    QRegion edge;     // every pixel the edge and the outline touch (and a few of the square's own): painted as before
+    // How much of each pixel of a row's used run outside [inFrom, inTo) the circle covers
+    // (0..255), as the toolkit's rasterizer found: a row's values start at edgeAt[row].
+    QVector<int> edgeAt;
+    std::vector<uchar> cover;
 };
 
 namespace {
@@ -117,43 +120,30 @@ bool scanProbeRow(const QRgb* line, int a, ProbeRow& row)
     return true;
 }
 
-// Closes a band of rows [top, bottom] of the edge: its left and right runs' rectangles,
-// both as tall as the band so that the rectangles stay sorted in bands, one when they meet
-// (the circle's top and bottom).
-void closeBand(QVector<QRect>& edge, QRect& left, QRect& right, int top, int bottom)
-{
-    for (QRect* r : { &left, &right }) {
-        if (r->isValid())
-            edge.append(QRect(r->left(), top, r->width(), bottom - top + 1));
-        *r = QRect();
-    }
-    if (edge.size() >= 2 && edge.last().top() == top && edge[edge.size() - 2].top() == top
-        && edge[edge.size() - 2].right() >= edge.last().left()) {
-        edge[edge.size() - 2] |= edge.last();
-        edge.removeLast();
-    }
-}
-
 std::unique_ptr<LensShape> lensShape(int a)
 {
     QImage white(a, a, QImage::Format_RGB32);
     white.fill(Qt::white);
     const QImage probe = paintLens(white, a, false);
-    if (probe.isNull())
+    // The circle alone, filled with white over transparent: each pixel's alpha is its cover.
+    QImage filled(a, a, QImage::Format_ARGB32_Premultiplied);
+    if (probe.isNull() || filled.isNull())
         return nullptr;
+    filled.fill(Qt::transparent);
+    {
+        QPainter painter(&filled);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.setBrush(QBrush(white));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(0, 0, a - 1, a - 1);
+    }
     auto shape = std::make_unique<LensShape>();
     shape->size = a;
     shape->inFrom.resize(a);
     shape->inTo.resize(a);
     shape->used.from.resize(a);
     shape->used.to.resize(a);
-    // The edge as few rectangles, each covering it over kBand rows: the raster engine's
-    // clip takes memory for rows times rectangles, and a rectangle that also covers some of
-    // the square's own pixels paints them as they are.
-    constexpr int kBand = 32;
-    QVector<QRect> edge;
-    QRect left;
-    QRect right;
+    shape->edgeAt.resize(a);
     for (int y = 0; y < a; ++y) {
         ProbeRow row;
         if (!scanProbeRow(reinterpret_cast<const QRgb*>(probe.constScanLine(y)), a, row))
@@ -162,19 +152,27 @@ std::unique_ptr<LensShape> lensShape(int a)
         shape->inTo[y] = row.inTo;
         shape->used.from[y] = std::max(0, row.usedFrom - 1);
         shape->used.to[y] = std::min(a, row.usedTo + 1);
-        if (row.usedFrom < row.inFrom)
-            left |= QRect(row.usedFrom, y, row.inFrom - row.usedFrom, 1);
-        if (row.inTo < row.usedTo)
-            right |= QRect(row.inTo, y, row.usedTo - row.inTo, 1);
-        if (y % kBand == kBand - 1 || y == a - 1)
-            closeBand(edge, left, right, y - y % kBand, y);
+        shape->edgeAt[y] = int(shape->cover.size());
+        const auto* covered = reinterpret_cast<const QRgb*>(filled.constScanLine(y));
+        for (int x = shape->used.from[y]; x < shape->used.to[y]; ++x)
+            if (x < row.inFrom || x >= row.inTo)
+                shape->cover.push_back(uchar(qAlpha(covered[x])));
     }
-    shape->edge.setRects(edge.constData(), int(edge.size()));
     return shape;
 }
 
+// x * a / 255 per channel, rounded as the toolkit's raster engine does it.
+QRgb byteMul(QRgb x, uint a)
+{
+    quint64 t = ((quint64(x) | (quint64(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
+    t = (t + ((t >> 8) & 0xff00ff00ff00ffULL) + 0x80008000800080ULL) >> 8;
+    t &= 0x00ff00ff00ff00ffULL;
+    return QRgb(uint(t) | uint(t >> 24));
+}
+
 // paintLens() for a crop of the shape's size, in fewer steps: the square's own pixels
-// copied, only the edge painted; the same pixels.
+// copied, the circle's edge mixed over transparent by its cover as the toolkit mixes it,
+// then the outline drawn by the toolkit; the same pixels.
 QImage paintShapedLens(const QImage& crop, const LensShape& shape, bool cursor, QImage&& canvas)
 {
     const int a = shape.size;
@@ -188,19 +186,28 @@ QImage paintShapedLens(const QImage& crop, const LensShape& shape, bool cursor, 
     for (int y = 0; y < a; ++y) {
         auto* to = reinterpret_cast<QRgb*>(lens.scanLine(y));
         const auto* from = reinterpret_cast<const QRgb*>(crop.constScanLine(y));
-        const int inFrom = shape.inFrom[y];
-        const int inTo = shape.inTo[y];
-        std::fill(to, to + inFrom, 0u);
+        const int usedFrom = shape.used.from[y];
+        const int usedTo = shape.used.to[y];
+        const int inFrom = std::max(usedFrom, shape.inFrom[y]);
+        const int inTo = std::min(usedTo, std::max(inFrom, shape.inTo[y]));
+        const uchar* cover = shape.cover.data() + shape.edgeAt[y];
+        const auto mix = [&](int x) {
+            const uint c = *cover++;
+            to[x] = c ? byteMul(from[x] | 0xff000000u, c) : 0u;
+        };
+        std::fill(to, to + usedFrom, 0u);
+        for (int x = usedFrom; x < inFrom; ++x)
+            mix(x);
         std::copy(from + inFrom, from + inTo, to + inFrom);
-        std::fill(to + inTo, to + a, 0u);
+        for (int x = inTo; x < usedTo; ++x)
+            mix(x);
+        std::fill(to + usedTo, to + a, 0u);
     }
     QPainter painter(&lens);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter.setClipRegion(shape.edge);
-    painter.setBrush(QBrush(crop));
+    painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QBrush(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.drawEllipse(0, 0, a - 1, a - 1);
-    painter.setClipping(false);
     if (cursor)
         drawCursorPicture(painter, QPoint(a / 2, a / 2));
     return lens;
