@@ -9,9 +9,9 @@
 
 #include <functional>
 #include <mutex>
-#include <utility>
 
 #include "hooks/HookRecords.h"
+#include "platform/DesktopNotices.h"
 #include "platform/DesktopSession.h"
 #include "platform/GlobalShortcutsPortal.h"
 #include "platform/LibraryDirectory.h"
@@ -140,16 +140,19 @@ void WinHookPrivate::startPortal()
                 emit owner->sigCtrl_Shift_Key(VirtualKey::Digit1 + i);
     });
     QObject::connect(portal, &GlobalShortcutsPortal::sigBound, owner, [](const QMap<QString, QString>& triggers) {
+        DesktopNotices::instance()->withdraw(DesktopNotices::Notice::HotkeysMissing);
         QStringList bound;
         for (auto trigger = triggers.cbegin(); trigger != triggers.cend(); ++trigger)
             bound.append(trigger.key() + QLatin1Char(' ') + trigger.value());
         qInfo("global hotkeys through the desktop portal: %s", qPrintable(bound.join(QStringLiteral(", "))));
     });
     QObject::connect(portal, &GlobalShortcutsPortal::sigUnavailable, owner, [](const QString& reason) {
-        // Once per run: switching the hook off and on asks the portal again, silently.
-        static bool said = false;
-        if (std::exchange(said, true))
+        // Once until the hotkeys are bound after all: switching the hook off and on asks the
+        // portal again, silently.
+        DesktopNotices* notices = DesktopNotices::instance();
+        if (notices->notices().contains(DesktopNotices::Notice::HotkeysMissing))
             return;
+        notices->report(DesktopNotices::Notice::HotkeysMissing);
         qInfo("global hotkeys Ctrl+Shift+1..4 unavailable on this desktop (no global shortcuts portal: %s); "
               "the pen's double click still cycles the effects",
               qPrintable(reason));

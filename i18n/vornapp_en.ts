@@ -102,6 +102,22 @@
         <source>放大镜无法显示桌面：桌面门户没有送来可用的截图。</source>
         <translation>The magnifier cannot show the desktop: the desktop portal delivered no usable screenshot.</translation>
     </message>
+    <message>
+        <source>xdg-desktop-portal-kde（KDE Plasma 5.27 或更新版本）</source>
+        <translation>xdg-desktop-portal-kde (KDE Plasma 5.27 or later)</translation>
+    </message>
+    <message>
+        <source>xdg-desktop-portal-gnome（GNOME 48 或更新版本）</source>
+        <translation>xdg-desktop-portal-gnome (GNOME 48 or later)</translation>
+    </message>
+    <message>
+        <source>此桌面不能使用快捷键 Ctrl+Shift+1..4（桌面门户没有全局快捷键）；笔的双击仍可切换效果。</source>
+        <translation>The hotkeys Ctrl+Shift+1..4 are not available on this desktop (its desktop portal has no global shortcuts); the pen&apos;s double click still cycles the effects.</translation>
+    </message>
+    <message>
+        <source>解决：安装 %1。</source>
+        <translation> Fix: install %1.</translation>
+    </message>
 </context>
 <context>
     <name>DownloadProgressFrm</name>

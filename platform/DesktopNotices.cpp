@@ -25,6 +25,20 @@ QString portalPackage(const QString& desktop)
     return DesktopNotices::tr("您的桌面的门户后端（xdg-desktop-portal-gnome、-kde 或 -wlr）");
 }
 
+// The portal backend with global shortcuts of the desktop XDG_CURRENT_DESKTOP names; empty
+// where the desktop has none to install.
+QString shortcutsPortalPackage(const QString& desktop)
+{
+    const QString lower = desktop.toLower();
+    if (lower.contains(QLatin1String("kde")))
+        return DesktopNotices::tr("xdg-desktop-portal-kde（KDE Plasma 5.27 或更新版本）");
+    if (lower.contains(QLatin1String("hyprland")))
+        return QStringLiteral("xdg-desktop-portal-hyprland");
+    if (lower.contains(QLatin1String("gnome")))
+        return DesktopNotices::tr("xdg-desktop-portal-gnome（GNOME 48 或更新版本）");
+    return QString();
+}
+
 } // namespace
 
 DesktopNotices::DesktopNotices(QObject* parent)
@@ -86,6 +100,12 @@ QString DesktopNotices::text(Notice notice, const QString& desktop)
     case Notice::CaptureRefused:
         return tr("放大镜无法显示桌面：桌面拒绝了截图。解决：在桌面的隐私设置中允许本程序截图，然后重新启动本程序。");
     case Notice::CaptureFailed: return tr("放大镜无法显示桌面：桌面门户没有送来可用的截图。");
+    case Notice::HotkeysMissing: {
+        const QString missing =
+            tr("此桌面不能使用快捷键 Ctrl+Shift+1..4（桌面门户没有全局快捷键）；笔的双击仍可切换效果。");
+        const QString package = shortcutsPortalPackage(desktop);
+        return package.isEmpty() ? missing : missing + tr("解决：安装 %1。").arg(package);
+    }
     }
     return QString();
 }

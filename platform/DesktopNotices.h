@@ -20,6 +20,7 @@ public:
         CaptureNoPortal, // no desktop portal offers screenshots
         CaptureRefused,  // the portal refused the screenshot
         CaptureFailed,   // the portal gave no usable screenshot
+        HotkeysMissing,  // no global shortcuts portal: no Ctrl+Shift+1..4
     };
     Q_ENUM(Notice)
 
@@ -34,7 +35,8 @@ public:
     QList<Notice> notices() const;
 
     // What does not work, and the fix, in the current interface language. desktop is the
-    // session's XDG_CURRENT_DESKTOP, which names the portal package to install.
+    // session's XDG_CURRENT_DESKTOP, which names the portal package to install (for the
+    // hotkeys only where that desktop's portal has global shortcuts).
     static QString text(Notice notice, const QString& desktop);
     static QString text(Notice notice);
 

@@ -322,7 +322,7 @@ void TestTextsFit::desktopNotices()
     using Notice = DesktopNotices::Notice;
     const QList<Notice> all = { Notice::XWaylandInput, Notice::UinputMissing,   Notice::UinputDenied,
                                 Notice::UinputRefused, Notice::CaptureNoPortal, Notice::CaptureRefused,
-                                Notice::CaptureFailed };
+                                Notice::CaptureFailed, Notice::HotkeysMissing };
     for (Notice notice : all)
         DesktopNotices::instance()->report(notice);
     qputenv("XDG_CURRENT_DESKTOP", "sway");
@@ -346,6 +346,21 @@ void TestTextsFit::desktopNotices()
                                     : QStringLiteral("没有桌面门户提供截图。解决：安装 xdg-desktop-portal 和 "
                                                      "xdg-desktop-portal-wlr。")),
              qPrintable(shown));
+    // On a desktop whose portal has no global shortcuts to install (sway), no fix.
+    QVERIFY2(shown.endsWith(english
+                                ? QStringLiteral("The hotkeys Ctrl+Shift+1..4 are not available on this desktop (its "
+                                                 "desktop portal has no global shortcuts); the pen's double "
+                                                 "click still cycles the effects.")
+                                : QStringLiteral("此桌面不能使用快捷键 Ctrl+Shift+1..4（桌面门户没有全局快捷键）；"
+                                                 "笔的双击仍可切换效果。")),
+             qPrintable(shown));
+    // Where the desktop's portal has them (KDE Plasma), the package that brings them.
+    QVERIFY2(DesktopNotices::text(Notice::HotkeysMissing, QStringLiteral("KDE"))
+                 .endsWith(english ? QStringLiteral("effects. Fix: install xdg-desktop-portal-kde (KDE Plasma 5.27 or "
+                                                    "later).")
+                                   : QStringLiteral("效果。解决：安装 xdg-desktop-portal-kde（KDE Plasma 5.27 "
+                                                    "或更新版本）。")),
+             qPrintable(DesktopNotices::text(Notice::HotkeysMissing, QStringLiteral("KDE"))));
     QCOMPARE(shown.split(QLatin1Char('\n')).size(), all.size());
     for (Notice notice : all)
         QVERIFY(shown.contains(DesktopNotices::text(notice)));

@@ -4,7 +4,10 @@
 // the desktop's portal has no shortcuts, the key page capturing keys the compositor types
 // into it, and the lost focus reported when another program's window takes it.
 #include "actions/ParsCustomButton.h"
+#include "app/VornMainFrm.h"
+#include "app/VornMainFrmPrivate.h"
 #include "hooks/WinHook.h"
+#include "platform/DesktopNotices.h"
 #include "platform/DesktopSession.h"
 #include "settings/ReadConfig.h"
 #include "tests/testlib/MessageRecorder.h"
@@ -13,6 +16,7 @@
 #include "ui/StandardKeyFrm.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -48,6 +52,7 @@ class TestKeysOnSway : public QObject
 
 private slots:
     void initTestCase();
+    void portalWithoutShortcuts();
     void hotkeysThroughThePortal();
     void desktopWithoutShortcuts();
     void keyPageCapturesTypedKeys_data();
@@ -59,6 +64,49 @@ void TestKeysOnSway::initTestCase()
 {
     QCOMPARE(DesktopSession::current(), DesktopSession::Kind::Wayland);
     MessageRecorder::install();
+    DesktopNotices::instance(); // in the main thread, before the hook's thread reports
+}
+
+void TestKeysOnSway::portalWithoutShortcuts()
+{
+    // A portal without the interface, as Debian 12's: the log line and the main window's
+    // notice; the hotkeys bound later take the notice back.
+    using Notice = DesktopNotices::Notice;
+    qputenv("XDG_CURRENT_DESKTOP", "sway");
+    VornMainFrm window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QLabel* shown = window.record()->noticeLabel;
+    {
+        StandInPortal portal(QStringLiteral("no-interface"));
+        QVERIFY(portal.isReady());
+        MessageRecorder::take();
+        bool on = true;
+        QVERIFY(WinHook::instance()->hookKeyBoard(on));
+        QStringList said;
+        QTRY_VERIFY(!(said += MessageRecorder::take())
+                         .filter(QStringLiteral("global hotkeys Ctrl+Shift+1..4 unavailable on this desktop (no "
+                                                "global shortcuts portal: org.freedesktop.DBus.Error.UnknownMethod"))
+                         .isEmpty());
+        QTRY_VERIFY2(shown->isVisible() && shown->text().contains(DesktopNotices::text(Notice::HotkeysMissing)),
+                     qPrintable(shown->text()));
+        QVERIFY(shown->text().contains(QStringLiteral("此桌面不能使用快捷键 Ctrl+Shift+1..4")));
+        QVERIFY(shown->text().contains(QStringLiteral("笔的双击仍可切换效果")));
+        on = false;
+        WinHook::instance()->hookKeyBoard(on);
+    }
+    {
+        StandInPortal portal(QStringLiteral("ok"));
+        QVERIFY(portal.isReady());
+        bool on = true;
+        WinHook::instance()->hookKeyBoard(on);
+        QTRY_VERIFY(!DesktopNotices::instance()->notices().contains(Notice::HotkeysMissing));
+        QTRY_VERIFY(!shown->text().contains(DesktopNotices::text(Notice::HotkeysMissing)));
+        on = false;
+        WinHook::instance()->hookKeyBoard(on);
+        portal.lines(QStringLiteral("close"));
+    }
+    MessageRecorder::take();
 }
 
 void TestKeysOnSway::hotkeysThroughThePortal()
