@@ -3,7 +3,10 @@
 // nested server with its own compositing manager; with VORN_EFFECTS_SECOND_LEFT=1 the
 // second screen lies left of the primary, which then does not start at x = 0; with
 // VORN_EFFECTS_THREE_SCREENS=1 the primary lies between two others, the right one lower
-// down), and under a window manager with and without a compositing manager. The pen's laser hold and release, its
+// down; with VORN_EFFECTS_NO_COMPOSITOR=1 as well, without the compositing manager), on an X
+// server whose outputs come and go (VORN_EFFECTS_SCREEN_CHANGES=1: Xorg's dummy driver, a
+// screen above the primary, switched by xrandr while an effect shows), and under a window
+// manager with and without a compositing manager. The pen's laser hold and release, its
 // aperture and double click, the blank key and the mark key's long press, each checked on the pixels the audience sees
 // over a striped desktop whose colour at every point is known; the desktop's first window is the presentation, which
 // keeps the focus and gets the keys throughout.
@@ -23,6 +26,10 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#if VORN_EFFECTS_SCREEN_CHANGES
+#include <X11/extensions/Xfixes.h>
+#include <unistd.h>
+#endif
 
 #include <memory>
 #include <vector>
@@ -47,19 +54,30 @@
 #ifndef VORN_EFFECTS_THREE_SCREENS
 #define VORN_EFFECTS_THREE_SCREENS 0
 #endif
+#ifndef VORN_EFFECTS_NO_COMPOSITOR
+#define VORN_EFFECTS_NO_COMPOSITOR 0
+#endif
+#ifndef VORN_EFFECTS_SCREEN_CHANGES
+#define VORN_EFFECTS_SCREEN_CHANGES 0
+#endif
 
 namespace {
 
 constexpr bool kSecondLeft = VORN_EFFECTS_SECOND_LEFT;
 constexpr bool kThreeScreens = VORN_EFFECTS_THREE_SCREENS;
 constexpr bool kTwoScreens = VORN_EFFECTS_TWO_SCREENS || kSecondLeft;
-constexpr bool kNested = kTwoScreens || kThreeScreens;
+constexpr bool kChanging = VORN_EFFECTS_SCREEN_CHANGES;
+constexpr bool kNested = kTwoScreens || kThreeScreens || kChanging;
 // The nested desktop: the first screen the server lists is the primary.
 const QRect kNestedPrimary(0, 0, 800, 600);
 const QRect kNestedSecond(800, 0, 640, 480);
 const QRect kLeftPrimary(640, 0, 800, 600);
 const QRect kLeftSecond(0, 0, 640, 480);
 const QRect kRightThird(1440, 60, 720, 540);
+// The outputs the screen changes start from: a screen above the primary (an X screen's
+// frame buffer starts at (0, 0), so the primary lies lower down).
+const QRect kLowPrimary(0, 480, 800, 600);
+const QRect kAbove(80, 0, 640, 480);
 
 QString screenArgument(const QRect& r)
 {
@@ -96,6 +114,8 @@ public:
     QList<int> keys;
     // Another slide: the window is all one colour while it is set.
     bool otherSlide = false;
+    // The index of the screen it covers, which picks its dark stripes' colour.
+    int screen;
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -109,9 +129,6 @@ protected:
             painter.fillRect(x, 0, kStripe, height(), stripeColour(screen, x));
     }
     void keyPressEvent(QKeyEvent* event) override { keys.append(event->key()); }
-
-private:
-    int screen;
 };
 
 QList<QScreen*> screens() { return QGuiApplication::screens(); }
@@ -306,6 +323,42 @@ int lastScreen() { return screens().size() - 1; }
 
 const char* screenName(int screen) { return screen == 1 ? "second screen" : "third screen"; }
 
+#if VORN_EFFECTS_SCREEN_CHANGES
+// Whether the pointer shows: the X server's cursor has a pixel that is not transparent.
+bool pointerShown()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    bool shown = false;
+    int event = 0, error = 0;
+    if (XFixesQueryExtension(display, &event, &error)) {
+        if (XFixesCursorImage* image = XFixesGetCursorImage(display)) {
+            for (int i = 0; i < image->width * image->height && !shown; ++i)
+                shown = (image->pixels[i] >> 24) != 0;
+            XFree(image);
+        }
+    }
+    XCloseDisplay(display);
+    return shown;
+}
+
+// The outputs the screen changes start from: the primary, the screen above, no third.
+QStringList startOutputs()
+{
+    return NestedScreens::place("DUMMY0", kLowPrimary) + QStringList { QStringLiteral("--primary") }
+    + NestedScreens::place("DUMMY1", kAbove) + NestedScreens::off("DUMMY2");
+}
+
+QList<QRect> geometries()
+{
+    QList<QRect> list;
+    for (QScreen* s : screens())
+        list << s->geometry();
+    return list;
+}
+#endif
+
 } // namespace
 
 class TestEffectsOnApp : public QObject
@@ -332,6 +385,8 @@ private slots:
     void markKeyOpensTheAnnotationLayer();
     void presentationKeepsFocusAndKeys_data();
     void presentationKeepsFocusAndKeys();
+    void screenChangeWhileShown_data();
+    void screenChangeWhileShown();
 
 private:
     StripesWindow* presentation() const { return desktop.front().get(); }
@@ -345,6 +400,8 @@ private:
     }
     // Presses the page-down key and waits for what reaches the presentation.
     void pageDown(bool arrives);
+    // The desktop's windows on the screens as they are now, one a screen.
+    void layDesktop();
 
     // Double clicks until `type` is selected, each preview seen out before the next.
     void select(int type);
@@ -362,26 +419,28 @@ void TestEffectsOnApp::initTestCase()
     if (kNested) {
         QCOMPARE(screens().size(), kThreeScreens ? 3 : 2);
         QCOMPARE(QGuiApplication::primaryScreen(), screens().at(0));
-        QCOMPARE(screens().at(0)->geometry(), kSecondLeft || kThreeScreens ? kLeftPrimary : kNestedPrimary);
-        QCOMPARE(screens().at(1)->geometry(), kSecondLeft || kThreeScreens ? kLeftSecond : kNestedSecond);
+        if (kChanging) {
+            QCOMPARE(screens().at(0)->geometry(), kLowPrimary);
+            QCOMPARE(screens().at(1)->geometry(), kAbove);
+        } else {
+            QCOMPARE(screens().at(0)->geometry(), kSecondLeft || kThreeScreens ? kLeftPrimary : kNestedPrimary);
+            QCOMPARE(screens().at(1)->geometry(), kSecondLeft || kThreeScreens ? kLeftSecond : kNestedSecond);
+        }
         if (kThreeScreens)
             QCOMPARE(screens().at(2)->geometry(), kRightThird);
         // The nested server has no compositing manager of its own.
-        compositor.setProcessChannelMode(QProcess::ForwardedChannels);
-        compositor.start(QStringLiteral("xcompmgr"), QStringList());
-        QVERIFY(compositor.waitForStarted());
+        if (!VORN_EFFECTS_NO_COMPOSITOR) {
+            compositor.setProcessChannelMode(QProcess::ForwardedChannels);
+            compositor.start(QStringLiteral("xcompmgr"), QStringList());
+            QVERIFY(compositor.waitForStarted());
+        }
         // Nor a tray host: without one the program would keep its main window on the screen.
         QString error;
         QVERIFY2(trayHost.start(&error), qPrintable(error));
     }
-    for (int i = 0; i < screens().size(); ++i) {
-        desktop.emplace_back(new StripesWindow(i));
-        StripesWindow* w = desktop.back().get();
-        w->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
-        w->setGeometry(screens().at(i)->geometry());
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-    }
+    layDesktop();
+    for (const auto& w : desktop)
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QString fault;
     QTRY_VERIFY2((fault = clearFault(Shot::take())).isEmpty(), qPrintable(fault));
     QVERIFY(activate(presentation()->winId()));
@@ -391,6 +450,25 @@ void TestEffectsOnApp::initTestCase()
     QVERIFY(startAppOnPen(app));
     QTRY_VERIFY_WITH_TIMEOUT(!VirtualPen::frames().isEmpty(), 20000);
     QVERIFY(penCommand(QStringLiteral("online 2")));
+}
+
+void TestEffectsOnApp::layDesktop()
+{
+    while (desktop.size() < size_t(screens().size())) {
+        desktop.emplace_back(new StripesWindow(int(desktop.size())));
+        desktop.back()->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
+    }
+    for (size_t i = 0; i < desktop.size(); ++i) {
+        StripesWindow* w = desktop.at(i).get();
+        if (i >= size_t(screens().size())) {
+            w->hide();
+            continue;
+        }
+        w->screen = int(i);
+        w->setGeometry(screens().at(int(i))->geometry());
+        w->show();
+        w->update();
+    }
 }
 
 void TestEffectsOnApp::cleanupTestCase()
@@ -612,12 +690,21 @@ void TestEffectsOnApp::lensAtAScreenEdge()
     QFETCH(int, screen);
     QFETCH(int, neighbour);
     const QRect own = screens().at(screen)->geometry();
-    const bool edgeRight = screens().at(neighbour)->geometry().left() > own.left();
-    const int dir = edgeRight ? 1 : -1;
+    const QRect other = screens().at(neighbour)->geometry();
+    // The edge lies between screens side by side, or between one above the other: then the
+    // samples are taken 20 px along it too, where the lens shows the next stripe.
+    const bool edgeAcross = other.bottom() < own.top() || other.top() > own.bottom();
+    const bool edgeRight = !edgeAcross && other.left() > own.left();
+    const bool edgeBelow = edgeAcross && other.top() > own.top();
+    const int dir = edgeRight || edgeBelow ? 1 : -1;
+    const QPoint normal = edgeAcross ? QPoint(0, dir) : QPoint(dir, 0);
+    const QPoint along = edgeAcross ? QPoint(20, 0) : QPoint();
     // In the middle of a light stripe, 35 or 25 pixels from the edge.
-    const QPoint p(edgeRight ? own.right() - 34 : own.left() + 25, 250);
+    const QPoint p = edgeAcross
+        ? QPoint(own.left() + 20 * kStripe + kStripe / 2, edgeBelow ? own.bottom() - 34 : own.top() + 25)
+        : QPoint(edgeRight ? own.right() - 34 : own.left() + 25, 250);
     QCOMPARE(screenOf(p), screen);
-    QCOMPARE(screenOf(p + QPoint(45 * dir, 0)), neighbour);
+    QCOMPARE(screenOf(p + normal * 45 + along), neighbour);
     // Switched on in the screen's middle and then moved there, the lens following: the
     // nested server keeps the pointer within the size of the screen where its picture last
     // changed (a Xinerama server's fault, real desktops have one X screen).
@@ -629,15 +716,15 @@ void TestEffectsOnApp::lensAtAScreenEdge()
     const auto fault = [&](const Shot& shot) {
         QList<QPair<QPoint, QColor>> samples;
         for (int d : { 0, 20, -20, -40 })
-            samples.append({ p + QPoint(d * dir, 0), shot.desktopAt(p + QPoint(d / 2 * dir, 0)) });
+            samples.append({ p + normal * d + along, shot.desktopAt(p + normal * (d / 2) + along / 2) });
         for (int d : { 45, 70, 120 })
-            samples.append({ p + QPoint(d * dir, 0), shot.desktopAt(p + QPoint(d * dir, 0)) });
+            samples.append({ p + normal * d + along, shot.desktopAt(p + normal * d + along) });
         return check(shot, samples);
     };
     QString why;
     QTRY_VERIFY2((why = fault(Shot::take())).isEmpty(), qPrintable(why));
     // The lens itself: 20 px toward the edge the bare desktop is light, the lens dark.
-    const QPoint towardEdge = p + QPoint(20 * dir, 0);
+    const QPoint towardEdge = p + normal * 20 + along;
     QVERIFY(!near(Shot::take().at(towardEdge), Shot().desktopAt(towardEdge)));
     Shot::take().save(QStringLiteral("effect-lens-edge-screen%1-to-%2.png").arg(screen).arg(neighbour));
     QVERIFY(laserUp());
@@ -780,6 +867,98 @@ void TestEffectsOnApp::presentationKeepsFocusAndKeys()
     pageDown(true);
 }
 
+void TestEffectsOnApp::screenChangeWhileShown_data()
+{
+    QTest::addColumn<int>("effect"); // a light type, or -1 the blank screen
+    QTest::addColumn<int>("screen"); // where it shows: the primary or the screen above
+    QTest::addColumn<QStringList>("change");
+    QTest::addColumn<QList<QRect>>("after"); // the screens then, the primary first
+    // xrandr moves the screens together so that the topmost and the leftmost start at 0:
+    // without the screen above, the primary moves up.
+    const QStringList unplugged = NestedScreens::off("DUMMY1");
+    const QRect alone(0, 0, 800, 600);
+    const QRect third(800, 480, 640, 480);
+    const QRect moved(800, 0, 640, 480);
+    const QRect grown(0, 480, 1024, 768);
+    QTest::newRow("laser, its screen unplugged") << int(DigitalLaser) << 1 << unplugged << QList<QRect> { alone };
+    QTest::newRow("laser, a third screen plugged in") << int(DigitalLaser) << 0 << NestedScreens::place("DUMMY2", third)
+                                                      << QList<QRect> { kLowPrimary, kAbove, third };
+    QTest::newRow("spotlight, the screen above unplugged")
+        << int(SpotLight) << 1 << unplugged << QList<QRect> { alone };
+    QTest::newRow("spotlight, the screen above moved beside the primary")
+        << int(SpotLight) << 0 << NestedScreens::place("DUMMY1", moved.translated(0, 480))
+        << QList<QRect> { alone, moved };
+    QTest::newRow("magnifier, its screen unplugged")
+        << int(MagnifyingGlass) << 1 << unplugged << QList<QRect> { alone };
+    QTest::newRow("magnifier, the primary resized")
+        << int(MagnifyingGlass) << 0 << NestedScreens::place("DUMMY0", grown) << QList<QRect> { grown, kAbove };
+    QTest::newRow("blank screen, its screen unplugged") << -1 << 1 << unplugged << QList<QRect> { alone };
+}
+
+// Screens unplugged, plugged in, moved or resized while an effect shows, on an X server
+// whose outputs xrandr switches: the effect is put away, the pointer shows again, and no
+// screen stays covered, each grabbed after the desktop is laid out anew on the screens as
+// they are; the next press shows the effect on every one of them.
+void TestEffectsOnApp::screenChangeWhileShown()
+{
+    if (!kChanging)
+        QSKIP("the screens of this server do not change");
+#if VORN_EFFECTS_SCREEN_CHANGES
+    QFETCH(int, effect);
+    QFETCH(int, screen);
+    QFETCH(QStringList, change);
+    QFETCH(QList<QRect>, after);
+    QString why;
+    QVERIFY2(NestedScreens::outputs(startOutputs(), &why), qPrintable(why));
+    QTRY_COMPARE(geometries(), (QList<QRect> { kLowPrimary, kAbove }));
+    layDesktop();
+    QTRY_VERIFY2((why = clearFault(Shot::take())).isEmpty(), qPrintable(why));
+    // In the middle of a light stripe, where the magnifier is told from the desktop.
+    const QPoint local(20 * kStripe + kStripe / 2, 250);
+    const QPoint p = onScreen(screen, local);
+    QVERIFY(placePointer(p));
+    const int unmanaged = unmanagedWindows(300, 300).size();
+    if (effect >= 0) {
+        select(effect);
+        QVERIFY(laserDown());
+        QTRY_COMPARE(effectShown(Shot::take(), p), effect);
+        QVERIFY(!pointerShown());
+    } else {
+        QVERIFY(penCommand(QStringLiteral("press blank")));
+        QTRY_VERIFY(near(Shot::take().at(p), Qt::black));
+    }
+    QVERIFY2(NestedScreens::outputs(change, &why), qPrintable(why));
+    QTRY_COMPARE(geometries(), after);
+    layDesktop();
+    QTRY_VERIFY2((why = clearFault(Shot::take())).isEmpty(), qPrintable(why));
+    QTRY_COMPARE(unmanagedWindows(300, 300).size(), unmanaged);
+    QVERIFY(pointerShown());
+    QCOMPARE(focusedWindow(), presentation()->winId());
+    Shot::take().save(QStringLiteral("screen-change-%1.png")
+                          .arg(QTest::currentDataTag())
+                          .replace(QLatin1Char(' '), QLatin1Char('-')));
+
+    // The next press: on every screen there is now.
+    if (effect >= 0) {
+        QVERIFY(laserUp());
+        QVERIFY(laserDown());
+        for (int s = 0; s < screens().size(); ++s) {
+            const QPoint q = onScreen(s, local);
+            QVERIFY(placePointer(q));
+            QTRY_COMPARE(effectShown(Shot::take(), q), effect);
+        }
+        QVERIFY(laserUp());
+    } else {
+        // With one screen left, the blank covers it.
+        const QPoint q = onScreen(lastScreen(), local);
+        QVERIFY(penCommand(QStringLiteral("press blank")));
+        QTRY_VERIFY(near(Shot::take().at(q), Qt::black));
+        QVERIFY(penCommand(QStringLiteral("press blank")));
+    }
+    QTRY_VERIFY2((why = clearFault(Shot::take())).isEmpty(), qPrintable(why));
+#endif
+}
+
 // The nested desktop's screens, the primary first; none: the test's own display.
 QStringList nestedScreens()
 {
@@ -794,6 +973,17 @@ QStringList nestedScreens()
 
 int main(int argc, char** argv)
 {
+#if VORN_EFFECTS_SCREEN_CHANGES
+    if (geteuid() != 0) {
+        // Xorg starts for root only (its wrapper refuses others outside a console).
+        fputs("TestEffectsOnAppScreenChanges: skipped, starting Xorg needs root\n", stdout);
+        return 0;
+    }
+    NestedScreens server;
+    QString error;
+    if (!server.startWithOutputs(QStringLiteral("xorg.log"), &error) || !NestedScreens::outputs(startOutputs(), &error))
+        qFatal("no X server with outputs: %s", qPrintable(error));
+#endif
     return runWithWidgets(
         argc, argv, [] { return static_cast<QObject*>(new TestEffectsOnApp); }, nestedScreens());
 }

@@ -37,21 +37,6 @@ const QRect kPrimary(640, 0, 800, 600);
 const QRect kLeft(0, 0, 640, 480);
 const QRect kRight(1440, 60, 960, 540);
 
-QString modeOf(const QRect& r) { return QStringLiteral("%1x%2").arg(r.width()).arg(r.height()); }
-QString posOf(const QRect& r) { return QStringLiteral("%1x%2").arg(r.left()).arg(r.top()); }
-
-QStringList place(const char* output, const QRect& r)
-{
-    return { QStringLiteral("--output"), QString::fromLatin1(output),
-             QStringLiteral("--mode"),   modeOf(r),
-             QStringLiteral("--pos"),    posOf(r) };
-}
-
-QStringList off(const char* output)
-{
-    return { QStringLiteral("--output"), QString::fromLatin1(output), QStringLiteral("--off") };
-}
-
 bool leftThenTop(const QRect& a, const QRect& b)
 {
     return a.left() < b.left() || (a.left() == b.left() && a.top() < b.top());
@@ -147,10 +132,11 @@ void TestOverlayScreens::initTestCase()
 void TestOverlayScreens::threeScreens()
 {
     QString error;
-    QVERIFY2(NestedScreens::outputs(place("DUMMY0", kPrimary) + QStringList { QStringLiteral("--primary") }
-                                        + place("DUMMY1", kLeft) + place("DUMMY2", kRight),
-                                    &error),
-             qPrintable(error));
+    QVERIFY2(
+        NestedScreens::outputs(NestedScreens::place("DUMMY0", kPrimary) + QStringList { QStringLiteral("--primary") }
+                                   + NestedScreens::place("DUMMY1", kLeft) + NestedScreens::place("DUMMY2", kRight),
+                               &error),
+        qPrintable(error));
     QTRY_COMPARE(screenGeometries(), (QList<QRect> { kLeft, kPrimary, kRight }));
     QTRY_COMPARE(QGuiApplication::primaryScreen()->geometry(), kPrimary);
 }
@@ -223,13 +209,13 @@ void TestOverlayScreens::everyScreenHasItsOverlay()
 
     const QRect fourth(2400, 0, 640, 480);
     QString error;
-    QVERIFY2(NestedScreens::outputs(place("DUMMY3", fourth), &error), qPrintable(error));
+    QVERIFY2(NestedScreens::outputs(NestedScreens::place("DUMMY3", fourth), &error), qPrintable(error));
     QTRY_COMPARE(QGuiApplication::screens().size(), 4);
     QCOMPARE(overlaysOf(e.overlay).size(), 4);
     e.run(true);
     QTRY_VERIFY2((fault = coverFault(e.overlay)).isEmpty(), qPrintable(fault));
     e.run(false);
-    QVERIFY2(NestedScreens::outputs(off("DUMMY3"), &error), qPrintable(error));
+    QVERIFY2(NestedScreens::outputs(NestedScreens::off("DUMMY3"), &error), qPrintable(error));
     QTRY_COMPARE(QGuiApplication::screens().size(), 3);
     QCOMPARE(overlaysOf(e.overlay).size(), 3);
 }
@@ -248,19 +234,19 @@ void TestOverlayScreens::changeWhileShownPutsAway_data()
         QList<QRect> after;
         QRect primary;
     } changes[] = {
-        { "the right screen goes", off("DUMMY2"), { kLeft, kPrimary }, kPrimary },
+        { "the right screen goes", NestedScreens::off("DUMMY2"), { kLeft, kPrimary }, kPrimary },
         // The desktop then starts where the primary does: both screens move left.
         { "the left screen goes",
-          off("DUMMY1"),
+          NestedScreens::off("DUMMY1"),
           { kPrimary.translated(-640, 0), kRight.translated(-640, 0) },
           kPrimary.translated(-640, 0) },
-        { "the right screen grows", place("DUMMY2", wider), { kLeft, kPrimary, wider }, kPrimary },
+        { "the right screen grows", NestedScreens::place("DUMMY2", wider), { kLeft, kPrimary, wider }, kPrimary },
         { "another primary",
           { QStringLiteral("--output"), QStringLiteral("DUMMY1"), QStringLiteral("--primary") },
           { kLeft, kPrimary, kRight },
           kLeft },
         { "a screen comes",
-          place("DUMMY3", QRect(2400, 0, 640, 480)),
+          NestedScreens::place("DUMMY3", QRect(2400, 0, 640, 480)),
           { kLeft, kPrimary, kRight, QRect(2400, 0, 640, 480) },
           kPrimary },
     };
@@ -299,7 +285,7 @@ void TestOverlayScreens::changeWhileShownPutsAway()
     e.run(true);
     QTRY_VERIFY2((fault = coverFault(e.overlay)).isEmpty(), qPrintable(fault));
     e.run(false);
-    QVERIFY2(NestedScreens::outputs(off("DUMMY3"), &error), qPrintable(error));
+    QVERIFY2(NestedScreens::outputs(NestedScreens::off("DUMMY3"), &error), qPrintable(error));
 }
 
 void TestOverlayScreens::presentationOverlaysFollow_data()
@@ -315,11 +301,11 @@ void TestOverlayScreens::presentationOverlaysFollow_data()
         QStringList change;
         QRect after;
     } changes[] = {
-        { "its screen goes", off("DUMMY2"), QRect() },
-        { "its screen grows", place("DUMMY2", wider), wider },
+        { "its screen goes", NestedScreens::off("DUMMY2"), QRect() },
+        { "its screen grows", NestedScreens::place("DUMMY2", wider), wider },
         // The desktop then starts where the primary does: its screen moves left.
-        { "the left screen goes", off("DUMMY1"), kRight.translated(-640, 0) },
-        { "a larger screen comes", place("DUMMY3", larger), larger },
+        { "the left screen goes", NestedScreens::off("DUMMY1"), kRight.translated(-640, 0) },
+        { "a larger screen comes", NestedScreens::place("DUMMY3", larger), larger },
         { "another primary",
           { QStringLiteral("--output"), QStringLiteral("DUMMY1"), QStringLiteral("--primary") },
           kRight },
@@ -362,7 +348,7 @@ void TestOverlayScreens::presentationOverlaysFollow()
         }
     }
     e.run(false);
-    QVERIFY2(NestedScreens::outputs(off("DUMMY3"), &error), qPrintable(error));
+    QVERIFY2(NestedScreens::outputs(NestedScreens::off("DUMMY3"), &error), qPrintable(error));
 }
 
 // The left screen chosen goes (the presentation screen is then the largest) and comes back:
@@ -378,7 +364,7 @@ void TestOverlayScreens::chosenScreenComesBack()
     choosePresentationScreen(left);
     QCOMPARE(presentationScreen(), left);
     QString error;
-    QVERIFY2(NestedScreens::outputs(off("DUMMY1"), &error), qPrintable(error));
+    QVERIFY2(NestedScreens::outputs(NestedScreens::off("DUMMY1"), &error), qPrintable(error));
     QTRY_COMPARE(QGuiApplication::screens().size(), 2);
     QCOMPARE(presentationScreen()->geometry(), kRight.translated(-640, 0));
     threeScreens();
@@ -411,8 +397,9 @@ void TestOverlayScreens::screensAboveAndApart()
     QFETCH(int, pointer);
     const QRect primary(0, 480, 800, 600), above(0, 0, 640, 480), apart(900, 480, 640, 480);
     QString error;
-    QVERIFY2(NestedScreens::outputs(place("DUMMY0", primary) + QStringList { QStringLiteral("--primary") }
-                                        + place("DUMMY1", above) + place("DUMMY2", apart),
+    QVERIFY2(NestedScreens::outputs(NestedScreens::place("DUMMY0", primary)
+                                        + QStringList { QStringLiteral("--primary") }
+                                        + NestedScreens::place("DUMMY1", above) + NestedScreens::place("DUMMY2", apart),
                                     &error),
              qPrintable(error));
     QTRY_COMPARE(screenGeometries(), (QList<QRect> { above, primary, apart }));

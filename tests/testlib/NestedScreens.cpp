@@ -93,6 +93,18 @@ bool NestedScreens::startWithOutputs(const QString& logPath, QString* error)
                    error);
 }
 
+QStringList NestedScreens::place(const char* output, const QRect& r)
+{
+    return { QStringLiteral("--output"), QString::fromLatin1(output),
+             QStringLiteral("--mode"),   QStringLiteral("%1x%2").arg(r.width()).arg(r.height()),
+             QStringLiteral("--pos"),    QStringLiteral("%1x%2").arg(r.left()).arg(r.top()) };
+}
+
+QStringList NestedScreens::off(const char* output)
+{
+    return { QStringLiteral("--output"), QString::fromLatin1(output), QStringLiteral("--off") };
+}
+
 namespace {
 
 // xrandr with the arguments; its output when it fails.

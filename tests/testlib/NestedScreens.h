@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +45,9 @@ public:
     // Runs xrandr with the arguments on the server (DISPLAY), giving every output a mode
     // it is switched to first. False, with xrandr's output, when it fails.
     static bool outputs(const QStringList& xrandrArgs, QString* error);
+    // xrandr's arguments that put the output on at the rectangle, or switch it off.
+    static QStringList place(const char* output, const QRect& r);
+    static QStringList off(const char* output);
 
 private:
     bool startServer(QList<QByteArray> args, const QString& logPath, QString* error);
