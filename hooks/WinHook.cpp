@@ -49,6 +49,13 @@ const HookLibrary kDeviceLibrary {
     "HookDevice",       "load HookDeviceFunc error!", "UnHookDevice",   "load UnHookDeviceFunc error!",
 };
 
+// The device hook without the X server's windows, for native Wayland: an X connection there
+// is of no use and may start XWayland just for it.
+const HookLibrary kDeviceNodesLibrary {
+    "libHookDevice.so", "load error HookDevice!",          "DeviceCallBack", "load DeviceCallBack error!",
+    "HookDeviceNodes",  "load HookDeviceNodesFunc error!", "UnHookDevice",   "load UnHookDeviceFunc error!",
+};
+
 // The callbacks run on the libraries' threads and may still come while the process
 // exits: they reach the instance only while it is alive. Never destroyed, so that a late
 // callback finds the lock intact.
@@ -295,7 +302,7 @@ bool WinHook::hookDevice(bool& on)
 {
     if (d->nativeWayland)
         d->switchApplicationState(on);
-    return d->switchHook(kDeviceLibrary, on,
+    return d->switchHook(d->nativeWayland ? kDeviceNodesLibrary : kDeviceLibrary, on,
                          [](QFunctionPointer setter) { reinterpret_cast<SetDeviceCallBack>(setter)(onDeviceHook); });
 }
 

@@ -28,7 +28,8 @@ public:
     // missing (one debug message says which). On native Wayland it binds the hotkeys through
     // the portal instead (true; a desktop without them is logged once).
     bool hookKeyBoard(bool& on);
-    // The same for the device hook.
+    // The same for the device hook; on native Wayland it watches the devices alone, without
+    // an X connection.
     bool hookDevice(bool& on);
     void setDpiAwareness();
 

@@ -51,20 +51,16 @@ void unhook() { library().unhook(); }
 // outlive the code it runs.
 __attribute__((destructor)) void stopAtUnload() { unhook(); }
 
-} // namespace
-
-extern "C" {
-
-void DeviceCallBack(DeviceHookProc proc) { library().callback.store(proc); }
-
-void HookDevice(void)
+// Starts the watch unless one runs; the windows only when asked for.
+void hook(bool windows)
 {
     std::lock_guard<std::mutex> guard(library().lock);
     if (library().session)
         return;
     auto session = std::make_shared<DeviceSession>();
     session->nodes = HidrawMonitor::open();
-    session->focus = OwnWindowFocus::open();
+    if (windows)
+        session->focus = OwnWindowFocus::open();
     if (!session->nodes && !session->focus)
         return;
     // Entry 0 the udev monitor, entry 1 the X connection; a part that is missing is -1,
@@ -89,6 +85,16 @@ void HookDevice(void)
     if (started)
         library().session = std::move(session);
 }
+
+} // namespace
+
+extern "C" {
+
+void DeviceCallBack(DeviceHookProc proc) { library().callback.store(proc); }
+
+void HookDevice(void) { hook(true); }
+
+void HookDeviceNodes(void) { hook(false); }
 
 void UnHookDevice(void) { unhook(); }
 

@@ -5,6 +5,7 @@
 // receiver and showing the spotlight on the keyboard's Ctrl+Shift+2.
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QWidget>
 #include <QtTest>
@@ -15,6 +16,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <dlfcn.h>
 #include <libudev.h>
 #include <poll.h>
 
@@ -178,6 +180,7 @@ private slots:
     void penNodesReachUdevMonitors();
     void ownWindowLosingTheFocus_data();
     void ownWindowLosingTheFocus();
+    void nodesAloneWithoutTheWindows();
     void appOnThePen();
 
 private:
@@ -533,6 +536,38 @@ void TestHookLibraries::ownWindowLosingTheFocus()
         QVERIFY(hook(false, true));
     }
     QCOMPARE(deviceReportsAfterSentinel(QStringLiteral("unplug bluetooth")), reports);
+}
+
+// The device hook as native Wayland starts it (HookDeviceNodes): the pen's nodes reported,
+// no X connection, so none of the windows' focus changes.
+void TestHookLibraries::nodesAloneWithoutTheWindows()
+{
+    QVERIFY(hook(false, false));
+    void* library =
+        dlopen(QFile::encodeName(binDir() + QStringLiteral("/libHookDevice.so")).constData(), RTLD_NOW | RTLD_NOLOAD);
+    QVERIFY(library);
+    const auto nodesAlone = reinterpret_cast<void (*)()>(dlsym(library, "HookDeviceNodes"));
+    const auto unhook = reinterpret_cast<void (*)()>(dlsym(library, "UnHookDevice"));
+    QVERIFY(nodesAlone && unhook);
+    nodesAlone(); // the callback WinHook gave stays
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("own"));
+    window.resize(200, 120);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    other.focus(Window(window.winId()));
+    QTRY_VERIFY(window.isActiveWindow());
+    // A hook that watched the windows would watch this one by now.
+    const QStringList shown = deviceReportsAfterSentinel(QStringLiteral("plug bluetooth"));
+    log->entries.clear();
+    other.focus(foreignWindow);
+    QTRY_VERIFY(!window.isActiveWindow());
+    const QStringList lost = deviceReportsAfterSentinel(QStringLiteral("unplug bluetooth"));
+    unhook();
+    dlclose(library); // only the reference taken above
+    QVERIFY(hook(false, true));
+    QCOMPARE(shown, QStringList());
+    QCOMPARE(lost, QStringList());
 }
 
 void TestHookLibraries::appOnThePen()

@@ -24,7 +24,15 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <atomic>
+#include <cstring>
 #include <memory>
+#include <thread>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +66,7 @@ private slots:
     void keyPageCapturesTypedKeys_data();
     void keyPageCapturesTypedKeys();
     void focusLostToAnotherProgram();
+    void deviceHookOpensNoXConnection();
 };
 
 void TestKeysOnSway::initTestCase()
@@ -231,6 +240,61 @@ void TestKeysOnSway::focusLostToAnotherProgram()
     other.waitForFinished();
     on = false;
     hooks->hookDevice(on);
+}
+
+// The device hook as the program loads it, with DISPLAY naming an X server of the test's
+// own (a listening socket where libxcb looks first, which hangs up on every connection so
+// that a hook trying one goes on): on native Wayland the hook must not connect to it, since
+// on GNOME a connection may start XWayland just for it.
+void TestKeysOnSway::deviceHookOpensNoXConnection()
+{
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(listener >= 0);
+    int display = 0;
+    for (display = 700 + getpid() % 200; display < 1000; ++display) {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        // The abstract name libxcb tries before the socket file.
+        const QByteArray name = "/tmp/.X11-unix/X" + QByteArray::number(display);
+        std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+        if (bind(listener, reinterpret_cast<sockaddr*>(&address), socklen_t(sizeof(sa_family_t) + 1 + name.size()))
+            == 0)
+            break;
+    }
+    QVERIFY(display < 1000);
+    QCOMPARE(listen(listener, 4), 0);
+    std::atomic<int> connections { 0 };
+    std::atomic<bool> stop { false };
+    std::thread server([&] {
+        while (!stop) {
+            pollfd watched { listener, POLLIN, 0 };
+            if (poll(&watched, 1, 50) == 1) {
+                const int connection = accept(listener, nullptr, nullptr);
+                if (connection >= 0) {
+                    ++connections;
+                    close(connection);
+                }
+            }
+        }
+    });
+    const QByteArray displayBefore = qgetenv("DISPLAY");
+    qputenv("DISPLAY", ":" + QByteArray::number(display));
+    WinHook::setLibraryDirectory(QStringLiteral(VORN_HOOKS_DIR));
+    WinHook* hooks = WinHook::instance();
+    bool on = true;
+    const bool hooked = hooks->hookDevice(on);
+    QTest::qWait(1000);
+    on = false;
+    hooks->hookDevice(on);
+    stop = true;
+    server.join();
+    close(listener);
+    if (displayBefore.isNull())
+        qunsetenv("DISPLAY");
+    else
+        qputenv("DISPLAY", displayBefore);
+    QVERIFY(hooked);
+    QCOMPARE(connections.load(), 0);
 }
 
 int main(int argc, char** argv)

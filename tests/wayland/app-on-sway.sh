@@ -20,6 +20,8 @@ sleep 1
 # be opened (this kernel has none) is reported once, with the fix.
 grep -q "Wayland session: keys and clicks through uinput" "$HOME/app.log" || fail "no log line of the uinput backend"
 [ "$(grep -c "cannot open /dev/uinput" "$HOME/app.log")" = 1 ] || fail "the missing uinput device is not reported exactly once"
+# The lost focus comes from the toolkit there: the device hook tries no X display.
+grep "cannot open the X display" "$HOME/app.log" && fail "the device hook tried an X display on native Wayland"
 grim "$HOME/before.png" || fail "grim took no screenshot"
 # The desktop is plain white: the program's windows are drawn when many pixels are not.
 colours=$(convert "$HOME/before.png" -format '%k' info:)
