@@ -19,6 +19,7 @@
 #include "effects/SpotLightFrm.h"
 #include "effects/SpotlightExtendFrm.h"
 #include "platform/InputInjector.h"
+#include "platform/KeyEventCode.h"
 #include "platform/VirtualKeys.h"
 #include "settings/ReadConfig.h"
 #include "support/MonotonicClock.h"
@@ -80,6 +81,12 @@ ParsCustomButton::ParsCustomButton()
 }
 
 ParsCustomButton::~ParsCustomButton() { delete d; }
+
+QString ParsCustomButton::keyNameOfEvent(const QKeyEvent& event) const
+{
+    const int code = virtualKeyOfEvent(event);
+    return code ? d->keyNames.value(code) : QString();
+}
 
 void ParsCustomButton::setWindowHooks(DispatcherWindowHooks hooks) { d->windows = std::move(hooks); }
 

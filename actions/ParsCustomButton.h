@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+class QKeyEvent;
+
 struct ParsCustomButtonPrivate;
 
 // What the dispatcher asks of the windows above it, handed in where the application is
@@ -42,6 +44,9 @@ public:
     // A key-code list as the key dialogs show it: "162,65" is "Ctrl+A"; a code without a
     // name contributes an empty text.
     QString keyListText(const QString& codes) const;
+    // The name of a key pressed in one of the program's own windows, as the keyboard hook's
+    // report of it is named (platform/KeyEventCode.h); empty for a key without a name.
+    QString keyNameOfEvent(const QKeyEvent& event) const;
 
     void setWindowHooks(DispatcherWindowHooks hooks);
 

@@ -1,13 +1,17 @@
 #include "pairing/MatchingUSBActionFrm.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
 
+#include "actions/ParsCustomButton.h"
 #include "device/CommandFrames.h"
 #include "device/FrameWriter.h"
 #include "pairing/StyledBackground.h"
+#include "platform/DesktopSession.h"
 
 struct MatchingUSBActionFrmPrivate
 {
@@ -16,6 +20,7 @@ struct MatchingUSBActionFrmPrivate
     QPushButton* clearButton = nullptr;
     QPushButton* doneButton = nullptr;
     MatchingUSBActionFrm* owner = nullptr;
+    bool ownKeyCapture = DesktopSession::current() == DesktopSession::Kind::Wayland;
 };
 
 namespace {
@@ -80,6 +85,45 @@ void MatchingUSBActionFrm::showPairingReply(int key, int state)
 {
     if (state != 0)
         appendKeyText(key != 0 ? QStringLiteral("PgUp") : QStringLiteral("PgDn"));
+}
+
+void MatchingUSBActionFrm::setOwnKeyCapture(bool on)
+{
+    d->ownKeyCapture = on;
+    // The keys come to whichever of the window's widgets has the focus: the page listens
+    // to the application's events while it is shown.
+    if (on && isVisible())
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool MatchingUSBActionFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // A press reaches the filter once for each widget it travels up through: only its first
+    // stop, the focus widget (or the window without one), counts.
+    QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : window();
+    if (watched != first || first->window() != window() || !isVisible() || key->isAutoRepeat())
+        return false;
+    const QString name = ParsCustomButton::instance()->keyNameOfEvent(*key);
+    if (!name.isEmpty())
+        appendKeyText(name);
+    return false;
+}
+
+void MatchingUSBActionFrm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    setOwnKeyCapture(d->ownKeyCapture);
+}
+
+void MatchingUSBActionFrm::hideEvent(QHideEvent* event)
+{
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(event);
 }
 
 void MatchingUSBActionFrm::paintEvent(QPaintEvent* event)

@@ -21,12 +21,19 @@ public:
     // A pressed key (state not 0) as a new line: "PgUp" for a key not 0, else "PgDn".
     // A released key writes nothing.
     void showPairingReply(int key, int state);
+    // Whether the page names the keys typed into its own window itself, as the keyboard
+    // hook names the desktop's keys elsewhere: where no hook sees them (native Wayland, the
+    // default there). The keys still reach the page's widgets.
+    void setOwnKeyCapture(bool on);
 
 signals:
     void sigConfirmClicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private slots:
     void slotClsClicked();

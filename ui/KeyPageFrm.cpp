@@ -8,7 +8,6 @@
 
 #include "actions/ParsCustomButton.h"
 #include "platform/DesktopSession.h"
-#include "platform/KeyEventCode.h"
 #include "settings/ReadConfig.h"
 #include "ui/KeyPagePrivate.h"
 
@@ -81,8 +80,7 @@ bool KeyPageFrm::eventFilter(QObject* watched, QEvent* event)
     }
     const auto* key = static_cast<QKeyEvent*>(event);
     if (!key->isAutoRepeat()) {
-        const int code = virtualKeyOfEvent(*key);
-        const QString name = code ? ParsCustomButton::instance()->keyListText(QString::number(code)) : QString();
+        const QString name = ParsCustomButton::instance()->keyNameOfEvent(*key);
         if (!name.isEmpty())
             d->appendKeyName(name);
     }

@@ -7,10 +7,45 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <X11/keysym.h>
+#include <linux/input-event-codes.h>
+
+#include <algorithm>
+#include <iterator>
 
 namespace keypages {
 
 namespace {
+
+// A key as the platforms deliver it.
+struct PlatformKey
+{
+    const char* name;
+    unsigned long keysym;
+    unsigned evdev;
+    int qtKey;
+};
+
+const PlatformKey kPlatformKeys[] = {
+    { "Control_L", XK_Control_L, KEY_LEFTCTRL, Qt::Key_Control },
+    { "Control_R", XK_Control_R, KEY_RIGHTCTRL, Qt::Key_Control },
+    { "Shift_L", XK_Shift_L, KEY_LEFTSHIFT, Qt::Key_Shift },
+    { "Alt_L", XK_Alt_L, KEY_LEFTALT, Qt::Key_Alt },
+    { "a", XK_a, KEY_A, Qt::Key_A },
+    { "exclam", XK_exclam, KEY_1, Qt::Key_Exclam }, // Shift+1 on a US layout
+    { "KP_Add", XK_KP_Add, KEY_KPPLUS, Qt::Key_Plus },
+    { "KP_End", XK_KP_End, KEY_KP1, Qt::Key_End }, // the keypad's 1 without Num Lock
+    { "F4", XK_F4, KEY_F4, Qt::Key_F4 },
+    { "Left", XK_Left, KEY_LEFT, Qt::Key_Left },
+    { "Right", XK_Right, KEY_RIGHT, Qt::Key_Right },
+    { "Prior", XK_Prior, KEY_PAGEUP, Qt::Key_PageUp },
+    { "Next", XK_Next, KEY_PAGEDOWN, Qt::Key_PageDown },
+    { "space", XK_space, KEY_SPACE, Qt::Key_Space },
+    { "Tab", XK_Tab, KEY_TAB, Qt::Key_Tab },
+    { "Hyper_L", XK_Hyper_L, 0, Qt::Key_Hyper_L }, // no code: not a key of the pen
+};
 
 // The page's two groups in the order it made them: the single-click list first.
 QList<QButtonGroup*> groups(QWidget* page)
@@ -104,6 +139,21 @@ QStringList eraseKeyLocked() { return { "1:鼠标右键", "1:Enter", "1:音量-"
 QStringList markKeyLocked()
 {
     return { "1:超链接(默认)", "1:鼠标左键", "1:TAB", "1:音量+", "1:自定义", "2:全屏标注(默认)", "2:PPT标注" };
+}
+
+void typeOnWindow(QWidget* window, const QStringList& events)
+{
+    for (const QString& event : events) {
+        const QByteArray name = event.mid(1).toLatin1();
+        const auto key = std::find_if(std::begin(kPlatformKeys), std::end(kPlatformKeys),
+                                      [&](const PlatformKey& k) { return name == k.name; });
+        QVERIFY2(key != std::end(kPlatformKeys), name.constData());
+        const bool down = event.startsWith(QLatin1Char('+'));
+        QWindowSystemInterface::handleExtendedKeyEvent(
+            window->windowHandle(), down ? QEvent::KeyPress : QEvent::KeyRelease, key->qtKey, Qt::NoModifier,
+            key->evdev ? key->evdev + 8 : 0, quint32(key->keysym), 0);
+        QWindowSystemInterface::flushWindowSystemEvents();
+    }
 }
 
 } // namespace keypages

@@ -25,6 +25,12 @@ QStringList disabled(QWidget* page);
 // The two "自定义" buttons' texts, single click first.
 QStringList customTexts(QWidget* page);
 
+// "+a" a key going down, "-a" going up, into the window with the focus as the toolkit's X11
+// and Wayland platforms hand it over: its keysym under the layout and modifiers of the
+// moment, and the XKB keycode (the evdev code plus 8). The names are X keysyms' (Prior and
+// Next the page keys).
+void typeOnWindow(QWidget* window, const QStringList& events);
+
 // What the lock of the other key disables on each page, as disabled() gives it.
 QStringList eraseKeyLocked();
 QStringList markKeyLocked();

@@ -17,10 +17,6 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
-#include <qpa/qwindowsysteminterface.h>
-
-#include <X11/keysym.h>
-#include <linux/input-event-codes.h>
 
 using namespace keypages;
 
@@ -40,50 +36,6 @@ QString keyLine(const KeyConfig& key)
         .arg(key.singleInput)
         .arg(key.longPress)
         .arg(key.longInput);
-}
-
-// A key as the toolkit's X11 and Wayland platforms deliver it: its keysym under the
-// layout and modifiers of the moment, and the XKB keycode (the evdev code plus 8).
-struct PlatformKey
-{
-    const char* name;
-    unsigned long keysym;
-    unsigned evdev;
-    int qtKey;
-};
-
-const PlatformKey kPlatformKeys[] = {
-    { "Control_L", XK_Control_L, KEY_LEFTCTRL, Qt::Key_Control },
-    { "Control_R", XK_Control_R, KEY_RIGHTCTRL, Qt::Key_Control },
-    { "Shift_L", XK_Shift_L, KEY_LEFTSHIFT, Qt::Key_Shift },
-    { "Alt_L", XK_Alt_L, KEY_LEFTALT, Qt::Key_Alt },
-    { "a", XK_a, KEY_A, Qt::Key_A },
-    { "exclam", XK_exclam, KEY_1, Qt::Key_Exclam }, // Shift+1 on a US layout
-    { "KP_Add", XK_KP_Add, KEY_KPPLUS, Qt::Key_Plus },
-    { "KP_End", XK_KP_End, KEY_KP1, Qt::Key_End }, // the keypad's 1 without Num Lock
-    { "F4", XK_F4, KEY_F4, Qt::Key_F4 },
-    { "Left", XK_Left, KEY_LEFT, Qt::Key_Left },
-    { "Right", XK_Right, KEY_RIGHT, Qt::Key_Right },
-    { "space", XK_space, KEY_SPACE, Qt::Key_Space },
-    { "Tab", XK_Tab, KEY_TAB, Qt::Key_Tab },
-    { "Hyper_L", XK_Hyper_L, 0, Qt::Key_Hyper_L }, // no code: not a key of the pen
-};
-
-// "+a" a key going down, "-a" going up, into the window with the focus as the platform
-// hands it to the toolkit.
-void typeOnWindow(QWidget* window, const QStringList& events)
-{
-    for (const QString& event : events) {
-        const QByteArray name = event.mid(1).toLatin1();
-        const auto key = std::find_if(std::begin(kPlatformKeys), std::end(kPlatformKeys),
-                                      [&](const PlatformKey& k) { return name == k.name; });
-        QVERIFY2(key != std::end(kPlatformKeys), name.constData());
-        const bool down = event.startsWith(QLatin1Char('+'));
-        QWindowSystemInterface::handleExtendedKeyEvent(
-            window->windowHandle(), down ? QEvent::KeyPress : QEvent::KeyRelease, key->qtKey, Qt::NoModifier,
-            key->evdev ? key->evdev + 8 : 0, quint32(key->keysym), 0);
-        QWindowSystemInterface::flushWindowSystemEvents();
-    }
 }
 
 } // namespace
