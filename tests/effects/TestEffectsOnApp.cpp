@@ -275,6 +275,15 @@ QString magnifierFault(const Shot& shot, const QPoint& p, int radius = 416 / 2)
     return check(shot, samples);
 }
 
+// The blank screen over the covered rectangle (none: nowhere), every screen's desktop beside it.
+QString blankFault(const Shot& shot, const QRect& covered)
+{
+    QList<QPair<QPoint, QColor>> samples;
+    for (const QPoint& p : spreadPoints())
+        samples.append({ p, covered.contains(p) ? QColor(Qt::black) : shot.desktopAt(p) });
+    return check(shot, samples);
+}
+
 // Which effect shows with the pointer at p, or -1 for none.
 int effectShown(const Shot& shot, const QPoint& p)
 {
@@ -751,18 +760,12 @@ void TestEffectsOnApp::blankKeyCoversTheLastScreen()
     // The black covers the second screen when there is one, else the only one; with three
     // the largest beside the primary, the last here.
     const QRect covered = screens().at(lastScreen())->geometry();
-    auto fault = [&covered](const Shot& shot, bool black) {
-        QList<QPair<QPoint, QColor>> samples;
-        for (const QPoint& p : spreadPoints())
-            samples.append({ p, black && covered.contains(p) ? QColor(Qt::black) : shot.desktopAt(p) });
-        return check(shot, samples);
-    };
     QVERIFY(penCommand(QStringLiteral("press blank")));
     QString why;
-    QTRY_VERIFY2((why = fault(Shot::take(), true)).isEmpty(), qPrintable(why));
+    QTRY_VERIFY2((why = blankFault(Shot::take(), covered)).isEmpty(), qPrintable(why));
     Shot::take().save(QStringLiteral("effect-blank.png"));
     QVERIFY(penCommand(QStringLiteral("press blank")));
-    QTRY_VERIFY2((why = fault(Shot::take(), false)).isEmpty(), qPrintable(why));
+    QTRY_VERIFY2((why = blankFault(Shot::take(), QRect())).isEmpty(), qPrintable(why));
 }
 
 void TestEffectsOnApp::markKeyOpensTheAnnotationLayer()
@@ -869,30 +872,39 @@ void TestEffectsOnApp::presentationKeepsFocusAndKeys()
 
 void TestEffectsOnApp::screenChangeWhileShown_data()
 {
-    QTest::addColumn<int>("effect"); // a light type, or -1 the blank screen
+    QTest::addColumn<int>("effect"); // a light type, or -1 the blank screen, -2 the annotation layer
     QTest::addColumn<int>("screen"); // where it shows: the primary or the screen above
     QTest::addColumn<QStringList>("change");
     QTest::addColumn<QList<QRect>>("after"); // the screens then, the primary first
+    QTest::addColumn<QRect>("keptOn");       // where the blank screen shows then; none: put away
     // xrandr moves the screens together so that the topmost and the leftmost start at 0:
     // without the screen above, the primary moves up.
     const QStringList unplugged = NestedScreens::off("DUMMY1");
     const QRect alone(0, 0, 800, 600);
     const QRect third(800, 480, 640, 480);
+    const QRect larger(800, 480, 1024, 768);
     const QRect moved(800, 0, 640, 480);
     const QRect grown(0, 480, 1024, 768);
-    QTest::newRow("laser, its screen unplugged") << int(DigitalLaser) << 1 << unplugged << QList<QRect> { alone };
+    QTest::newRow("laser, its screen unplugged")
+        << int(DigitalLaser) << 1 << unplugged << QList<QRect> { alone } << QRect();
     QTest::newRow("laser, a third screen plugged in") << int(DigitalLaser) << 0 << NestedScreens::place("DUMMY2", third)
-                                                      << QList<QRect> { kLowPrimary, kAbove, third };
+                                                      << QList<QRect> { kLowPrimary, kAbove, third } << QRect();
     QTest::newRow("spotlight, the screen above unplugged")
-        << int(SpotLight) << 1 << unplugged << QList<QRect> { alone };
+        << int(SpotLight) << 1 << unplugged << QList<QRect> { alone } << QRect();
     QTest::newRow("spotlight, the screen above moved beside the primary")
         << int(SpotLight) << 0 << NestedScreens::place("DUMMY1", moved.translated(0, 480))
-        << QList<QRect> { alone, moved };
+        << QList<QRect> { alone, moved } << QRect();
     QTest::newRow("magnifier, its screen unplugged")
-        << int(MagnifyingGlass) << 1 << unplugged << QList<QRect> { alone };
+        << int(MagnifyingGlass) << 1 << unplugged << QList<QRect> { alone } << QRect();
     QTest::newRow("magnifier, the primary resized")
-        << int(MagnifyingGlass) << 0 << NestedScreens::place("DUMMY0", grown) << QList<QRect> { grown, kAbove };
-    QTest::newRow("blank screen, its screen unplugged") << -1 << 1 << unplugged << QList<QRect> { alone };
+        << int(MagnifyingGlass) << 0 << NestedScreens::place("DUMMY0", grown) << QList<QRect> { grown, kAbove }
+        << QRect();
+    QTest::newRow("blank screen, its screen unplugged") << -1 << 1 << unplugged << QList<QRect> { alone } << QRect();
+    // The larger screen is the presentation screen now: the blank goes onto it.
+    QTest::newRow("blank screen, a larger screen plugged in")
+        << -1 << 1 << NestedScreens::place("DUMMY2", larger) << QList<QRect> { kLowPrimary, kAbove, larger } << larger;
+    QTest::newRow("annotation layer, its screen unplugged")
+        << -2 << 1 << unplugged << QList<QRect> { alone } << QRect();
 }
 
 // Screens unplugged, plugged in, moved or resized while an effect shows, on an X server
@@ -908,6 +920,7 @@ void TestEffectsOnApp::screenChangeWhileShown()
     QFETCH(int, screen);
     QFETCH(QStringList, change);
     QFETCH(QList<QRect>, after);
+    QFETCH(QRect, keptOn);
     QString why;
     QVERIFY2(NestedScreens::outputs(startOutputs(), &why), qPrintable(why));
     QTRY_COMPARE(geometries(), (QList<QRect> { kLowPrimary, kAbove }));
@@ -918,27 +931,46 @@ void TestEffectsOnApp::screenChangeWhileShown()
     const QPoint p = onScreen(screen, local);
     QVERIFY(placePointer(p));
     const int unmanaged = unmanagedWindows(300, 300).size();
+    const auto annotate = [] {
+        // The layer opens on the presentation screen, the pointer carried onto it.
+        const QRect layer = screens().at(lastScreen())->geometry();
+        QVERIFY(penCommand(QStringLiteral("press mark --hold 1500")));
+        QTRY_VERIFY(layer.contains(QCursor::pos()));
+        const QPoint a = layer.topLeft() + QPoint(100, 120), b = a + QPoint(300, 40);
+        QVERIFY(drag({ a, b }));
+        QTRY_VERIFY(redNear(Shot::take(), (a + b) / 2));
+    };
     if (effect >= 0) {
         select(effect);
         QVERIFY(laserDown());
         QTRY_COMPARE(effectShown(Shot::take(), p), effect);
         QVERIFY(!pointerShown());
-    } else {
+    } else if (effect == -1) {
         QVERIFY(penCommand(QStringLiteral("press blank")));
-        QTRY_VERIFY(near(Shot::take().at(p), Qt::black));
+        QTRY_VERIFY2((why = blankFault(Shot::take(), screens().at(screen)->geometry())).isEmpty(), qPrintable(why));
+    } else {
+        annotate();
+        if (QTest::currentTestFailed())
+            return;
     }
     QVERIFY2(NestedScreens::outputs(change, &why), qPrintable(why));
     QTRY_COMPARE(geometries(), after);
     layDesktop();
+    if (!keptOn.isNull()) {
+        QTRY_VERIFY2((why = blankFault(Shot::take(), keptOn)).isEmpty(), qPrintable(why));
+        QVERIFY(penCommand(QStringLiteral("press blank")));
+    }
     QTRY_VERIFY2((why = clearFault(Shot::take())).isEmpty(), qPrintable(why));
     QTRY_COMPARE(unmanagedWindows(300, 300).size(), unmanaged);
     QVERIFY(pointerShown());
     QCOMPARE(focusedWindow(), presentation()->winId());
-    Shot::take().save(QStringLiteral("screen-change-%1.png")
-                          .arg(QTest::currentDataTag())
-                          .replace(QLatin1Char(' '), QLatin1Char('-')));
+    Shot::take().save(
+        QStringLiteral("screen-change-%1.png")
+            .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1String(", "), QLatin1String("-")))
+            .replace(QLatin1Char(' '), QLatin1Char('-')));
 
-    // The next press: on every screen there is now.
+    // The next press: on every screen there is now, the blank screen and the annotation
+    // layer on the presentation screen.
     if (effect >= 0) {
         QVERIFY(laserUp());
         QVERIFY(laserDown());
@@ -948,14 +980,17 @@ void TestEffectsOnApp::screenChangeWhileShown()
             QTRY_COMPARE(effectShown(Shot::take(), q), effect);
         }
         QVERIFY(laserUp());
+    } else if (effect == -1) {
+        QVERIFY(penCommand(QStringLiteral("press blank")));
+        QTRY_VERIFY2((why = blankFault(Shot::take(), screens().at(lastScreen())->geometry())).isEmpty(),
+                     qPrintable(why));
+        QVERIFY(penCommand(QStringLiteral("press blank")));
     } else {
-        // With one screen left, the blank covers it.
-        const QPoint q = onScreen(lastScreen(), local);
-        QVERIFY(penCommand(QStringLiteral("press blank")));
-        QTRY_VERIFY(near(Shot::take().at(q), Qt::black));
-        QVERIFY(penCommand(QStringLiteral("press blank")));
+        annotate();
+        QVERIFY(tapKeys({ XK_Escape }));
     }
     QTRY_VERIFY2((why = clearFault(Shot::take())).isEmpty(), qPrintable(why));
+    QTRY_COMPARE(unmanagedWindows(300, 300).size(), unmanaged);
 #endif
 }
 
