@@ -8,6 +8,7 @@
 #include <QDBusPendingReply>
 #include <QTimer>
 
+#include "platform/PortalRegistry.h"
 #include "platform/PortalRequest.h"
 
 namespace {
@@ -207,6 +208,7 @@ void GlobalShortcutsPortal::bind(const QList<Shortcut>& shortcuts)
         return;
     }
     d->shortcuts = shortcuts;
+    PortalRegistry::registerOnce(d->bus);
     d->createSession();
 }
 

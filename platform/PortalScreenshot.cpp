@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "platform/PortalRegistry.h"
 #include "platform/PortalRequest.h"
 
 namespace {
@@ -178,6 +179,7 @@ void PortalScreenshot::take()
         });
         return;
     }
+    PortalRegistry::registerOnce(d->bus);
     const QString token = QStringLiteral("vornapp%1").arg(serial);
     d->listen(PortalRequest::pathFor(d->bus, token));
     QDBusMessage message =
@@ -206,6 +208,7 @@ bool PortalScreenshot::isTaking() const { return d->taking; }
 
 void PortalScreenshot::probe()
 {
+    PortalRegistry::registerOnce(d->bus);
     QDBusMessage message =
         QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
                                        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));

@@ -7,8 +7,12 @@
 //   cancel-bind        the user cancels the binding
 //   silent             never answers the session call
 //   no-response        takes the session call, never sends its Response
+//   no-registry        as ok, but without the host's registry (org.freedesktop.host.portal.Registry),
+//                      as portals before 1.19
 // It prints "ready" once it owns the portal's name, "bind ID|DESCRIPTION|TRIGGER" for each
-// shortcut it is asked to bind and "close PATH" when a session is closed. Its control
+// shortcut it is asked to bind, "close PATH" when a session is closed and "register APP_ID
+// first" for an app id registered before any other call from the same connection ("late"
+// after one). Its control
 // interface (org.vornapp.FakePortal on /control): Activate(s id) presses a bound shortcut
 // in the session, ActivateElsewhere(s id) in another session.
 #include <QCoreApplication>
@@ -18,6 +22,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
+#include <QSet>
 #include <QTimer>
 
 #include <cstdio>
@@ -55,6 +60,15 @@ public:
     {
         if (message.path() == QLatin1String("/control"))
             return control(message, bus);
+        if (message.interface() == QLatin1String("org.freedesktop.host.portal.Registry")
+            && mode != QLatin1String("no-registry")) {
+            say(QStringLiteral("register %1 %2")
+                    .arg(message.arguments().value(0).toString(),
+                         callers.contains(message.service()) ? QStringLiteral("late") : QStringLiteral("first")));
+            bus.send(message.createReply());
+            return true;
+        }
+        callers.insert(message.service());
         if (message.interface() == QLatin1String("org.freedesktop.portal.Session")
             && message.member() == QLatin1String("Close")) {
             say(QStringLiteral("close ") + message.path());
@@ -140,6 +154,7 @@ private:
     }
 
     const QString mode;
+    QSet<QString> callers; // the connections that called anything but the registry
     QString session = kPath + QStringLiteral("/session/none");
 };
 
