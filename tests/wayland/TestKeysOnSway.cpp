@@ -1,12 +1,14 @@
 // Keys and focus on a native Wayland desktop (headless sway, run by with-sway.sh), where no
 // hook sees the desktop's keys: the hotkeys bound through a stand-in GlobalShortcuts portal
-// on the session's bus and its presses arriving as the X11 hotkeys do, the log line where
-// the desktop's portal has no shortcuts, the key page capturing keys the compositor types
-// into it, and the lost focus reported when another program's window takes it.
+// on the session's bus and its presses arriving as the X11 hotkeys do, the log line and the
+// main window's notice where the desktop's portal has no shortcuts, the key page and the
+// pairing page capturing keys the compositor types into them, the lost focus reported when
+// another program's window takes it, and the device hook without an X connection.
 #include "actions/ParsCustomButton.h"
 #include "app/VornMainFrm.h"
 #include "app/VornMainFrmPrivate.h"
 #include "hooks/WinHook.h"
+#include "pairing/MatchingUSBActionFrm.h"
 #include "platform/DesktopNotices.h"
 #include "platform/DesktopSession.h"
 #include "settings/ReadConfig.h"
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTextEdit>
 #include <QWidget>
 #include <QtTest>
 
@@ -65,6 +68,7 @@ private slots:
     void desktopWithoutShortcuts();
     void keyPageCapturesTypedKeys_data();
     void keyPageCapturesTypedKeys();
+    void pairingPageShowsTypedKeys();
     void focusLostToAnotherProgram();
     void deviceHookOpensNoXConnection();
 };
@@ -206,6 +210,20 @@ void TestKeysOnSway::keyPageCapturesTypedKeys()
     page.storeSettings();
     QCOMPARE(ReadConfig::instance()->markKey().singleClick, 5);
     QCOMPARE(ReadConfig::instance()->markKey().singleInput, stored);
+}
+
+// The code-matching page's box: the pen's page keys, as uinput would type them, through the
+// compositor into the page's window.
+void TestKeysOnSway::pairingPageShowsTypedKeys()
+{
+    MatchingUSBActionFrm page;
+    page.resize(620, 353);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto* box = page.findChild<QTextEdit*>(QStringLiteral("MatchingTextEdit"));
+    QVERIFY(box);
+    QVERIFY(typeThroughCompositor({ "-k", "Next", "-k", "Prior" }));
+    QTRY_COMPARE(box->toPlainText(), QStringLiteral("PgDn\nPgUp"));
 }
 
 void TestKeysOnSway::focusLostToAnotherProgram()
