@@ -28,9 +28,11 @@ Q_DECLARE_METATYPE(DesktopNotices::Notice)
 
 namespace {
 
-// The portal client's limit where a test waits for it to pass; elsewhere the default, far
-// beyond what writing and reading the stand-in's largest picture takes.
+// The portal client's limit where a test waits for it to pass; elsewhere one far beyond
+// what writing and reading the stand-in's largest picture takes, in a sanitizer's build
+// beside other tests too (the portal's default of 5 s is not).
 constexpr int kTimeoutMs = 500;
+constexpr int kPatientMs = 60000;
 #ifndef VORN_PORTAL_RATIO
 #define VORN_PORTAL_RATIO 1
 #endif
@@ -97,7 +99,8 @@ void TestMagnifierPortal::init()
     portal = new FakeScreenshotPortal(bus->connect(QStringLiteral("portal%1").arg(run)),
                                       QDir::temp().filePath(QStringLiteral("fake-portal")));
     QVERIFY(portal->isRegistered());
-    DesktopCapture::instance()->usePortal(new PortalScreenshot(bus->connect(QStringLiteral("client%1").arg(run))));
+    DesktopCapture::instance()->usePortal(
+        new PortalScreenshot(bus->connect(QStringLiteral("client%1").arg(run)), kPatientMs));
     QVERIFY(DesktopCapture::instance()->isAsynchronous());
     MessageRecorder::take();
 }
@@ -135,7 +138,7 @@ void TestMagnifierPortal::showsWithThePicture()
     QVERIFY(magnifier->isHidden());
 
     portal->release();
-    QTRY_VERIFY(magnifier->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(magnifier->isVisible(), kPatientMs);
     QVERIFY(!magnifier->isAwaitingCapture());
     // At the screens' device pixels, whatever the portal's scale.
     const QImage capture = magnifier->record()->screenImage.toImage();
@@ -174,7 +177,7 @@ void TestMagnifierPortal::switchedOffBeforeThePicture()
     // The next switch-on asks again, and shows.
     portal->mode = FakeScreenshotPortal::Mode::Picture;
     magnifier->slotRunImageTool(true);
-    QTRY_VERIFY(magnifier->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(magnifier->isVisible(), kPatientMs);
     QCOMPARE(portal->calls, 2);
 }
 
@@ -238,7 +241,7 @@ void TestMagnifierPortal::failureThatPasses()
     QTRY_VERIFY(DesktopNotices::instance()->notices().contains(DesktopNotices::Notice::CaptureFailed));
     portal->mode = FakeScreenshotPortal::Mode::Picture;
     magnifier->slotRunImageTool(true);
-    QTRY_VERIFY(magnifier->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(magnifier->isVisible(), kPatientMs);
     QVERIFY(!DesktopNotices::instance()->notices().contains(DesktopNotices::Notice::CaptureFailed));
 }
 
