@@ -75,8 +75,8 @@
         <translation>your desktop&apos;s portal backend (xdg-desktop-portal-gnome, -kde or -wlr)</translation>
     </message>
     <message>
-        <source>本程序经 XWayland 运行，笔的按键和点击只能到达 X11 程序。解决：以 QT_QPA_PLATFORM=wayland 启动本程序。</source>
-        <translation>This program runs under XWayland: the pen&apos;s keys and clicks reach X11 programs only. Fix: start it with QT_QPA_PLATFORM=wayland.</translation>
+        <source>本程序经 XWayland 运行且无法使用 /dev/uinput，笔的按键和点击只能到达 X11 程序。解决：运行 sudo modprobe uinput，安装本程序的 udev 规则，然后重新登录。</source>
+        <translation>This program runs under XWayland and cannot use /dev/uinput: the pen&apos;s keys and clicks reach X11 programs only. Fix: run sudo modprobe uinput, install the program&apos;s udev rule, then log in again.</translation>
     </message>
     <message>
         <source>笔的按键和点击无法发送：系统没有 /dev/uinput。解决：运行 sudo modprobe uinput。</source>

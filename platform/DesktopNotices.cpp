@@ -86,8 +86,8 @@ QString DesktopNotices::text(Notice notice, const QString& desktop)
 {
     switch (notice) {
     case Notice::XWaylandInput:
-        return tr("本程序经 XWayland 运行，笔的按键和点击只能到达 X11 程序。解决：以 QT_QPA_PLATFORM=wayland "
-                  "启动本程序。");
+        return tr("本程序经 XWayland 运行且无法使用 /dev/uinput，笔的按键和点击只能到达 X11 程序。解决：运行 sudo "
+                  "modprobe uinput，安装本程序的 udev 规则，然后重新登录。");
     case Notice::UinputMissing:
         return tr("笔的按键和点击无法发送：系统没有 /dev/uinput。解决：运行 sudo modprobe uinput。");
     case Notice::UinputDenied:

@@ -13,7 +13,7 @@ class DesktopNotices : public QObject
 
 public:
     enum class Notice {
-        XWaylandInput,   // under XWayland: keys and clicks reach X11 programs only
+        XWaylandInput,   // under XWayland without uinput: keys and clicks reach X11 programs only
         UinputMissing,   // no /dev/uinput
         UinputDenied,    // /dev/uinput not accessible
         UinputRefused,   // /dev/uinput would not make the virtual device

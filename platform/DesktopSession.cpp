@@ -20,8 +20,8 @@ QString describe(Kind kind)
     switch (kind) {
     case Kind::X11: return QStringLiteral("X11 session: keys and clicks through XTest");
     case Kind::XWayland:
-        return QStringLiteral("Wayland session, running under XWayland: keys and clicks through XTest "
-                              "reach only X clients, not native Wayland windows");
+        return QStringLiteral("Wayland session, running under XWayland: the overlays are override-redirect windows, "
+                              "the desktop's picture through the desktop portal");
     case Kind::Wayland:
         return QStringLiteral("Wayland session: keys and clicks through uinput; the hotkeys through the desktop "
                               "portal's global shortcuts where it has them; keys typed for the key pages only "

@@ -31,10 +31,22 @@ InputInjector* defaultInjector()
     static InputInjector* const injector = []() -> InputInjector* {
         const DesktopSession::Kind session = DesktopSession::current();
         qInfo("%s", qPrintable(DesktopSession::describe(session)));
-        if (session == DesktopSession::Kind::XWayland)
-            DesktopNotices::instance()->report(DesktopNotices::Notice::XWaylandInput);
         if (session == DesktopSession::Kind::Wayland)
             return uinputInjector = keptForLife(new UinputInjector);
+        if (session == DesktopSession::Kind::XWayland) {
+            // XTest through XWayland reaches X clients only; the uinput device, where it
+            // opens, reaches every window through the compositor.
+            auto* uinput = new UinputInjector;
+            if (uinput->opensQuietly()) {
+                qInfo("under XWayland: keys and clicks through uinput, to every window");
+                return uinputInjector = keptForLife(uinput);
+            }
+            delete uinput;
+            qWarning("under XWayland: keys and clicks through XTest, which reach only X clients, not native Wayland "
+                     "windows: %s cannot be opened (\"sudo modprobe uinput\", and the package's udev rule)",
+                     UinputInjector::kDefaultDevicePath);
+            DesktopNotices::instance()->report(DesktopNotices::Notice::XWaylandInput);
+        }
         return keptForLife(new X11InputInjector);
     }();
     return injector;

@@ -30,7 +30,8 @@ public:
     }
 
     // The process-wide injector: the backend of the desktop session (uinput on native
-    // Wayland, XTest otherwise) unless a test installed another.
+    // Wayland, and under XWayland where /dev/uinput opens; XTest otherwise) unless a test
+    // installed another.
     static InputInjector& instance();
     // Picks the session's backend and logs the choice, once. A uinput device is created
     // here, at start, so that the compositor has taken it on before the first key.

@@ -3,6 +3,10 @@
 #include <QGuiApplication>
 #include <QtPlugin>
 
+#include <wayland-client.h>
+
+#include <cstring>
+
 #include "platform/DesktopSession.h"
 #include "platform/LayerShellPlacement.h"
 #include "platform/WaylandShellRouter.h"
@@ -25,6 +29,31 @@ public:
 };
 
 bool setByUs = false;
+bool platformSetByUs = false;
+
+// Whether the Wayland compositor offers the layer shell, asked on a connection of its own
+// before the toolkit makes its. Unreachable, it counts as having one: the toolkit then
+// finds out for itself.
+bool compositorHasLayerShell()
+{
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display)
+        return true;
+    bool found = false;
+    static const wl_registry_listener listener {
+        [](void* data, wl_registry*, uint32_t, const char* interface, uint32_t) {
+            if (std::strcmp(interface, "zwlr_layer_shell_v1") == 0)
+                *static_cast<bool*>(data) = true;
+        },
+        [](void*, wl_registry*, uint32_t) {},
+    };
+    wl_registry* registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &listener, &found);
+    const bool answered = wl_display_roundtrip(display) >= 0;
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    return found || !answered;
+}
 
 } // namespace
 
@@ -35,9 +64,11 @@ OverlayPlacement& OverlayPlacement::instance()
     static OverlayPlacement* const placement = []() -> OverlayPlacement* {
         const bool wayland = DesktopSession::current() == DesktopSession::Kind::Wayland;
         // The toolkit chose another platform: the programs this one starts must not look
-        // for the router.
+        // for the router. Nor keep the platform chosen for this one.
         if (setByUs && !wayland)
             qunsetenv("QT_WAYLAND_SHELL_INTEGRATION");
+        if (platformSetByUs)
+            qunsetenv("QT_QPA_PLATFORM");
         if (!wayland)
             return new X11OverlayPlacement;
         if (!setByUs) {
@@ -56,8 +87,20 @@ void OverlayPlacement::prepareToolkit()
     // Also when no platform is named: "-platform wayland" may choose it, and the toolkit
     // reads the shell only on its Wayland platform. A shell the user chose is left alone.
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if ((!platform.isEmpty() && !platform.startsWith("wayland")) || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        || qEnvironmentVariableIsSet("QT_WAYLAND_SHELL_INTEGRATION"))
+    if ((!platform.isEmpty() && !platform.startsWith("wayland")) || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
+    // Without the layer shell (GNOME) a native window can neither stay above a full-screen
+    // one nor refuse the focus, which would take the pen's keys from the presentation; an
+    // override-redirect window of XWayland does both. So where no platform is named and
+    // XWayland is there, the whole program runs under it (its keys through uinput).
+    if (platform.isEmpty() && !qEnvironmentVariableIsEmpty("DISPLAY") && !compositorHasLayerShell()) {
+        qInfo("Wayland: the compositor has no layer shell (zwlr_layer_shell_v1): running under XWayland, whose "
+              "override-redirect overlays stay above every window");
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        platformSetByUs = true;
+        return;
+    }
+    if (qEnvironmentVariableIsSet("QT_WAYLAND_SHELL_INTEGRATION"))
         return;
     qputenv("QT_WAYLAND_SHELL_INTEGRATION", WaylandShellRouter::name());
     setByUs = true;

@@ -27,6 +27,7 @@ public:
 
     // Before the application object exists: when the toolkit is to start on its Wayland
     // platform, lets the overlays' windows become layer surfaces while every other window
-    // stays an ordinary one.
+    // stays an ordinary one. Where the compositor has no layer shell, no platform is named
+    // and XWayland is there, chooses the toolkit's X11 platform instead.
     static void prepareToolkit();
 };

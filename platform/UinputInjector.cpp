@@ -39,6 +39,8 @@ struct UinputInjectorPrivate
     std::mutex lock;
     State state = State::Unopened;
     int fd = -1;
+    // A device that cannot be opened is no fault where another backend serves instead.
+    bool quiet = false;
     // Keys and buttons down through this injector, by evdev code.
     std::set<unsigned short> held;
 
@@ -96,6 +98,8 @@ struct UinputInjectorPrivate
         fd = ::open(devicePath.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             const int error = errno;
+            if (quiet)
+                return false;
             const char* fix = error == ENOENT
                 ? "load the module with \"sudo modprobe uinput\""
                 : "install the package's udev rule (70-vornapp.rules), then run "
@@ -203,6 +207,15 @@ bool UinputInjector::isAvailable()
 {
     std::lock_guard<std::mutex> guard(d->lock);
     return d->ensureOpen();
+}
+
+bool UinputInjector::opensQuietly()
+{
+    std::lock_guard<std::mutex> guard(d->lock);
+    d->quiet = true;
+    const bool open = d->ensureOpen();
+    d->quiet = false;
+    return open;
 }
 
 void UinputInjector::close() { d->shutDown(); }

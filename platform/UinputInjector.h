@@ -38,6 +38,10 @@ public:
     // Whether input can be injected (creates the device if need be). A device that cannot
     // be opened is reported once, with the fix, and nothing is injected after that.
     bool isAvailable();
+    // The same where another backend can serve instead (XTest under XWayland): a device
+    // that cannot be opened is neither logged nor reported; one that refuses the virtual
+    // device still is.
+    bool opensQuietly();
 
     // Releases every key and button this injector holds down and destroys the device.
     // Later events are dropped. The destructor does the same.

@@ -133,6 +133,7 @@ private slots:
     void keysAndButtonsStillDownAreReleasedAtTheEnd();
     void keyDownStateFromItsOwnPresses();
     void deviceThatCannotBeOpened();
+    void quietWhereAnotherBackendServes();
     void sessionDecidesTheBackend_data();
     void sessionDecidesTheBackend();
 };
@@ -306,6 +307,29 @@ void TestUinputInjector::deviceThatCannotBeOpened()
     const QList<DesktopNotices::Notice> notices = DesktopNotices::instance()->notices();
     QVERIFY(notices.contains(DesktopNotices::Notice::UinputMissing));
     QCOMPARE(notices.contains(DesktopNotices::Notice::UinputDenied), !root);
+}
+
+// Under XWayland the device is tried first and XTest serves without it: a missing device
+// is no fault then (neither warned of nor shown: the XWayland notice says it instead),
+// and one that opens takes the keys as on native Wayland.
+void TestUinputInjector::quietWhereAnotherBackendServes()
+{
+    const QList<DesktopNotices::Notice> noticesBefore = DesktopNotices::instance()->notices();
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(noteWarning);
+    QTemporaryDir dir;
+    UinputInjector missing(QFile::encodeName(dir.filePath(QStringLiteral("none/uinput"))));
+    const bool missingOpens = missing.opensQuietly();
+    StandInDevice device;
+    auto present = device.injector();
+    const bool presentOpens = present->opensQuietly();
+    present->tapKey(VirtualKey::PageDown);
+    qInstallMessageHandler(previous);
+    QVERIFY(!missingOpens);
+    QVERIFY(presentOpens);
+    QCOMPARE(warnings, QStringList());
+    QCOMPARE(DesktopNotices::instance()->notices(), noticesBefore);
+    QCOMPARE(device.events(), tap(VirtualKeyTable::evdevCodeFor(VirtualKey::PageDown)));
 }
 
 void TestUinputInjector::sessionDecidesTheBackend_data()

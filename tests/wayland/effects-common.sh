@@ -98,3 +98,22 @@ until_shown() { # until_shown NAME CHECK ARGS...
   fail "$name: $why"
 }
 
+
+# On an output without the test's pointer: the spotlight held and let go, checked by the
+# checks given (expect's pairs), then the blank screen over the whole output; each put away.
+# The script defines `every` (a check at its points) and `gone`.
+spotlightAndBlank() {
+  pen press double
+  sleep 0.5
+  until_shown preview-gone gone
+  hold
+  until_shown spotlight expect "$@"
+  letGo
+  until_shown spotlight-gone gone
+  pen press blank
+  # shellcheck disable=SC2046
+  until_shown blank expect $(every 0,0,0)
+  pen press blank
+  until_shown blank-gone gone
+  kill -0 "$app" 2>/dev/null || fail "the program ended"
+}

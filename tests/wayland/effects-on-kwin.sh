@@ -59,16 +59,5 @@ gone() { expect $(every slide); }
 # The spotlight dims the output around its lit circle, which lies where the program last
 # knew the pointer: with none, at the top left corner or off the output, so the other
 # corners are dimmed.
-pen press double
-sleep 0.5
-until_shown preview-gone gone
-hold
-until_shown spotlight expect "$((W - 6)),5" dim "5,$((H - 6))" dim "$((W - 6)),$((H - 6))" dim
-letGo
-until_shown spotlight-gone gone
-pen press blank
-until_shown blank expect $(every 0,0,0)
-pen press blank
-until_shown blank-gone gone
-kill -0 "$app" 2>/dev/null || fail "the program ended"
+spotlightAndBlank "$((W - 6)),5" dim "5,$((H - 6))" dim "$((W - 6)),$((H - 6))" dim
 echo "PASS: the overlays on KWin"
