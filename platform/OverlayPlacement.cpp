@@ -1,10 +1,12 @@
 #include "platform/OverlayPlacement.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QtPlugin>
 
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/DesktopSession.h"
@@ -34,6 +36,19 @@ bool platformSetByUs = false;
 // Whether the Wayland compositor offers the layer shell, asked on a connection of its own
 // before the toolkit makes its. Unreachable, it counts as having one: the toolkit then
 // finds out for itself.
+// A platform named on the command line, which the toolkit takes before its variable: read
+// from the process itself, as the application object, which holds the arguments, is not
+// made yet.
+bool platformOnCommandLine()
+{
+    QFile cmdline(QStringLiteral("/proc/self/cmdline"));
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> arguments = cmdline.readAll().split('\0');
+    return std::any_of(arguments.begin(), arguments.end(),
+                       [](const QByteArray& argument) { return argument == "-platform" || argument == "--platform"; });
+}
+
 bool compositorHasLayerShell()
 {
     wl_display* display = wl_display_connect(nullptr);
@@ -93,7 +108,8 @@ void OverlayPlacement::prepareToolkit()
     // one nor refuse the focus, which would take the pen's keys from the presentation; an
     // override-redirect window of XWayland does both. So where no platform is named and
     // XWayland is there, the whole program runs under it (its keys through uinput).
-    if (platform.isEmpty() && !qEnvironmentVariableIsEmpty("DISPLAY") && !compositorHasLayerShell()) {
+    if (platform.isEmpty() && !qEnvironmentVariableIsEmpty("DISPLAY") && !platformOnCommandLine()
+        && !compositorHasLayerShell()) {
         qInfo("Wayland: the compositor has no layer shell (zwlr_layer_shell_v1): running under XWayland, whose "
               "override-redirect overlays stay above every window");
         qputenv("QT_QPA_PLATFORM", "xcb");
