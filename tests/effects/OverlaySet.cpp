@@ -28,12 +28,8 @@ std::function<QSignalSpy*()> watch(Sender* sender, Signal signal)
 } // namespace
 
 OverlaySet::OverlaySet()
-    : laser(new DigitallaserFrm)
-    , laserTwin(new DigitallaserExtendFrm)
-    , spotlight(new SpotLightFrm)
-    , spotlightTwin(new SpotlightExtendFrm)
-    , magnifier(new MagnifyingGlassFrm)
-    , magnifierTwin(new MagnifyingGlassExtendFrm)
+    : Overlays { new DigitallaserFrm,    new DigitallaserExtendFrm, new SpotLightFrm,
+                 new SpotlightExtendFrm, new MagnifyingGlassFrm,    new MagnifyingGlassExtendFrm }
     , annotation(new DrawCalloutLineFrm)
     , blankScreen(new BlankScreenFrm)
 {

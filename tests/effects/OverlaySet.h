@@ -5,22 +5,19 @@
 #include <QList>
 #include <QString>
 
+#include "effects/OverlayScreens.h"
+
 class BlankScreenFrm;
-class DigitallaserExtendFrm;
-class DigitallaserFrm;
 class DrawCalloutLineFrm;
 struct EffectPictureView;
 class LightTypeBase;
-class MagnifyingGlassExtendFrm;
-class MagnifyingGlassFrm;
 class QPoint;
 class QSignalSpy;
-class SpotLightFrm;
-class SpotlightExtendFrm;
 
 // The eight overlays as start-up makes them: created hidden, sized to the primary screen,
-// the views fitted, and the twins linked to each other.
-class OverlaySet
+// the views fitted, and the twins linked to each other. The laser's, the spotlight's and the
+// magnifier's are the application's as OverlayScreens takes them.
+class OverlaySet : public OverlayScreens::Overlays
 {
 public:
     OverlaySet();
@@ -28,12 +25,6 @@ public:
     OverlaySet(const OverlaySet&) = delete;
     OverlaySet& operator=(const OverlaySet&) = delete;
 
-    DigitallaserFrm* laser = nullptr;
-    DigitallaserExtendFrm* laserTwin = nullptr;
-    SpotLightFrm* spotlight = nullptr;
-    SpotlightExtendFrm* spotlightTwin = nullptr;
-    MagnifyingGlassFrm* magnifier = nullptr;
-    MagnifyingGlassExtendFrm* magnifierTwin = nullptr;
     DrawCalloutLineFrm* annotation = nullptr;
     BlankScreenFrm* blankScreen = nullptr;
 

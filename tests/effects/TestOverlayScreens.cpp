@@ -125,8 +125,7 @@ void TestOverlayScreens::initTestCase()
     backdrop->show();
     QVERIFY(QTest::qWaitForWindowExposed(backdrop.get()));
     overlays.reset(new OverlaySet);
-    follower.reset(new OverlayScreens({ overlays->laser, overlays->laserTwin, overlays->spotlight,
-                                        overlays->spotlightTwin, overlays->magnifier, overlays->magnifierTwin }));
+    follower.reset(new OverlayScreens(*overlays));
 }
 
 void TestOverlayScreens::threeScreens()
