@@ -60,6 +60,21 @@ struct Look
     bool cursor = false;
 };
 
+// The look of each effect as a preview of its mode shows it, at the store's default sizes.
+Look laserLook(const char* colour, int size = 40) { return Look { 0, size, QColor(colour) }; }
+Look spotLook(int alpha, int size = 410)
+{
+    Look look { 1, size };
+    look.alpha = alpha;
+    return look;
+}
+Look lensLook(float zoom, int size = 416)
+{
+    Look look { 2, size };
+    look.zoom = zoom;
+    return look;
+}
+
 QImage picture(HomePngModeFrm& preview) { return preview.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 QImage expectedPicture(const Look& look)
@@ -180,21 +195,9 @@ private slots:
         QTest::addColumn<int>("size");
         QTest::addColumn<Look>("look");
 
-        Look laser;
-        laser.mode = 0;
-        laser.size = 40;
-        laser.colour = QColor("#f2043a");
-        Look spot;
-        spot.mode = 1;
-        spot.size = 410;
-        spot.alpha = 205;
-        Look lens;
-        lens.mode = 2;
-        lens.size = 416;
-        lens.zoom = 2.0f;
-        QTest::newRow("数码激光") << 0 << "颜色" << 40 << laser;
-        QTest::newRow("聚光灯") << 1 << "背景" << 410 << spot;
-        QTest::newRow("放大镜") << 2 << "倍数" << 416 << lens;
+        QTest::newRow("数码激光") << 0 << "颜色" << 40 << laserLook("#f2043a");
+        QTest::newRow("聚光灯") << 1 << "背景" << 410 << spotLook(205);
+        QTest::newRow("放大镜") << 2 << "倍数" << 416 << lensLook(2.0f);
     }
     void pickEffect()
     {
@@ -284,10 +287,7 @@ private slots:
         QCOMPARE(spy.size(), 1);
         QCOMPARE(left.sizeSlider->value(), 200);
         QCOMPARE(store()->digitalLaser().colorName, QStringLiteral("#ff33bdac"));
-        Look look;
-        look.size = 200;
-        look.colour = QColor("#33bdac");
-        QCOMPARE(picture(*left.preview), expectedPicture(look));
+        QCOMPARE(picture(*left.preview), expectedPicture(laserLook("#33bdac", 200)));
     }
 
     // The picker's gestures as the effect settings store them.
@@ -300,50 +300,29 @@ private slots:
         QTest::addColumn<QString>("colorName"); // the laser's after the gesture
         QTest::addColumn<Look>("look");
 
-        auto laser = [](const char* c) {
-            Look l;
-            l.mode = 0;
-            l.size = 40;
-            l.colour = QColor(c);
-            return l;
-        };
-        auto spot = [](int alpha) {
-            Look l;
-            l.mode = 1;
-            l.size = 410;
-            l.alpha = alpha;
-            return l;
-        };
-        auto lens = [](float zoom) {
-            Look l;
-            l.mode = 2;
-            l.size = 416;
-            l.zoom = zoom;
-            return l;
-        };
         const QString start = QStringLiteral("#fff66453"); // the laser at angle 0
 
         QTest::newRow("laser dragged to the right end")
             << 0 << 0 << Points { kRing, { 100, 40 }, { 149, 62 }, { 149, 62 } } << 180 << "#fff2043a"
-            << laser("#f2043a");
+            << laserLook("#f2043a");
         QTest::newRow("laser dragged to the top")
-            << 0 << 0 << Points { kRing, { 75, 0 }, { 75, 0 } } << 90 << "#ff33bdac" << laser("#33bdac");
+            << 0 << 0 << Points { kRing, { 75, 0 }, { 75, 0 } } << 90 << "#ff33bdac" << laserLook("#33bdac");
         QTest::newRow("laser dragged to the left end")
-            << 0 << 180 << Points { kRing, { 0, 62 }, { 0, 62 } } << 0 << "#fff66453" << laser("#f66453");
+            << 0 << 180 << Points { kRing, { 0, 62 }, { 0, 62 } } << 0 << "#fff66453" << laserLook("#f66453");
         QTest::newRow("laser + at 178 stops at 180")
-            << 0 << 178 << Points { kPlus, kPlus } << 180 << "#fff2043a" << laser("#f2043a");
+            << 0 << 178 << Points { kPlus, kPlus } << 180 << "#fff2043a" << laserLook("#f2043a");
         QTest::newRow("laser - at 3 stops at 0")
-            << 0 << 3 << Points { kMinus, kMinus } << 0 << "#fff66453" << laser("#f66453");
+            << 0 << 3 << Points { kMinus, kMinus } << 0 << "#fff66453" << laserLook("#f66453");
         QTest::newRow("laser plain click keeps the angle")
-            << 0 << 45 << Points { kRing, kRing } << 45 << "#ffccea3e" << laser("#ccea3e");
+            << 0 << 45 << Points { kRing, kRing } << 45 << "#ffccea3e" << laserLook("#ccea3e");
         QTest::newRow("spotlight dragged to the top")
-            << 1 << 145 << Points { kRing, { 75, 0 }, { 75, 0 } } << 90 << start << spot(128);
-        QTest::newRow("spotlight + at 145") << 1 << 145 << Points { kPlus, kPlus } << 149 << start << spot(212);
+            << 1 << 145 << Points { kRing, { 75, 0 }, { 75, 0 } } << 90 << start << spotLook(128);
+        QTest::newRow("spotlight + at 145") << 1 << 145 << Points { kPlus, kPlus } << 149 << start << spotLook(212);
         QTest::newRow("spotlight dragged below the edge")
-            << 1 << 145 << Points { kRing, { 20, 70 }, { 140, 90 }, { 140, 90 } } << 145 << start << spot(205);
+            << 1 << 145 << Points { kRing, { 20, 70 }, { 140, 90 }, { 140, 90 } } << 145 << start << spotLook(205);
         QTest::newRow("magnifier dragged to the right end")
-            << 2 << 90 << Points { kRing, { 149, 62 }, { 149, 62 } } << 180 << start << lens(3.0f);
-        QTest::newRow("magnifier - at 90") << 2 << 90 << Points { kMinus, kMinus } << 81 << start << lens(1.9f);
+            << 2 << 90 << Points { kRing, { 149, 62 }, { 149, 62 } } << 180 << start << lensLook(3.0f);
+        QTest::newRow("magnifier - at 90") << 2 << 90 << Points { kMinus, kMinus } << 81 << start << lensLook(1.9f);
     }
     void pickerStoresAngle()
     {
@@ -397,9 +376,7 @@ private slots:
         QVERIFY(!left.cursorBox->isChecked());
         QVERIFY(store()->magnifyingGlass().cursor);
         QVERIFY(!store()->digitalLaser().cursor);
-        Look look;
-        look.size = 800;
-        look.colour = QColor("#e80654");
+        Look look = laserLook("#e80654", 800);
         look.cursor = false; // 175 degrees
         QCOMPARE(picture(*left.preview), expectedPicture(look));
     }
@@ -409,20 +386,11 @@ private slots:
     {
         QTest::addColumn<int>("effect");
         QTest::addColumn<Look>("look");
-        Look laser;
-        laser.mode = 0;
-        laser.size = 800;
-        laser.colour = QColor("#f2043a");
+        Look laser = laserLook("#f2043a", 800);
         laser.cursor = true;
-        Look spot;
-        spot.mode = 1;
-        spot.size = 800;
-        spot.alpha = 205;
+        Look spot = spotLook(205, 800);
         spot.cursor = true;
-        Look lens;
-        lens.mode = 2;
-        lens.size = 800;
-        lens.zoom = 2.0f;
+        Look lens = lensLook(2.0f, 800);
         lens.cursor = true;
         QTest::newRow("laser") << 0 << laser;
         QTest::newRow("spotlight") << 1 << spot;
@@ -509,16 +477,8 @@ private slots:
     {
         QTest::addColumn<int>("effect");
         QTest::addColumn<Look>("look");
-        Look spot;
-        spot.mode = 1;
-        spot.size = 410;
-        spot.alpha = 255;
-        Look lens;
-        lens.mode = 2;
-        lens.size = 416;
-        lens.zoom = 3.0f;
-        QTest::newRow("spotlight") << 1 << spot;
-        QTest::newRow("magnifier") << 2 << lens;
+        QTest::newRow("spotlight") << 1 << spotLook(255);
+        QTest::newRow("magnifier") << 2 << lensLook(3.0f);
     }
     void storedAngleAboveRing()
     {
