@@ -150,6 +150,14 @@ QStringList settledMisfits(QWidget* window)
 
 QString appStyle() { return readTextFile(QStringLiteral(":/CSS/AppStyle.css")); }
 
+// Shows the main window with the style sheet it takes once the application is ready.
+bool showStyled(VornMainFrm& window)
+{
+    window.setStyleSheet(appStyle());
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
+}
+
 QString languageName(UiLanguage language) { return uiLanguageCode(language); }
 
 void keepPicture(QWidget* window, const QString& name)
@@ -223,10 +231,8 @@ void TestTextsFit::mainWindow()
     QVERIFY(applyUiLanguage(language));
     QStringList bad;
     VornMainFrm window;
-    window.setStyleSheet(appStyle()); // as the window does once the application is ready
     VornMainFrmPrivate* d = window.record();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(showStyled(window));
 
     auto* pairingPages = d->matchingFrm->findChild<QStackedWidget*>();
     QVERIFY(pairingPages);
@@ -328,10 +334,8 @@ void TestTextsFit::desktopNotices()
     qputenv("XDG_CURRENT_DESKTOP", "sway");
     QStringList bad;
     VornMainFrm window;
-    window.setStyleSheet(appStyle()); // as the window does once the application is ready
     VornMainFrmPrivate* d = window.record();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(showStyled(window));
     QTRY_VERIFY(d->noticeLabel->isVisible());
     const QString shown = d->noticeLabel->text();
     const bool english = language == UiLanguage::English;
