@@ -1,21 +1,37 @@
-# What the Wayland effects tests share, sourced by them: the program started on the pen and
-# the checks of the screen. Points are "x,y" in the output layout; the desktop is a striped
-# slide (tests/wayland/StripesSlide.cpp) on each of `last + 1` outputs of W x H side by
+# What the Wayland effects tests share, sourced by them (and by the tests on sway's XWayland):
+# the program started on the pen, the session's XWayland display and the checks of the
+# screen. Points are "x,y" in the output layout; the desktop is a striped slide
+# (tests/wayland/StripesSlide.cpp) on each of `last + 1` outputs of W x H side by
 # side, the dark stripes of output i `colours[i]`. The sourcing script sets bin (the
 # program's folder) and defines shot (the screen into $HOME/shot.png) and fail.
 
-# The program on the virtual pen, its tour seen, on line once it has made its overlays
-# layer surfaces; its pid in `app`. Without arguments it is "$bin/vornapp", else the command
-# they give.
-startOnPen() {
+# The program on the virtual pen, its tour seen, its log in $HOME/app.log; its pid in `app`.
+# Without arguments it is "$bin/vornapp", else the command they give.
+launchOnPen() {
   mkdir -p "$HOME/.config/VornApp"
   printf '[TUTORIALS]\nCount=1\n' >"$HOME/.config/VornApp/VornApp.conf"
   [ $# -gt 0 ] || set -- "$bin/vornapp"
   "$bin/vornpen" run --receiver -- "$@" >"$HOME/app.log" 2>&1 &
   app=$!
+}
+# launchOnPen, then on line once the program has made its overlays layer surfaces.
+startOnPen() {
+  launchOnPen "$@"
   for _ in $(seq 100); do grep -q "overlays are layer surfaces" "$HOME/app.log" && break; sleep 0.2; done
   grep -q "overlays are layer surfaces" "$HOME/app.log" || fail "the program did not make its overlays layer surfaces"
   for _ in $(seq 50); do "$bin/vornpen" online 2 >/dev/null 2>&1 && break; sleep 0.2; done
+}
+# The toolkit on the session's X server: sway's XWayland, started on first use, its socket the
+# one in the session's /tmp. Fails when none comes.
+useXWayland() {
+  local socket=""
+  for _ in $(seq 50); do
+    socket=$(ls /tmp/.X11-unix 2>/dev/null | head -1)
+    [ -n "$socket" ] && break
+    sleep 0.1
+  done
+  [ -n "$socket" ] || return 1
+  export DISPLAY=":${socket#X}" QT_QPA_PLATFORM=xcb
 }
 pen() { "$bin/vornpen" "$@" >/dev/null || fail "vornpen $*"; }
 # The laser key held down and let go, as two reports, so that the test decides when.

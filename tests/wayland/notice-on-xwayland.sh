@@ -8,18 +8,10 @@ set -uo pipefail
 bin="$1"
 export VORNPEN_SOCKET="$XDG_RUNTIME_DIR/vornpen.sock" LANG=en_US.UTF-8
 fail() { echo "FAIL: $*"; grim "$HOME/failure.png" 2>/dev/null
-         echo "(screen: $HOME/failure.png, log: $HOME/app.log)"; kill "$app" 2>/dev/null; exit 1; }
-for _ in $(seq 50); do
-  socket=$(ls /tmp/.X11-unix 2>/dev/null | head -1)
-  [ -n "$socket" ] && break
-  sleep 0.1
-done
-[ -n "$socket" ] || { echo "FAIL: no XWayland socket"; exit 1; }
-export DISPLAY=":${socket#X}" QT_QPA_PLATFORM=xcb
-mkdir -p "$HOME/.config/VornApp"
-printf '[TUTORIALS]\nCount=1\n' >"$HOME/.config/VornApp/VornApp.conf"
-"$bin/vornpen" run --receiver -- "$bin/vornapp" >"$HOME/app.log" 2>&1 &
-app=$!
+         echo "(screen: $HOME/failure.png, log: $HOME/app.log)"; kill "${app:-}" 2>/dev/null; exit 1; }
+source "$(dirname "$0")/effects-common.sh"
+useXWayland || fail "no XWayland socket"
+launchOnPen
 for _ in $(seq 100); do grep -q "running under XWayland" "$HOME/app.log" && break; sleep 0.2; done
 grep -q "running under XWayland" "$HOME/app.log" || fail "no log line of the session under XWayland"
 # The notices' background (255, 243, 205) in the main window, once it is drawn.
