@@ -9,6 +9,7 @@
 //   no-response        takes the session call, never sends its Response
 //   no-registry        as ok, but without the host's registry (org.freedesktop.host.portal.Registry),
 //                      as portals before 1.19
+//   registry-refuses   as ok, but the registry refuses the app id (as for a second one)
 // It prints "ready" once it owns the portal's name, "bind ID|DESCRIPTION|TRIGGER" for each
 // shortcut it is asked to bind, "close PATH" when a session is closed and "register APP_ID
 // first" for an app id registered before any other call from the same connection ("late"
@@ -62,6 +63,12 @@ public:
             return control(message, bus);
         if (message.interface() == QLatin1String("org.freedesktop.host.portal.Registry")
             && mode != QLatin1String("no-registry")) {
+            if (mode == QLatin1String("registry-refuses")) {
+                bus.send(
+                    message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.Failed"),
+                                             QStringLiteral("Connection already associated with an application ID")));
+                return true;
+            }
             say(QStringLiteral("register %1 %2")
                     .arg(message.arguments().value(0).toString(),
                          callers.contains(message.service()) ? QStringLiteral("late") : QStringLiteral("first")));

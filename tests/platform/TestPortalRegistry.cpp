@@ -1,6 +1,7 @@
 // The program's app id given to the desktop portal: registered as the connection's first
 // call to the portal, whichever client calls first, once for both; a portal without the
-// host's registry (before 1.19, Debian 12's) is no hindrance and no message.
+// host's registry (before 1.19, Debian 12's) is no hindrance and no message, a registry that
+// refuses the id no hindrance and one message.
 #include "platform/GlobalShortcutsPortal.h"
 #include "platform/PortalScreenshot.h"
 
@@ -40,17 +41,24 @@ void TestPortalRegistry::registeredFirst_data()
     QTest::addColumn<QString>("behaviour");
     QTest::addColumn<QString>("first"); // the client that calls the portal first
     QTest::addColumn<QStringList>("registered");
+    QTest::addColumn<QStringList>("said");
     const QStringList once { "register org.vornapp.VornApp first" };
     QTest::newRow("shortcuts first") << "ok"
-                                     << "shortcuts" << once;
+                                     << "shortcuts" << once << QStringList();
     QTest::newRow("screenshot first") << "ok"
-                                      << "screenshot" << once;
+                                      << "screenshot" << once << QStringList();
     QTest::newRow("screenshot's probe first") << "ok"
-                                              << "probe" << once;
+                                              << "probe" << once << QStringList();
     QTest::newRow("portal without the registry, shortcuts first") << "no-registry"
-                                                                  << "shortcuts" << QStringList();
+                                                                  << "shortcuts" << QStringList() << QStringList();
     QTest::newRow("portal without the registry, screenshot first") << "no-registry"
-                                                                   << "screenshot" << QStringList();
+                                                                   << "screenshot" << QStringList() << QStringList();
+    // Nothing the program does depends on it: the shortcuts are bound all the same.
+    QTest::newRow("registry refuses the id")
+        << "registry-refuses"
+        << "shortcuts" << QStringList()
+        << QStringList { "the desktop portal did not register the program as org.vornapp.VornApp: Connection "
+                         "already associated with an application ID" };
 }
 
 void TestPortalRegistry::registeredFirst()
@@ -58,6 +66,7 @@ void TestPortalRegistry::registeredFirst()
     QFETCH(QString, behaviour);
     QFETCH(QString, first);
     QFETCH(QStringList, registered);
+    QFETCH(QStringList, said);
     StandInPortal portal(behaviour, bus->address);
     QVERIFY(portal.isReady());
     MessageRecorder::take();
@@ -84,7 +93,8 @@ void TestPortalRegistry::registeredFirst()
     QTRY_COMPARE(bound.count(), 1);
     QTRY_VERIFY(!taken.isEmpty() || !probed.isEmpty());
     QCOMPARE(portal.lines(QStringLiteral("bind laser")).filter(QStringLiteral("register ")), registered);
-    QCOMPARE(MessageRecorder::take().filter(QStringLiteral("did not register the program")), QStringList());
+    // The registry's answer came before the shortcuts' first.
+    QCOMPARE(MessageRecorder::take().filter(QStringLiteral("did not register the program")), said);
 }
 
 QTEST_GUILESS_MAIN(TestPortalRegistry)
