@@ -73,8 +73,8 @@ private slots:
 private:
     PrivateSessionBus* bus = nullptr;
     OverlaySet* overlays = nullptr;
+    PortalRun* run = nullptr;
     FakeScreenshotPortal* portal = nullptr;
-    int run = 0;
 };
 
 void TestMagnifierPortal::initTestCase()
@@ -95,12 +95,10 @@ void TestMagnifierPortal::cleanupTestCase()
 
 void TestMagnifierPortal::init()
 {
-    ++run;
-    portal = new FakeScreenshotPortal(bus->connect(QStringLiteral("portal%1").arg(run)),
-                                      QDir::temp().filePath(QStringLiteral("fake-portal")));
+    run = new PortalRun(*bus);
+    portal = run->portal;
     QVERIFY(portal->isRegistered());
-    DesktopCapture::instance()->usePortal(
-        new PortalScreenshot(bus->connect(QStringLiteral("client%1").arg(run)), kPatientMs));
+    DesktopCapture::instance()->usePortal(new PortalScreenshot(run->clientBus(), kPatientMs));
     QVERIFY(DesktopCapture::instance()->isAsynchronous());
     MessageRecorder::take();
 }
@@ -109,9 +107,9 @@ void TestMagnifierPortal::cleanup()
 {
     overlays->switchAllOff();
     QTRY_VERIFY(overlays->magnifier->isHidden());
-    delete portal;
+    delete run;
+    run = nullptr;
     portal = nullptr;
-    QDBusConnection::disconnectFromBus(QStringLiteral("portal%1").arg(run));
 }
 
 void TestMagnifierPortal::showsWithThePicture_data()
@@ -213,7 +211,7 @@ void TestMagnifierPortal::failures()
     PrivateSessionBus empty;
     QVERIFY(empty.isRunning());
     DesktopCapture::instance()->usePortal(
-        portalThere ? new PortalScreenshot(bus->connect(QStringLiteral("client%1").arg(run)), kTimeoutMs)
+        portalThere ? new PortalScreenshot(run->clientBus(), kTimeoutMs)
                     : new PortalScreenshot(empty.connect(QStringLiteral("alone")), kTimeoutMs));
     MagnifyingGlassFrm* magnifier = overlays->magnifier;
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -232,8 +230,7 @@ void TestMagnifierPortal::failures()
 // A portal that did not answer once and then does: the magnifier shows, and the notice goes.
 void TestMagnifierPortal::failureThatPasses()
 {
-    DesktopCapture::instance()->usePortal(
-        new PortalScreenshot(bus->connect(QStringLiteral("client%1").arg(run)), kTimeoutMs));
+    DesktopCapture::instance()->usePortal(new PortalScreenshot(run->clientBus(), kTimeoutMs));
     portal->mode = FakeScreenshotPortal::Mode::Silent;
     MagnifyingGlassFrm* magnifier = overlays->magnifier;
     magnifier->slotRunImageTool(true);

@@ -50,11 +50,9 @@ private slots:
 
 private:
     PrivateSessionBus* bus = nullptr;
+    PortalRun* run = nullptr;
     FakeScreenshotPortal* portal = nullptr;
     PortalScreenshot* client = nullptr;
-    QString folder;
-    int run = 0; // each test's connections have names of their own
-    QString portalName, clientName;
 };
 
 void TestPortalScreenshot::initTestCase()
@@ -62,29 +60,26 @@ void TestPortalScreenshot::initTestCase()
     qRegisterMetaType<PortalScreenshot::Outcome>();
     bus = new PrivateSessionBus;
     QVERIFY2(bus->isRunning(), "no dbus-daemon");
-    folder = QDir::temp().filePath(QStringLiteral("fake-portal"));
 }
 
 void TestPortalScreenshot::cleanupTestCase() { delete bus; }
 
 void TestPortalScreenshot::init()
 {
-    ++run;
-    portalName = QStringLiteral("portal%1").arg(run);
-    clientName = QStringLiteral("client%1").arg(run);
-    portal = new FakeScreenshotPortal(bus->connect(portalName), folder);
+    run = new PortalRun(*bus);
+    portal = run->portal;
     QVERIFY(portal->isRegistered());
-    client = new PortalScreenshot(bus->connect(clientName), kTimeoutMs);
+    client = new PortalScreenshot(run->clientBus(), kTimeoutMs);
 }
 
 void TestPortalScreenshot::cleanup()
 {
     delete client;
     client = nullptr;
-    delete portal;
+    QDBusConnection::disconnectFromBus(run->clientName);
+    delete run;
+    run = nullptr;
     portal = nullptr;
-    QDBusConnection::disconnectFromBus(portalName);
-    QDBusConnection::disconnectFromBus(clientName);
 }
 
 void TestPortalScreenshot::answers_data()

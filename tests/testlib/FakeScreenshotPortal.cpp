@@ -177,3 +177,26 @@ void FakeScreenshotPortal::respond(const QString& sender, const QString& path, M
 }
 
 #include "FakeScreenshotPortal.moc"
+
+namespace {
+
+QString runName(const char* what)
+{
+    static int run = 0;
+    return QStringLiteral("%1%2").arg(QLatin1String(what)).arg(++run);
+}
+
+} // namespace
+
+PortalRun::PortalRun(const PrivateSessionBus& sessionBus)
+    : bus(sessionBus)
+    , portalName(runName("portal"))
+    , clientName(runName("client"))
+    , portal(new FakeScreenshotPortal(bus.connect(portalName), QDir::temp().filePath(QStringLiteral("fake-portal"))))
+{ }
+
+PortalRun::~PortalRun()
+{
+    delete portal;
+    QDBusConnection::disconnectFromBus(portalName);
+}

@@ -89,3 +89,23 @@ private:
     QList<QObject*> requests;
     friend class FakePortalRequest;
 };
+
+// The stand-in portal of one test function, and the name of its client's connection: each on
+// a connection of a name of its own on bus, so that nothing of an earlier function's requests
+// reaches them. Ends with the portal deleted and its connection dropped; the client's
+// connection is dropped by whoever ends the client.
+class PortalRun
+{
+public:
+    explicit PortalRun(const PrivateSessionBus& bus);
+    ~PortalRun();
+    PortalRun(const PortalRun&) = delete;
+    PortalRun& operator=(const PortalRun&) = delete;
+
+    // The connection the client under test is given.
+    QDBusConnection clientBus() const { return bus.connect(clientName); }
+
+    const PrivateSessionBus& bus;
+    const QString portalName, clientName;
+    FakeScreenshotPortal* const portal;
+};
