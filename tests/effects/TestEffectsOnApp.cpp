@@ -28,6 +28,7 @@
 #include <X11/keysym.h>
 #if VORN_EFFECTS_SCREEN_CHANGES
 #include <X11/extensions/Xfixes.h>
+#include <cstdio>
 #include <unistd.h>
 #endif
 
@@ -1011,7 +1012,7 @@ int main(int argc, char** argv)
 #if VORN_EFFECTS_SCREEN_CHANGES
     if (geteuid() != 0) {
         // Xorg starts for root only (its wrapper refuses others outside a console).
-        fputs("TestEffectsOnAppScreenChanges: skipped, starting Xorg needs root\n", stdout);
+        printf("%s: skipped, starting Xorg needs root\n", argv[0]);
         return 0;
     }
     NestedScreens server;
