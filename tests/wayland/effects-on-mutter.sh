@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The overlays on GNOME's compositor: mutter 43, headless, without the layer shell. The real
-# program starts as Qt 5 does on GNOME (no platform named, a GNOME Wayland session: the
-# program chooses XWayland for want of the layer shell), so its overlays are X11 override-redirect windows; they must lie
-# above a native Wayland window in full screen, as a presentation is. Checked on mutter's
-# own pictures (a frame of its screen cast: mutter-screenshot): the spotlight and the blank
-# screen above the slide and put away, the main window's notice of the keys. The headless
-# monitor has no pointer, so the laser's dot and the magnifier's lens have no place to be
-# checked at. Run by with-sway.sh for its session (user, bus, runtime folder); the program
-# and the slide talk to mutter only.
+# program starts as on a GNOME Wayland session, no platform named: it chooses XWayland for
+# want of the layer shell, so its overlays are X11 override-redirect windows, which must lie
+# above a native Wayland window in full screen, as a presentation is. Checked on mutter's own
+# pictures (a frame of its screen cast: mutter-screenshot): the laser, the spotlight and the
+# blank screen above the slide and put away, the main window's notice of the keys. The
+# headless monitor has no pointer device; the X server's pointer stays where mutter put it,
+# so the magnifier (which also needs a portal) is not checked. Run by with-sway.sh for its
+# session (user, bus, runtime folder); the program and the slide talk to mutter only.
 #   effects-on-mutter.sh BIN_DIR STRIPES_SLIDE MUTTER_SCREENSHOT
 set -uo pipefail
 bin="$1" slide_tool="$2" screenshot="$3"
@@ -81,8 +81,14 @@ notice() {
 }
 until_shown notice notice
 
-# The spotlight dims the output around its lit circle, which lies where the X server has
-# the pointer: mutter starts it in the middle of the monitor, so the corners are dimmed.
+# The laser's dot and the spotlight's lit circle lie where the X server has the pointer:
+# mutter starts it in the middle of the monitor, and the spotlight dims the corners.
+hold
+# shellcheck disable=SC2046
+until_shown laser expect "$((W / 2)),$((H / 2))" red "$((W / 2 - 8)),$((H / 2))" red "$((W / 2 + 60)),$((H / 2))" slide \
+  "$((W / 2 + 60)),$((H / 2 + 60))" slide $(every slide)
+letGo
+until_shown laser-gone gone
 spotlightAndBlank 5,5 dim "$((W - 6)),5" dim "5,$((H - 6))" dim "$((W - 6)),$((H - 6))" dim \
   "$((W / 2)),$((H / 2))" slide "$((W / 2 + 50)),$((H / 2))" slide
 echo "PASS: the overlays on mutter"
