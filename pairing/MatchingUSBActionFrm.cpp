@@ -10,8 +10,8 @@
 #include "actions/ParsCustomButton.h"
 #include "device/CommandFrames.h"
 #include "device/FrameWriter.h"
+#include "pairing/OwnWindowKeys.h"
 #include "pairing/StyledBackground.h"
-#include "platform/DesktopSession.h"
 
 struct MatchingUSBActionFrmPrivate
 {
@@ -20,7 +20,7 @@ struct MatchingUSBActionFrmPrivate
     QPushButton* clearButton = nullptr;
     QPushButton* doneButton = nullptr;
     MatchingUSBActionFrm* owner = nullptr;
-    bool ownKeyCapture = DesktopSession::current() == DesktopSession::Kind::Wayland;
+    OwnWindowKeys* ownKeys = nullptr;
 };
 
 namespace {
@@ -40,6 +40,11 @@ MatchingUSBActionFrm::MatchingUSBActionFrm(QWidget* parent)
 {
     d->owner = this;
     setObjectName(QStringLiteral("MatchingFrm"));
+    // The keys reach the page's widgets as well.
+    d->ownKeys = new OwnWindowKeys(this, [this](QWidget* receiver, QEvent* event) {
+        showOwnKey(receiver, event);
+        return false;
+    });
 
     d->keyTextEdit = new QTextEdit;
     d->keyTextEdit->setObjectName(QStringLiteral("MatchingTextEdit"));
@@ -87,43 +92,21 @@ void MatchingUSBActionFrm::showPairingReply(int key, int state)
         appendKeyText(key != 0 ? QStringLiteral("PgUp") : QStringLiteral("PgDn"));
 }
 
-void MatchingUSBActionFrm::setOwnKeyCapture(bool on)
-{
-    d->ownKeyCapture = on;
-    // The keys come to whichever of the window's widgets has the focus: the page listens
-    // to the application's events while it is shown.
-    if (on && isVisible())
-        qApp->installEventFilter(this);
-    else
-        qApp->removeEventFilter(this);
-}
+void MatchingUSBActionFrm::setOwnKeyCapture(bool on) { d->ownKeys->setOn(on); }
 
-bool MatchingUSBActionFrm::eventFilter(QObject* watched, QEvent* event)
+void MatchingUSBActionFrm::showOwnKey(QWidget* receiver, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
-        return false;
+        return;
     const auto* key = static_cast<QKeyEvent*>(event);
-    // A press reaches the filter once for each widget it travels up through: only its first
-    // stop, the focus widget (or the window without one), counts.
+    // A press comes once for each widget it travels up through: only its first stop, the
+    // focus widget (or the window without one), counts.
     QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : window();
-    if (watched != first || first->window() != window() || !isVisible() || key->isAutoRepeat())
-        return false;
+    if (receiver != first || key->isAutoRepeat())
+        return;
     const QString name = ParsCustomButton::instance()->keyNameOfEvent(*key);
     if (!name.isEmpty())
         appendKeyText(name);
-    return false;
-}
-
-void MatchingUSBActionFrm::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    setOwnKeyCapture(d->ownKeyCapture);
-}
-
-void MatchingUSBActionFrm::hideEvent(QHideEvent* event)
-{
-    qApp->removeEventFilter(this);
-    QWidget::hideEvent(event);
 }
 
 void MatchingUSBActionFrm::paintEvent(QPaintEvent* event)

@@ -31,9 +31,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private slots:
     void slotClsClicked();
@@ -41,5 +38,8 @@ private slots:
     void slotConfirmClicked();
 
 private:
+    // A key typed into the page's window while it names them itself: a line of the box.
+    void showOwnKey(QWidget* receiver, QEvent* event);
+
     MatchingUSBActionFrmPrivate* d;
 };

@@ -1,13 +1,12 @@
 #include "ui/KeyPageFrm.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "actions/ParsCustomButton.h"
-#include "platform/DesktopSession.h"
+#include "pairing/OwnWindowKeys.h"
 #include "settings/ReadConfig.h"
 #include "ui/KeyPagePrivate.h"
 
@@ -16,7 +15,7 @@ KeyPageFrm::KeyPageFrm(const KeyPageSpec& spec, QWidget* parent)
     , d(new KeyPagePrivate(spec))
 {
     d->owner = this;
-    d->ownKeyCapture = DesktopSession::current() == DesktopSession::Kind::Wayland;
+    d->ownKeys = new OwnWindowKeys(this, [this](QWidget*, QEvent* event) { return takeOwnKey(event); });
     d->build(this);
     connect(d->singleGroup, &QButtonGroup::idClicked, this, &KeyPageFrm::singleClickChosen);
     connect(d->longGroup, &QButtonGroup::idClicked, this, &KeyPageFrm::longPressChosen);
@@ -52,27 +51,12 @@ void KeyPageFrm::loadLongPress(int actionId, const QString& keyText, const QStri
 
 void KeyPageFrm::appendKeyName(const QString& name) { d->appendKeyName(name); }
 
-void KeyPageFrm::setOwnKeyCapture(bool on)
-{
-    d->ownKeyCapture = on;
-    // The keys come to whichever of the window's widgets has the focus: the page listens
-    // to the application's events while it is shown.
-    if (on && isVisible())
-        qApp->installEventFilter(this);
-    else
-        qApp->removeEventFilter(this);
-}
+void KeyPageFrm::setOwnKeyCapture(bool on) { d->ownKeys->setOn(on); }
 
-bool KeyPageFrm::eventFilter(QObject* watched, QEvent* event)
+bool KeyPageFrm::takeOwnKey(QEvent* event)
 {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
-        return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != window() || !isVisible())
-        return false;
     const bool capturing = d->isCapturing();
-    if (type == QEvent::ShortcutOverride) {
+    if (event->type() == QEvent::ShortcutOverride) {
         // A shortcut of the window must not take a key meant for the capture.
         if (capturing)
             event->accept();
@@ -85,18 +69,6 @@ bool KeyPageFrm::eventFilter(QObject* watched, QEvent* event)
             d->appendKeyName(name);
     }
     return capturing;
-}
-
-void KeyPageFrm::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    setOwnKeyCapture(d->ownKeyCapture);
-}
-
-void KeyPageFrm::hideEvent(QHideEvent* event)
-{
-    qApp->removeEventFilter(this);
-    QWidget::hideEvent(event);
 }
 
 void KeyPageFrm::storeSettings() { d->storeSettings((ReadConfig::instance()->*d->spec.record)()); }

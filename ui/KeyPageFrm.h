@@ -46,11 +46,11 @@ private slots:
 
 protected:
     KeyPageFrm(const KeyPageSpec& spec, QWidget* parent);
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
+    // A key typed into the page's window while it names them itself: true when the capture
+    // takes it (then the page's buttons do not get it).
+    bool takeOwnKey(QEvent* event);
     void singleClickChosen(int id);
     void longPressChosen(int id);
 

@@ -6,6 +6,7 @@
 #include <QVector>
 
 class KeyPageFrm;
+class OwnWindowKeys;
 class QButtonGroup;
 class ReadConfig;
 class QPushButton;
@@ -63,9 +64,9 @@ struct KeyPagePrivate
     QButtonGroup* singleGroup = nullptr;
     QList<QRadioButton*> longButtons;
     QButtonGroup* longGroup = nullptr;
-    int captureTarget = -1;     // 1 single click, 2 long press
-    bool ownKeyCapture = false; // the page names the keys typed into its window
-    bool locked = false;        // by the other page
+    int captureTarget = -1;           // 1 single click, 2 long press
+    OwnWindowKeys* ownKeys = nullptr; // the page names the keys typed into its window
+    bool locked = false;              // by the other page
     QList<CapturedKey> capturedKeys;
     QPushButton* confirmButton = nullptr;
     KeyPageFrm* owner = nullptr;
