@@ -46,6 +46,20 @@ QImage directCrop(const QImage& readable, const QRect& square, double zoom, QIma
 // The circle around the enlarged square (white when there is none), with the outline
 // and, when `cursor` is set, the arrow at the centre.
 // `canvas`, when of the lens's size and not shared, is painted over instead of a new image.
+// The lens's black outline over what the brush fills the circle with, and the pointer's
+// picture at its centre when asked.
+void paintCircle(QImage* lens, const QBrush& fill, bool cursor)
+{
+    const int a = lens->width();
+    QPainter painter(lens);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setBrush(fill);
+    painter.setPen(QPen(QBrush(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.drawEllipse(0, 0, a - 1, a - 1);
+    if (cursor)
+        drawCursorPicture(painter, QPoint(a / 2, a / 2));
+}
+
 QImage paintLens(QImage crop, int a, bool cursor, QImage&& canvas = QImage())
 {
     QImage lens;
@@ -60,13 +74,7 @@ QImage paintLens(QImage crop, int a, bool cursor, QImage&& canvas = QImage())
         crop = QImage(a, a, QImage::Format_RGB32);
         crop.fill(Qt::white);
     }
-    QPainter painter(&lens);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter.setBrush(QBrush(crop));
-    painter.setPen(QPen(QBrush(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter.drawEllipse(0, 0, a - 1, a - 1);
-    if (cursor)
-        drawCursorPicture(painter, QPoint(a / 2, a / 2));
+    paintCircle(&lens, QBrush(crop), cursor);
     return lens;
 }
 
@@ -203,13 +211,7 @@ QImage paintShapedLens(const QImage& crop, const LensShape& shape, bool cursor, 
             mix(x);
         std::fill(to + usedTo, to + a, 0u);
     }
-    QPainter painter(&lens);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QBrush(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter.drawEllipse(0, 0, a - 1, a - 1);
-    if (cursor)
-        drawCursorPicture(painter, QPoint(a / 2, a / 2));
+    paintCircle(&lens, Qt::NoBrush, cursor);
     return lens;
 }
 
