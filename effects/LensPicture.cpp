@@ -60,13 +60,18 @@ void paintCircle(QImage* lens, const QBrush& fill, bool cursor)
         drawCursorPicture(painter, QPoint(a / 2, a / 2));
 }
 
+// The lens's picture: the caller's earlier one when it fits and is no one else's, so that a
+// moving lens writes into the same pages; else a new one.
+QImage lensCanvas(int a, QImage&& canvas)
+{
+    if (canvas.size() == QSize(a, a) && canvas.format() == QImage::Format_ARGB32_Premultiplied && canvas.isDetached())
+        return std::move(canvas);
+    return QImage(a, a, QImage::Format_ARGB32_Premultiplied);
+}
+
 QImage paintLens(QImage crop, int a, bool cursor, QImage&& canvas = QImage())
 {
-    QImage lens;
-    if (canvas.size() == QSize(a, a) && canvas.format() == QImage::Format_ARGB32_Premultiplied && canvas.isDetached())
-        lens = std::move(canvas);
-    else
-        lens = QImage(a, a, QImage::Format_ARGB32_Premultiplied);
+    QImage lens = lensCanvas(a, std::move(canvas));
     if (lens.isNull())
         return lens;
     lens.fill(Qt::transparent);
@@ -184,11 +189,7 @@ QRgb byteMul(QRgb x, uint a)
 QImage paintShapedLens(const QImage& crop, const LensShape& shape, bool cursor, QImage&& canvas)
 {
     const int a = shape.size;
-    QImage lens;
-    if (canvas.size() == QSize(a, a) && canvas.format() == QImage::Format_ARGB32_Premultiplied && canvas.isDetached())
-        lens = std::move(canvas);
-    else
-        lens = QImage(a, a, QImage::Format_ARGB32_Premultiplied);
+    QImage lens = lensCanvas(a, std::move(canvas));
     if (lens.isNull())
         return lens;
     for (int y = 0; y < a; ++y) {
