@@ -5,6 +5,7 @@
 #include "app/VornMainFrm.h"
 #include "platform/InstanceChannel.h"
 #include "platform/SingleInstanceLock.h"
+#include "settings/SettingsFileGuard.h"
 
 int main(int argc, char** argv)
 {
@@ -19,6 +20,9 @@ int main(int argc, char** argv)
     }
 
     prepareToolkit();
+    // This copy alone saves settings from now on: a save a killed copy left locked would
+    // hold the start.
+    dropAbandonedSaveLock();
 
     int code = 0;
     {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -441,6 +442,16 @@ QString userSettingsFile()
     const QString organisation = QCoreApplication::organizationName();
     return userSettingsFile(organisation.isEmpty() ? QCoreApplication::organizationDomain() : organisation,
                             QCoreApplication::applicationName());
+}
+
+void dropAbandonedSaveLock()
+{
+    // The toolkit names the lock so (QConfFileSettingsPrivate::syncConfFile); a holder that
+    // lives keeps its file locked, and that file is left.
+    const QString path = userSettingsFile() + QStringLiteral(".lock");
+    QLockFile lock(path);
+    if (QFileInfo::exists(path) && lock.removeStaleLockFile())
+        qInfo("a settings save lock left by a copy that ended mid-save was removed");
 }
 
 SettingsSave prepareSettingsSave(bool mayStartAnew)

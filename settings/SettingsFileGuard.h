@@ -39,6 +39,13 @@ struct SettingsSave
 };
 SettingsSave prepareSettingsSave(bool mayStartAnew);
 
+// Every save takes the toolkit's lock file beside the user's settings file. A copy killed
+// between making that file and writing its owner into it leaves it empty, and an empty
+// lock holds every save, the first at start-up included, until it is 30 s old. Called
+// with the single-instance lock held, when no other copy can be saving: a lock file no
+// living process holds goes.
+void dropAbandonedSaveLock();
+
 // Reads what a default-constructed QSettings reads, never deserialising a value: the
 // user's files are defused first, never written in place, and a file that still holds a
 // serialised value (read-only, in a read-only folder, on a full disk, or a system file,

@@ -155,12 +155,15 @@ void TestAppFaults::killedAtAnyMomentThenStartedAgain_data()
     // When the program dies by SIGKILL: ms after its start, or at a moment of its own
     // ("greeted": the pen has its host-online frame; "configured": the pen came on line and
     // got both commands; "effect": while the laser key holds an effect on the screen;
-    // "exiting": just after the desktop asked it to leave, in the middle of its saves).
+    // "exiting": just after the desktop asked it to leave, in the middle of its saves;
+    // "in a save's lock": there, between the save's lock file made and its owner written
+    // into it, which leaves the file empty; the window is a few microseconds wide (2 of
+    // 1000 kills in the saves land in it), so the test leaves the file as such a kill does).
     QTest::addColumn<int>("afterMs");
     QTest::addColumn<QString>("moment");
     for (int ms : { 0, 30, 120, 400 })
         QTest::addRow("%d ms after the start", ms) << ms << QString();
-    for (const char* moment : { "greeted", "configured", "effect", "exiting" })
+    for (const char* moment : { "greeted", "configured", "effect", "exiting", "in a save's lock" })
         QTest::newRow(moment) << 0 << QString::fromLatin1(moment);
 }
 
@@ -177,7 +180,8 @@ void TestAppFaults::killedAtAnyMomentThenStartedAgain()
         QString why;
         if (!moment.isEmpty())
             QVERIFY2(killed.greeted(&why), qPrintable(why));
-        if (moment == "configured" || moment == "effect" || moment == "exiting") {
+        const bool exiting = moment == "exiting" || moment == "in a save's lock";
+        if (moment == "configured" || moment == "effect" || exiting) {
             QVERIFY(killed.pen(QStringLiteral("online 2")));
             QTRY_COMPARE_WITH_TIMEOUT(killed.frames().size(), 3, 20000);
         }
@@ -189,10 +193,14 @@ void TestAppFaults::killedAtAnyMomentThenStartedAgain()
             QTRY_VERIFY_WITH_TIMEOUT(holder.state() == QProcess::Running, 5000);
             QTest::qWait(300);
         }
-        if (moment == "exiting")
+        if (exiting)
             QCOMPARE(::kill(pid_t(killed.process.processId()), SIGTERM), 0);
         QVERIFY(killed.stop(SIGKILL));
         QCOMPARE(killed.process.exitStatus(), QProcess::CrashExit);
+    }
+    if (moment == "in a save's lock") {
+        QFile lock(confPath() + QStringLiteral(".lock")); // the toolkit's, for every save
+        QVERIFY(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
     }
     holder.waitForFinished();
 
