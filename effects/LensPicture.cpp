@@ -6,6 +6,8 @@
 #include <QRect>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "effects/LensTiles.h"
@@ -228,6 +230,206 @@ QImage lensPicture(const QImage& desktop, const QPoint& global, int size, double
     return paintLens(crop, size, cursor);
 }
 
+// The previous lens's enlarged square, to be shifted into the next one. Where the kernel
+// stays inside the piece, a lens pixel is the enlargement of the desktop at one place (a
+// source pixel and a phase), wherever the lens lies: the pixels two lenses share are the
+// same, and only the rest need computing.
+struct LensReuse
+{
+    int size = 0;
+    double zoom = 0.0;
+    bool shiftable = false;
+    // Per column and per row: where the sample falls in the piece, in 1/256 pixels
+    // (source pixel * 256 + phase), ascending.
+    QVector<int> placesX;
+    QVector<int> placesY;
+    qint64 desktopKey = 0;
+    QPoint corner;    // the previous square's, in the desktop picture
+    QImage crop;      // its enlargement: the shape's used pixels hold
+    BicubicRows need; // written over by every lens: its from and to are the shape's
+};
+
+namespace {
+
+// Where a lens of that size and zoom samples its piece along one axis; empty when the
+// kernel reaches beyond the piece, where the piece's extended edges count.
+QVector<int> samplePlaces(int size, int zoomed)
+{
+    const BicubicAxis axis = bicubicAxis(size, zoomed, zoomed / 2 - size / 2, size);
+    QVector<int> places;
+    if (axis.pixel.size() != size || axis.firstTap < 0 || axis.lastTap >= size)
+        return places;
+    places.resize(size);
+    for (int i = 0; i < size; ++i)
+        places[i] = axis.pixel[i] * 256 + axis.phase[i];
+    return places;
+}
+
+// For each sample of this lens, the previous lens's one at the same place of the desktop
+// (its piece lies `moved` pixels before this one's), or -1.
+QVector<int> matchingSamples(const QVector<int>& places, int moved)
+{
+    QVector<int> match(places.size(), -1);
+    const int delta = moved * 256;
+    int j = 0;
+    for (int i = 0; i < places.size(); ++i) {
+        const int wanted = places[i] + delta;
+        while (j < places.size() && places[j] < wanted)
+            ++j;
+        if (j < places.size() && places[j] == wanted)
+            match[i] = j;
+    }
+    return match;
+}
+
+// For each column c of the previous lens (and one past the last): the first of this lens's
+// columns whose match lies at c or after it.
+QVector<int> firstMatchFrom(const QVector<int>& match)
+{
+    const int a = match.size();
+    QVector<int> first(a + 1, a);
+    for (int i = a - 1; i >= 0; --i)
+        if (match[i] >= 0)
+            first[match[i]] = i;
+    for (int c = a - 1; c >= 0; --c)
+        first[c] = std::min(first[c], first[c + 1]);
+    return first;
+}
+
+// Runs of this lens's columns [from, to) whose matches lie `shift` columns on, the columns
+// between without one included (the scaler computes those over what is copied).
+struct ColumnShift
+{
+    int from;
+    int to;
+    int shift;
+};
+QVector<ColumnShift> columnShifts(const QVector<int>& match)
+{
+    QVector<ColumnShift> runs;
+    for (int i = 0; i < match.size(); ++i) {
+        if (match[i] < 0)
+            continue;
+        const int shift = match[i] - i;
+        if (!runs.isEmpty() && runs.last().shift == shift)
+            runs.last().to = i + 1;
+        else
+            runs.append({ i, i + 1, shift });
+    }
+    return runs;
+}
+
+// Copies each row's kept stretch from the previous crop.
+void copyKept(const LensReuse& reuse, const QVector<ColumnShift>& shifts, const QVector<int>& rows, QImage& crop)
+{
+    const BicubicRows& need = reuse.need;
+    for (int y = 0; y < crop.height(); ++y) {
+        if (need.keptFrom[y] >= need.keptTo[y])
+            continue;
+        const auto* source = reinterpret_cast<const QRgb*>(reuse.crop.constScanLine(rows[y]));
+        auto* line = reinterpret_cast<QRgb*>(crop.scanLine(y));
+        for (const ColumnShift& run : shifts) {
+            const int from = std::max(need.keptFrom[y], run.from);
+            const int to = std::min(need.keptTo[y], run.to);
+            if (from < to)
+                std::copy(source + from + run.shift, source + to + run.shift, line + from);
+        }
+    }
+}
+
+// Sets the kept stretches of `need` (empty for rows the previous lens does not share)
+// and the columns to redo in them; `columns` and `rows` match this lens's to the
+// previous one's.
+void keepShared(BicubicRows& need, const BicubicRows& used, const QVector<int>& columns, const QVector<int>& rows)
+{
+    const int a = columns.size();
+    const QVector<int> first = firstMatchFrom(columns);
+    need.keptFrom.fill(0, a);
+    need.keptTo.fill(0, a);
+    need.redo.clear();
+    for (int x = 0; x < a; ++x)
+        if (columns[x] < 0)
+            need.redo.append(x);
+    for (int y = 0; y < a; ++y) {
+        const int k = rows[y];
+        if (k < 0)
+            continue;
+        need.keptFrom[y] = std::max(used.from[y], first[used.from[k]]);
+        need.keptTo[y] = std::max(need.keptFrom[y], std::min(used.to[y], first[used.to[k]]));
+    }
+}
+
+// The enlarged middle of the square, the pixels the shape uses: those the previous lens
+// shares copied from it, the rest computed. `spare`, when free, is written over.
+QImage shiftedCrop(LensReuse& reuse, const QImage& desktop, const QRect& square, double zoom, const BicubicRows& used,
+                   QImage&& spare)
+{
+    const int a = square.width();
+    if (reuse.size != a || reuse.zoom != zoom) {
+        const QSize zoomed = scaledSize(square.size(), zoom);
+        reuse.size = a;
+        reuse.zoom = zoom;
+        reuse.placesX = samplePlaces(a, zoomed.width());
+        reuse.placesY = samplePlaces(a, zoomed.height());
+        reuse.shiftable = !reuse.placesX.isEmpty() && !reuse.placesY.isEmpty();
+        reuse.crop = QImage();
+    }
+    BicubicRows& need = reuse.need;
+    need.from = used.from;
+    need.to = used.to;
+    need.keptFrom.clear();
+    need.keptTo.clear();
+    const bool shifting = reuse.shiftable && reuse.crop.size() == QSize(a, a) && reuse.desktopKey == desktop.cacheKey();
+    // Copied into first, then the scaler computes the rest: the picture must be one the
+    // scaler writes into rather than replaces.
+    QImage crop = spare.size() == QSize(a, a) && spare.format() == QImage::Format_RGB32 && spare.isDetached()
+        ? std::move(spare)
+        : QImage(a, a, QImage::Format_RGB32);
+    if (crop.isNull())
+        return crop;
+    if (shifting) {
+        const QPoint moved = square.topLeft() - reuse.corner;
+        const QVector<int> columns = matchingSamples(reuse.placesX, moved.x());
+        const QVector<int> rows = matchingSamples(reuse.placesY, moved.y());
+        keepShared(need, used, columns, rows);
+        copyKept(reuse, columnShifts(columns), rows, crop);
+    }
+    crop = directCrop(desktop, square, zoom, std::move(crop), &need);
+    reuse.desktopKey = desktop.cacheKey();
+    reuse.corner = square.topLeft();
+    reuse.crop = crop;
+    return crop;
+}
+
+} // namespace
+
+QRegion lensOpaqueArea(int size)
+{
+    // The circle's outline lies on radius (size - 1) / 2 about (size - 1) / 2; 3 pixels in,
+    // no pixel is touched by the outline's antialiasing or by a scaled picture's filter.
+    const double middle = (size - 1) / 2.0;
+    const double radius = middle - 3.0;
+    constexpr int kBands = 24;
+    QRegion area;
+    if (radius <= 0.0)
+        return area;
+    const int top = int(std::ceil(middle - radius));
+    const int bottom = int(std::floor(middle + radius));
+    for (int band = 0; band < kBands; ++band) {
+        const int y0 = top + (bottom - top) * band / kBands;
+        const int y1 = top + (bottom - top) * (band + 1) / kBands;
+        const double dy = std::max(std::abs(y0 - middle), std::abs(y1 - middle));
+        if (y0 >= y1 || dy >= radius)
+            continue;
+        const double half = std::sqrt(radius * radius - dy * dy);
+        const int x0 = int(std::ceil(middle - half));
+        const int x1 = int(std::floor(middle + half));
+        if (x0 < x1)
+            area += QRect(x0, y0, x1 - x0, y1 - y0);
+    }
+    return area;
+}
+
 LensPictureCache::LensPictureCache() = default;
 LensPictureCache::~LensPictureCache() = default;
 
@@ -244,9 +446,16 @@ QImage LensPictureCache::picture(const QImage& desktop, const QPoint& global, in
     if (!shape || shape->size != size)
         shape = lensShape(size);
     QImage crop = current->crop(square.topLeft());
-    // Computed afresh, only the pixels the circle shows.
-    if (crop.isNull())
-        crop = directCrop(desktop, square, zoom, std::move(spareCrop), shape ? &shape->used : nullptr);
+    // Computed afresh, only the pixels the circle shows, those the previous lens shares
+    // taken from it.
+    if (crop.isNull()) {
+        if (!reuse)
+            reuse = std::make_unique<LensReuse>();
+        crop = shape ? shiftedCrop(*reuse, desktop, square, zoom, shape->used, std::move(spareCrop))
+                     : directCrop(desktop, square, zoom, std::move(spareCrop));
+    } else if (reuse) {
+        reuse->crop = QImage(); // the next lens computed afresh has nothing to shift
+    }
     // The view keeps the lens shown until the next replaces it: two canvases take turns,
     // each free again by the time it comes round.
     QImage& canvas = canvases[turn];
@@ -255,7 +464,8 @@ QImage LensPictureCache::picture(const QImage& desktop, const QPoint& global, in
         ? paintShapedLens(crop, *shape, cursor, std::move(canvas))
         : paintLens(crop, size, cursor, std::move(canvas));
     canvas = lens;
-    spareCrop = crop;
+    // The crop before this one is free again: the next lens writes over it.
+    spareCrop = std::exchange(lastCrop, crop);
     return lens;
 }
 
@@ -264,6 +474,8 @@ void LensPictureCache::clear()
     current.reset();
     // The shape stays (a few kilobytes): the next switch-on's first lens needs no probe.
     spareCrop = QImage();
+    lastCrop = QImage();
+    reuse.reset();
     canvases[0] = QImage();
     canvases[1] = QImage();
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QImage>
+#include <QRegion>
 
 #include <memory>
 
 class LensTiles;
+struct LensReuse;
 struct LensShape;
 class QPoint;
 
@@ -21,6 +23,10 @@ class QPoint;
 // Transparent outside the circle (premultiplied ARGB). A null picture or a square not
 // inside the picture gives a lens of plain white.
 QImage lensPicture(const QImage& desktop, const QPoint& global, int size, double zoom, bool cursor);
+
+// The part of a lens of diameter `size` (in the pixels it is shown at) that is opaque
+// whatever it shows, even shown scaled: bands inside its circle, clear of the edge.
+QRegion lensOpaqueArea(int size);
 
 // The lens pictures of one shown magnifier: the same pixels as lensPicture(), with the
 // enlarged squares cut from tiles kept for the desktop picture, size and zoom of the last
@@ -45,7 +51,9 @@ private:
     std::unique_ptr<LensTiles> current;
     // Written over by the next lens rather than allocated afresh on every move.
     QImage spareCrop;
+    QImage lastCrop;
     QImage canvases[2];
     int turn = 0;
     std::unique_ptr<LensShape> shape; // of the last lens's size
+    std::unique_ptr<LensReuse> reuse; // the last lens computed afresh, to shift into the next
 };

@@ -162,16 +162,22 @@ void LightTypeBase::finishSwitch()
     hide();
 }
 
-bool LightTypeBase::paintCatchingFill(const QColor& fill)
+bool LightTypeBase::paintCatchingFill(const QColor& fill) { return paintCatchingFill(fill, QRegion(rect())); }
+
+bool LightTypeBase::paintCatchingFill(const QColor& fill, const QRegion& area)
 {
     {
         QPainter painter(this);
-        if (hasBackdrop()) {
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.fillRect(rect(), backdropBrush());
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        const bool backdrop = hasBackdrop();
+        const QBrush desktop = backdrop ? backdropBrush() : QBrush();
+        for (const QRect& part : area) {
+            if (backdrop) {
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.fillRect(part, desktop);
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            }
+            painter.fillRect(part, fill);
         }
-        painter.fillRect(rect(), fill);
     }
     if (!base->hidePending)
         return true;

@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 
 #include <optional>
@@ -75,6 +76,8 @@ protected:
     // fully transparent, so every paint fills the whole overlay first. Then a pending hide
     // completes; returns false when the overlay hid and nothing more is to be drawn.
     bool paintCatchingFill(const QColor& fill);
+    // The same over `area` only: the rest is covered by an opaque picture painted over it.
+    bool paintCatchingFill(const QColor& fill, const QRegion& area);
     // Whether the overlay paints the desktop under its effect, and the brush that does:
     // it paints, at every overlay point, the desktop as the backdrop holds it there.
     bool hasBackdrop() const;

@@ -1,7 +1,13 @@
 #include "effects/MagnifyingGlassFrm.h"
 
+#include <QGraphicsPixmapItem>
+#include <QGraphicsView>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 #include "effects/DesktopCapture.h"
 #include "effects/LensPicture.h"
@@ -79,8 +85,23 @@ void MagnifyingGlassFrm::mouseMoveEvent(QMouseEvent* event) { updateLens(event->
 
 void MagnifyingGlassFrm::paintEvent(QPaintEvent* event)
 {
-    // The lens is drawn by the view, not here.
-    if (paintCatchingFill(catchingWhite()))
+    // The lens is drawn by the view, not here, over the same region: under its opaque
+    // middle nothing of this overlay would show.
+    QRegion area = event->region();
+    const QGraphicsPixmapItem* item = magnifier->picture.pixmapItem;
+    if (magnifier->picture.isShowing() && item->isVisible()) {
+        const QPixmap& lens = item->pixmap();
+        const QSizeF shown = QSizeF(lens.size()) / lens.devicePixelRatio();
+        const int size = int(std::floor(std::min(shown.width(), shown.height())));
+        if (magnifier->opaqueSize != size) {
+            magnifier->opaqueSize = size;
+            magnifier->opaque = lensOpaqueArea(size);
+        }
+        const QGraphicsView* view = magnifier->picture.view;
+        area -= magnifier->opaque.translated(
+            view->viewport()->mapTo(this, view->mapFromScene(item->mapToScene(item->offset()))));
+    }
+    if (paintCatchingFill(catchingWhite(), area))
         LightTypeBase::paintEvent(event);
 }
 

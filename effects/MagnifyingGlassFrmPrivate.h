@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QRegion>
 
 #include "effects/EffectPictureView.h"
 #include "effects/LensPicture.h"
@@ -15,6 +16,9 @@ struct MagnifyingGlassFrmPrivate
     // per switch-on, not once per move (on the raster back end they share one buffer).
     QImage desktop;
     EffectPictureView picture; // the lens, or nothing
+    // The lens's opaque middle for a lens of opaqueSize, where the overlay paints nothing.
+    QRegion opaque;
+    int opaqueSize = -1;
     // The enlarged desktop the lens is cut from, kept while the lens is shown.
     LensPictureCache lenses;
     // Switched on, waiting for the desktop portal's picture before showing.

@@ -81,12 +81,23 @@ int appendAxis(QVector<pixman_fixed_t>& params, double scale)
     return width;
 }
 
-QVector<pixman_fixed_t> convolutionParams(double scaleX, double scaleY)
+QVector<pixman_fixed_t> makeConvolutionParams(double scaleX, double scaleY)
 {
     QVector<pixman_fixed_t> params { 0, 0, pixman_int_to_fixed(kPhaseBits), pixman_int_to_fixed(kPhaseBits) };
     params[0] = pixman_int_to_fixed(appendAxis(params, scaleX));
     params[1] = pixman_int_to_fixed(appendAxis(params, scaleY));
     return params;
+}
+
+QVector<pixman_fixed_t> convolutionParams(double scaleX, double scaleY)
+{
+    // Enlarging, the kernel does not widen: one set of tables serves every enlargement
+    // (a lens's move would otherwise evaluate 2 x 256 x 4 weights afresh).
+    if (scaleX <= 1.0 && scaleY <= 1.0) {
+        static const QVector<pixman_fixed_t> enlarging = makeConvolutionParams(1.0, 1.0);
+        return enlarging;
+    }
+    return makeConvolutionParams(scaleX, scaleY);
 }
 
 bool addressable(const QSize& size) { return size.width() <= kBicubicMaxSide && size.height() <= kBicubicMaxSide; }
@@ -185,18 +196,53 @@ struct Enlargement
     const BicubicRows* rows = nullptr; // when set, only these columns of each row
 };
 
-// The columns [from, to) of the job's row j to compute.
-void rowColumns(const Job& job, int j, int& from, int& to)
+// Calls compute(from, to) for each run of the job's row j to compute: the whole row, or
+// the run `rows` names for it, less its kept stretch but for the columns to redo there.
+template <typename Compute>
+void forEachRun(const Job& job, int j, Compute&& compute)
 {
     const int columns = job.inside.width();
     const BicubicRows* rows = job.enlargement->rows;
-    from = 0;
-    to = columns;
     const int row = j + job.outOffset.y();
-    if (rows && row < rows->from.size() && row < rows->to.size()) {
-        from = std::clamp(rows->from[row] - job.outOffset.x(), 0, columns);
-        to = std::clamp(rows->to[row] - job.outOffset.x(), from, columns);
+    if (!rows || row >= rows->from.size() || row >= rows->to.size()) {
+        compute(0, columns);
+        return;
     }
+    const int dx = job.outOffset.x();
+    const int from = std::clamp(rows->from[row] - dx, 0, columns);
+    const int to = std::clamp(rows->to[row] - dx, from, columns);
+    int keptFrom = to;
+    int keptTo = to;
+    if (row < rows->keptFrom.size() && row < rows->keptTo.size()) {
+        keptFrom = std::clamp(rows->keptFrom[row] - dx, from, to);
+        keptTo = std::clamp(rows->keptTo[row] - dx, keptFrom, to);
+    }
+    if (keptFrom == keptTo) {
+        compute(from, to);
+        return;
+    }
+    compute(from, keptFrom);
+    const int* redo = std::lower_bound(rows->redo.cbegin(), rows->redo.cend(), keptFrom + dx);
+    const int* end = rows->redo.cend();
+    while (redo != end && *redo - dx < keptTo) {
+        const int first = *redo - dx;
+        int last = first + 1;
+        for (++redo; redo != end && *redo - dx == last && last < keptTo; ++redo)
+            ++last;
+        compute(first, last);
+    }
+    compute(keptTo, to);
+}
+
+// How many pixels the job computes.
+qint64 computedPixels(const Job& job)
+{
+    if (!job.enlargement || !job.enlargement->rows)
+        return qint64(job.inside.width()) * job.inside.height();
+    qint64 total = 0;
+    for (int j = 0; j < job.inside.height(); ++j)
+        forEachRun(job, j, [&](int from, int to) { total += to - from; });
+    return total;
 }
 
 // The 4 x 4 weights of one phase pair, as pixman rounds their products.
@@ -226,39 +272,42 @@ void tapPixels(const uint32_t* line, int first, int width, uint32_t* out)
         out[s] = line[std::clamp(first + s, 0, width - 1)];
 }
 
+// One target pixel from the four lines' four source pixels from `first` on, edges extended.
+uint32_t plainPixel(const uchar* const* lines, int first, int width, const int32_t* f)
+{
+    int32_t r = 0;
+    int32_t g = 0;
+    int32_t b = 0;
+    for (int t = 0; t < kTaps; ++t) {
+        uint32_t p[kTaps];
+        tapPixels(reinterpret_cast<const uint32_t*>(lines[t]), first, width, p);
+        for (int s = 0; s < kTaps; ++s) {
+            r += int32_t(qRed(p[s])) * f[t * kTaps + s];
+            g += int32_t(qGreen(p[s])) * f[t * kTaps + s];
+            b += int32_t(qBlue(p[s])) * f[t * kTaps + s];
+        }
+    }
+    return 0xff000000u | clampedChannel(r, 16) | clampedChannel(g, 8) | clampedChannel(b, 0);
+}
+
 void enlargeRowsPlain(const Job& job, int firstRow, int count)
 {
     const Enlargement& e = *job.enlargement;
     const int width = job.from.width();
-    const int columns = job.inside.width();
-    std::vector<int32_t> weights(e.phasesX.size() * kTaps * kTaps);
+    constexpr size_t perPhase = size_t(kTaps) * kTaps;
+    std::vector<int32_t> weights(e.phasesX.size() * perPhase);
     for (int j = firstRow; j < firstRow + count; ++j) {
         const pixman_fixed_t* wy = e.weightsY + std::ptrdiff_t(e.y.phase[j]) * kTaps;
         for (size_t k = 0; k < e.phasesX.size(); ++k)
-            tapWeights(e.weightsX + std::ptrdiff_t(e.phasesX[k]) * kTaps, wy, &weights[k * kTaps * kTaps]);
+            tapWeights(e.weightsX + std::ptrdiff_t(e.phasesX[k]) * kTaps, wy, &weights[k * perPhase]);
         const uchar* lines[kTaps];
         tapLines(job.from, e.y.first[j], lines);
         auto* out = reinterpret_cast<uint32_t*>(job.outBits + qsizetype(job.outOffset.y() + j) * job.out.bytesPerLine())
             + job.outOffset.x();
-        int from = 0;
-        int to = columns;
-        rowColumns(job, j, from, to);
-        for (int i = from; i < to; ++i) {
-            const int32_t* f = &weights[size_t(e.phaseSlot[i]) * kTaps * kTaps];
-            int32_t r = 0;
-            int32_t g = 0;
-            int32_t b = 0;
-            for (int t = 0; t < kTaps; ++t) {
-                uint32_t p[kTaps];
-                tapPixels(reinterpret_cast<const uint32_t*>(lines[t]), e.x.first[i], width, p);
-                for (int s = 0; s < kTaps; ++s) {
-                    r += int32_t(qRed(p[s])) * f[t * kTaps + s];
-                    g += int32_t(qGreen(p[s])) * f[t * kTaps + s];
-                    b += int32_t(qBlue(p[s])) * f[t * kTaps + s];
-                }
-            }
-            out[i] = 0xff000000u | clampedChannel(r, 16) | clampedChannel(g, 8) | clampedChannel(b, 0);
-        }
+        forEachRun(job, j, [&](int from, int to) {
+            for (int i = from; i < to; ++i)
+                out[i] = plainPixel(lines, e.x.first[i], width, &weights[size_t(e.phaseSlot[i]) * perPhase]);
+        });
     }
 }
 
@@ -283,6 +332,18 @@ __attribute__((target("avx2"))) inline uint32_t enlargedPixel(const uint32_t* l0
     total = _mm_srai_epi32(_mm_add_epi32(total, _mm_set1_epi32(0x8000)), 16);
     total = _mm_packus_epi16(_mm_packs_epi32(total, total), total);
     return 0xff000000u | uint32_t(_mm_cvtsi128_si32(total));
+}
+
+// The columns [from, to) of one row, whose taps all lie inside the source's lines. A
+// function of its own (not a lambda), so that the pixel's instructions are inlined here.
+__attribute__((target("avx2"))) void enlargedRun(const uint32_t* const* l, const int* firsts, const int* slot,
+                                                 const __m256i* rowWeights, uint32_t* out, int from, int to)
+{
+    for (int i = from; i < to; ++i) {
+        const int first = firsts[i];
+        out[i] = enlargedPixel(l[0] + first, l[1] + first, l[2] + first, l[3] + first,
+                               rowWeights + std::ptrdiff_t(slot[i]) * kTaps * 2);
+    }
 }
 
 // The same sums, a pixel's four channels at a time in 32-bit lanes: for each of the four
@@ -322,10 +383,9 @@ __attribute__((target("avx2"))) void enlargeRowsAvx2(const Job& job, int firstRo
         }
         const uchar* lines[kTaps];
         tapLines(job.from, e.y.first[j], lines);
-        const auto* l0 = reinterpret_cast<const uint32_t*>(lines[0]);
-        const auto* l1 = reinterpret_cast<const uint32_t*>(lines[1]);
-        const auto* l2 = reinterpret_cast<const uint32_t*>(lines[2]);
-        const auto* l3 = reinterpret_cast<const uint32_t*>(lines[3]);
+        const uint32_t* l[kTaps];
+        for (int t = 0; t < kTaps; ++t)
+            l[t] = reinterpret_cast<const uint32_t*>(lines[t]);
         const auto* rowWeights = reinterpret_cast<const __m256i*>(weights.data());
         auto* out = reinterpret_cast<uint32_t*>(job.outBits + qsizetype(job.outOffset.y() + j) * job.out.bytesPerLine())
             + job.outOffset.x();
@@ -337,18 +397,13 @@ __attribute__((target("avx2"))) void enlargeRowsAvx2(const Job& job, int firstRo
             out[i] = enlargedPixel(extended, extended + 4, extended + 8, extended + 12,
                                    rowWeights + std::ptrdiff_t(slot[i]) * kTaps * 2);
         };
-        int from = 0;
-        int to = columns;
-        rowColumns(job, j, from, to);
-        for (int i = from; i < std::min(insideFrom, to); ++i)
-            edge(i);
-        for (int i = std::max(from, insideFrom); i < std::min(to, insideTo); ++i) {
-            const int first = firsts[i];
-            out[i] = enlargedPixel(l0 + first, l1 + first, l2 + first, l3 + first,
-                                   rowWeights + std::ptrdiff_t(slot[i]) * kTaps * 2);
-        }
-        for (int i = std::max({ from, insideFrom, insideTo }); i < to; ++i)
-            edge(i);
+        forEachRun(job, j, [&](int from, int to) {
+            for (int i = from; i < std::min(insideFrom, to); ++i)
+                edge(i);
+            enlargedRun(l, firsts, slot, rowWeights, out, std::max(from, insideFrom), std::min(to, insideTo));
+            for (int i = std::max({ from, insideFrom, insideTo }); i < to; ++i)
+                edge(i);
+        });
     }
 }
 #endif
@@ -403,7 +458,7 @@ bool compositeRows(const Job& job, int first, int count)
 // depends only on the source, so the result is the same however it is split).
 QImage runJob(Job& job, bool threaded)
 {
-    const qint64 pixels = qint64(job.inside.width()) * job.inside.height();
+    const qint64 pixels = computedPixels(job);
     const qint64 perStripe = job.enlargement ? kEnlargedPerStripe : kPixelsPerStripe;
     const int stripes = !threaded
         ? 1

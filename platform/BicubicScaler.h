@@ -33,11 +33,16 @@ QThreadPool& bicubicThreads();
 // new image. `rows`, when set, names for each row of part the columns [from, to) that are
 // needed: an enlargement computed by our own kernel leaves the others as they were (in a
 // new image, undefined; white when part reaches beyond the target); pixman computes them
-// all.
+// all. A row may also keep a stretch [keptFrom, keptTo) of its run as it is (pixels the
+// caller has put there already), but for the columns listed in `redo` (ascending, the
+// same for every row), which are computed.
 struct BicubicRows
 {
     QVector<int> from;
     QVector<int> to;
+    QVector<int> keptFrom; // per row, or empty: nothing kept
+    QVector<int> keptTo;
+    QVector<int> redo;
 };
 QImage bicubicScaled(const QImage& source, const QSize& target, const QRect& part, QImage&& reuse = QImage(),
                      const BicubicRows* rows = nullptr);

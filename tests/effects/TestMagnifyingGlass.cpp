@@ -280,8 +280,12 @@ void TestMagnifyingGlass::tiledLensMatchesDirect()
     static const QImage desktop = desktopPicture(busyContent(QSize(1920, 1080)));
     // Corners, edges and points between, so that lenses straddle tiles of every kind,
     // the desktop's edge tiles included.
-    const QPoint pointers[] = { { 0, 0 },     { 1919, 1079 }, { 1919, 0 }, { 0, 1079 },   { 960, 540 },
-                                { 961, 541 }, { 962, 543 },   { 17, 600 }, { 1900, 333 }, { 700, 1 } };
+    // Consecutive lenses near each other (steps of a circling pointer, and back) share
+    // pixels that the cache shifts over rather than computes.
+    const QPoint pointers[] = { { 0, 0 },      { 1919, 1079 }, { 1919, 0 },   { 0, 1079 },   { 960, 540 },
+                                { 961, 541 },  { 962, 543 },   { 993, 548 },  { 1020, 570 }, { 1031, 601 },
+                                { 1009, 628 }, { 978, 640 },   { 1009, 628 }, { 17, 600 },   { 40, 631 },
+                                { 1900, 333 }, { 700, 1 } };
     LensPictureCache cache;
     for (const QPoint& pointer : pointers) {
         const QString where = QStringLiteral("at %1, %2").arg(pointer.x()).arg(pointer.y());

@@ -567,23 +567,39 @@ void TestScreenCapture::enlargementMatchesPixman()
                       QImage::Format_RGB32);
     QCOMPARE(bicubicScaled(view, target, part), pixman);
     // Only the runs asked for, in an image given to be written over: the rest stays, or
-    // turns white when the part reaches beyond the target.
+    // turns white when the part reaches beyond the target. Then with a stretch of most
+    // rows kept as it is but for some columns redone (every third, and a run of them).
     BicubicRows rows;
     for (int y = 0; y < part.height(); ++y) {
         rows.from.append(y % 7);
         rows.to.append(part.width() - y % 5);
     }
-    QImage given(part.size(), QImage::Format_RGB32);
-    given.fill(Qt::green);
-    const QImage partly = bicubicScaled(source, target, part, std::move(given), &rows);
-    for (int y = 0; y < part.height(); ++y)
-        for (int x = 0; x < part.width(); ++x) {
-            const QRgb rest = QRect(QPoint(0, 0), target).contains(part) ? qRgb(0, 255, 0) : qRgb(255, 255, 255);
-            const bool asked = x >= rows.from[y] && x < rows.to[y];
-            const QRgb expected = asked ? pixman.pixel(x, y) : rest;
-            if (partly.pixel(x, y) != expected)
-                QFAIL(qPrintable(QStringLiteral("at %1, %2").arg(x).arg(y)));
-        }
+    BicubicRows kept = rows;
+    for (int y = 0; y < part.height(); ++y) {
+        kept.keptFrom.append(y % 4 == 1 ? 0 : y % 11);
+        kept.keptTo.append(y % 4 == 1 ? 0 : part.width() - y % 3 - 1);
+    }
+    for (int x = 2; x < part.width(); x += 3)
+        kept.redo.append(x);
+    for (int x = part.width() / 2; x < part.width() / 2 + 4; ++x)
+        if (x % 3 != 2)
+            kept.redo.append(x);
+    std::sort(kept.redo.begin(), kept.redo.end());
+    for (const BicubicRows* asked : { &rows, &kept }) {
+        QImage given(part.size(), QImage::Format_RGB32);
+        given.fill(Qt::green);
+        const QImage partly = bicubicScaled(source, target, part, std::move(given), asked);
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x) {
+                const QRgb rest = QRect(QPoint(0, 0), target).contains(part) ? qRgb(0, 255, 0) : qRgb(255, 255, 255);
+                const bool inRun = x >= asked->from[y] && x < asked->to[y];
+                const bool inKept = y < asked->keptFrom.size() && x >= asked->keptFrom[y] && x < asked->keptTo[y]
+                    && !asked->redo.contains(x);
+                const QRgb expected = inRun && !inKept ? pixman.pixel(x, y) : rest;
+                if (partly.pixel(x, y) != expected)
+                    QFAIL(qPrintable(QStringLiteral("at %1, %2%3").arg(x).arg(y).arg(asked == &kept ? " kept" : "")));
+            }
+    }
 }
 
 void TestScreenCapture::stepEdgeOvershoots_data()
