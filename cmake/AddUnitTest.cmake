@@ -16,6 +16,8 @@
 #   SCREEN the X display's size instead of 1920x1080x24, for layouts on smaller screens.
 #   WM    a window manager on that display (with COMPOSITOR too: the compositor starts after
 #         it), for what only a real desktop decides: focus, stacking, the window list.
+# A test that leaves a program running fails, the program named and killed
+# (with-display.sh --no-leftovers).
 function(add_unit_test)
   cmake_parse_arguments(T "GUI;TRAY;SOUND;COMPOSITOR;PEN" "NAME;TIMEOUT;SCREEN;WM" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -34,7 +36,7 @@ function(add_unit_test)
     # sources spell them; a test of another language asks for it itself.
     "LANGUAGE=zh_CN")
   set(cmd $<TARGET_FILE:${T_NAME}>)
-  set(wrap ${CMAKE_SOURCE_DIR}/tests/testlib/with-display.sh --home ${home})
+  set(wrap ${CMAKE_SOURCE_DIR}/tests/testlib/with-display.sh --home ${home} --no-leftovers)
   foreach(opt TRAY SOUND COMPOSITOR)
     if(T_${opt})
       string(TOLOWER ${opt} flag)

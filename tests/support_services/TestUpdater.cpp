@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace {
 
 // How long a loaded machine may take for a loopback transfer; a wait, ended as soon as the
@@ -35,6 +38,14 @@ QByteArray contentOf(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// The updater dies with the test however the test ends (a crash, the runner's kill at a
+// time-out): one whose download failed waits for its user for ever.
+struct UpdaterProcess : QProcess
+{
+protected:
+    void setupChildProcess() override { ::prctl(PR_SET_PDEATHSIG, SIGKILL); }
+};
 
 // A home of its own for one run of the program, with a desktop whose "open" only notes
 // what it was asked to open.
@@ -64,13 +75,16 @@ struct ProgramHome
 
     int run(const QStringList& arguments, QString* errors = nullptr) const
     {
-        QProcess updater;
+        UpdaterProcess updater;
         updater.setProcessEnvironment(environment());
         updater.setWorkingDirectory(home.path());
         updater.start(QDir(qEnvironmentVariable("VORN_BIN_DIR")).filePath(QStringLiteral("VornDownLoadUpDate")),
                       arguments);
-        if (!updater.waitForFinished(60000))
+        if (!updater.waitForFinished(60000)) {
+            updater.kill();
+            updater.waitForFinished();
             return -1;
+        }
         if (errors)
             *errors = QString::fromLocal8Bit(updater.readAllStandardError());
         return updater.exitStatus() == QProcess::NormalExit ? updater.exitCode() : -2;

@@ -3,8 +3,9 @@
 #   with-display.sh --home DIR [--no-display] [--tray] [--sound] [--compositor] [--wm NAME] [--screen WxHxD] -- COMMAND...
 #   --tray: a system-tray host; --sound: a PulseAudio server with a null sink; --compositor: xcompmgr;
 #   --wm: a window manager (openbox, fluxbox or xfwm4), up before the compositor and the test
+#   --no-leftovers: the test fails if it leaves a program running (see below)
 set -euo pipefail
-home="" display=1 tray=0 sound=0 compositor=0 wm="" screen="1920x1080x24"
+home="" display=1 tray=0 sound=0 compositor=0 wm="" screen="1920x1080x24" no_leftovers=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --home) home="$2"; shift 2 ;;
@@ -14,6 +15,7 @@ while [ $# -gt 0 ]; do
     --compositor) compositor=1; shift ;;
     --wm) wm="$2"; shift 2 ;;
     --screen) screen="$2"; shift 2 ;;
+    --no-leftovers) no_leftovers=1; shift ;;
     --) shift; break ;;
     *) echo "with-display.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -86,5 +88,40 @@ if [ "$sound" = 1 ]; then
   for _ in $(seq 50); do [ -S "$home/run/pulse/native" ] && break; sleep 0.1; done
 fi
 
+# The programs still running that the test started: each carries the test's home in its
+# environment, a detached one too (it leaves the test's process group, and with it the
+# test runner's kill at a time-out). Not this script, its servers and what they started.
+leftovers() {
+  local f p ppid
+  # One grep over every process's environment; the few found are looked at one by one.
+  for f in $(grep -lzx "VORN_TEST_HOME=$home" /proc/[0-9]*/environ 2>/dev/null || true); do
+    p=${f#/proc/}
+    p=${p%/environ}
+    [ "$p" = $$ ] || [ "$p" = "$BASHPID" ] && continue
+    ppid=$(sed -n 's/^PPid:[[:space:]]*//p' "/proc/$p/status" 2>/dev/null) || continue
+    [ -n "$ppid" ] || continue
+    [[ " ${pids[*]} $$ " == *" $p "* || " ${pids[*]} " == *" $ppid "* ]] && continue
+    grep '^State:[[:space:]]*Z' "/proc/$p/status" >/dev/null 2>&1 && continue
+    echo "$p"
+  done
+}
+
 cd "$home"
-"$@"
+status=0
+"$@" || status=$?
+if [ "$no_leftovers" = 1 ]; then
+  # A test ends what it starts: what it left (an updater waiting for its user, say) would
+  # outlive the run. Given a few seconds to end by itself, then named, killed, and failed.
+  left=""
+  for _ in $(seq 30); do
+    left=$(leftovers)
+    [ -z "$left" ] && break
+    sleep 0.1
+  done
+  for p in $left; do
+    echo "with-display.sh: the test left $p running: $(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null)" >&2
+    kill -KILL "$p" 2>/dev/null || true
+  done
+  [ -z "$left" ] || [ "$status" != 0 ] || status=1
+fi
+exit "$status"
