@@ -7,6 +7,7 @@
 // leaks at exit.
 //   TestSimulatedUse [-minutes N]    (default 30, some ten seconds; 600 for ten hours)
 #include <QApplication>
+#include <QSoundEffect>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtTest>
@@ -17,6 +18,8 @@
 #include "app/Registry.h"
 #include "app/Startup.h"
 #include "app/VornApp.h"
+#include "app/VornMainFrm.h"
+#include "app/VornMainFrmPrivate.h"
 #include "effects/OverlayShown.h"
 #include "tests/soak/ProcessFigures.h"
 #include "tests/testlib/AppTestMain.h"
@@ -26,9 +29,15 @@
 namespace {
 
 int g_minutes = 30;
-// Each effect has been shown, and the shared thread pool has grown to what the
-// magnifier's scaling asks of it, within the first minutes.
-constexpr int kWarmUpMinutes = 4;
+// Each effect has been shown, the shared thread pool has grown to what the magnifier's
+// scaling asks of it, and the pen has gone off line once (the anti-loss alarm sounded),
+// within the first minutes.
+constexpr int kWarmUpMinutes = 5;
+constexpr int kOffLineEvery = 5; // minutes; the first time is the warm-up's last minute
+
+// The alarm of the last time off line has ended: both counts are taken at that point,
+// its sound's buffers gone, whenever the pen last left.
+bool alarmOver() { return !mainFrm()->record()->antiLossSound->isPlaying(); }
 
 bool effectShown() { return isDigitallaserShown() || isSpotLightShown() || isMagnifyingGlassShown(); }
 
@@ -117,7 +126,7 @@ void TestSimulatedUse::minute(int n)
 
     QVERIFY(send("BA A4 B1 00 00 50 00"));
 
-    if (n % 5 == 4) { // the pen drops off line and is back: configured again
+    if (n % kOffLineEvery == kOffLineEvery - 1) { // the pen drops off line and is back: configured again
         const int before = VirtualPen::frames().size();
         QVERIFY(send("BA A4 B0 00 02 FF 00"));
         QVERIFY(send("BA A4 B0 02 00 11 00"));
@@ -132,8 +141,10 @@ void TestSimulatedUse::minute(int n)
 
 void TestSimulatedUse::anHourOfUse()
 {
+    static_assert(kWarmUpMinutes >= kOffLineEvery, "the alarm's first sound is part of the warm-up");
     for (int n = 0; n < kWarmUpMinutes; ++n) // whatever is made once, on first use, is made now
         minute(n);
+    QTRY_VERIFY_WITH_TIMEOUT(alarmOver(), 20000);
     QTest::qWait(50);
     const Census start = Census::take();
     const long startKb = ProcessFigures::residentKb();
@@ -148,6 +159,7 @@ void TestSimulatedUse::anHourOfUse()
     qInfo("resident MB minute by minute: %s", qPrintable(trace.join(' ')));
     // Let deleteLater and the last queued calls run.
     QTRY_VERIFY_WITH_TIMEOUT(!anythingShown(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(alarmOver(), 20000);
     QTest::qWait(50);
     const Census end = Census::take();
     const long endKb = ProcessFigures::residentKb();
