@@ -1,7 +1,6 @@
 #include "app/VornAppPrivate.h"
 
 #include <QFont>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -35,13 +34,9 @@ namespace {
 void applyApplicationFont()
 {
     vornInitResources();
-    const int id = addResourceFont(QStringLiteral(":/FZLTHJW.TTF"));
-    if (id < 0)
-        return;
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    if (families.isEmpty())
-        return;
-    QApplication::setFont(QFont(families.first(), -1, -1, false));
+    const QString family = resourceFontFamily(QStringLiteral(":/FZLTHJW.TTF"));
+    if (!family.isEmpty())
+        QApplication::setFont(QFont(family, -1, -1, false));
 }
 
 } // namespace

@@ -85,6 +85,19 @@ void VornMainFrmPrivate::showDesktopNotices()
     owner->setFixedSize(kWindowWidth, kWindowHeight + extra);
 }
 
+QSoundEffect* VornMainFrmPrivate::alarm()
+{
+    if (!antiLossSound) {
+        antiLossSound = new QSoundEffect;
+        // A file URL of a ":/" path does not load: the sound needs the qrc scheme.
+        antiLossSound->setSource(QUrl(QStringLiteral("qrc:/防丢语音.wav")));
+        antiLossSound->setVolume(1.0);
+    }
+    return antiLossSound;
+}
+
+bool VornMainFrmPrivate::alarmPlaying() const { return antiLossSound && antiLossSound->isPlaying(); }
+
 VornMainFrm::VornMainFrm(QWidget* parent)
     : QWidget(parent)
     , d(new VornMainFrmPrivate)
@@ -92,7 +105,6 @@ VornMainFrm::VornMainFrm(QWidget* parent)
     d->owner = this;
     vornInitResources();
 
-    d->antiLossSound = new QSoundEffect;
     d->exiting = false;
 
     d->mainStack = new QStackedWidget(this);
@@ -169,10 +181,6 @@ bool VornMainFrm::isUpgrading() { return d->homeInterfaceFrm->isUpgrading(); }
 
 void VornMainFrm::onReady()
 {
-    // A file URL of a ":/" path does not load: the sound needs the qrc scheme.
-    d->antiLossSound->setSource(QUrl(QStringLiteral("qrc:/防丢语音.wav")));
-    d->antiLossSound->setVolume(1.0);
-
     setStyleSheet(readTextFile(QStringLiteral(":/CSS/AppStyle.css")));
 
     if (d->trayIcon)
@@ -228,8 +236,8 @@ void VornMainFrm::slotPenPower(bool on, int model)
     d->mainStack->setCurrentIndex(kPairingPage);
     // A pen that left the receiver reports its model; a lost link (receiver unplugged)
     // reports 0 and is no reason to raise the alarm.
-    if (!d->antiLossSound->isPlaying() && config->antiLost() && model != 0)
-        d->antiLossSound->play();
+    if (!d->alarmPlaying() && config->antiLost() && model != 0)
+        d->alarm()->play();
 }
 
 void VornMainFrm::slotBatteryLevel(int level) { d->homeInterfaceFrm->setBatteryLevel(level); }

@@ -29,12 +29,19 @@ struct VornMainFrmPrivate
     QStackedWidget* mainStack = nullptr;
     // Under the pages: what cannot work on this desktop and its fix; hidden while nothing.
     QLabel* noticeLabel = nullptr;
-    QSoundEffect* antiLossSound = nullptr; // no parent: deleted with the record
-    bool exiting = false;                  // the exit procedure has begun
+    // Made by alarm() when first needed: the sound server's connection and the sound's
+    // decoding cost some 2 MB that an idle program does not need. No parent: deleted
+    // with the record.
+    QSoundEffect* antiLossSound = nullptr;
+    bool exiting = false; // the exit procedure has begun
     VornMainFrm* owner = nullptr;
     // Session end, kill and Ctrl+C, delivered in the event loop.
     TerminationSignals* terminationSignals = nullptr;
 
+    // The anti-loss alarm, loaded on the first call. A play() while it still loads sounds
+    // as soon as it has loaded.
+    QSoundEffect* alarm();
+    bool alarmPlaying() const;
     // The KeyMapping command for the pen, from the key settings.
     void sendKeyMapping();
     void sendMouseSpeed(int speed);

@@ -99,7 +99,7 @@ rule) and includes vornpen, a virtual pen to try the program without one.")
 # router uses comes with its exact version from dpkg-shlibdeps: qtwayland-client-abi-*).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "ca-certificates, layer-shell-qt")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, pulseaudio | pipewire-pulse, libqt5multimedia5-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei, xdg-utils, pulseaudio | pipewire-pulse, libqt5multimedia5-plugins")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS
   "xcompmgr | picom, xdg-desktop-portal, xdg-desktop-portal-gnome | xdg-desktop-portal-kde | xdg-desktop-portal-wlr")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${packaging}/debian/postinst ${packaging}/debian/postrm)

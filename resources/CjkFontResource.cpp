@@ -20,6 +20,8 @@
 #include <QStringList>
 #include <QtEndian>
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 
 #ifndef VORN_CJK_FONT_FILE
@@ -102,13 +104,15 @@ ResourceTree sharedDataTree(QStringList fileNames)
     return tree;
 }
 
+// The names the CJK font is registered under, in the resources' root.
+QStringList cjkFontNames() { return { QStringLiteral("FZLTHJW.TTF"), QStringLiteral("PingFangSC.ttf") }; }
+
 } // namespace
 
 void registerCjkFontResources()
 {
     // Qt keeps pointers into the tree until the process ends: it is never freed.
-    static const ResourceTree& tree =
-        *new ResourceTree(sharedDataTree({ QStringLiteral("FZLTHJW.TTF"), QStringLiteral("PingFangSC.ttf") }));
+    static const ResourceTree& tree = *new ResourceTree(sharedDataTree(cjkFontNames()));
     qRegisterResourceData(kResourceFormatVersion, reinterpret_cast<const unsigned char*>(tree.entries.constData()),
                           reinterpret_cast<const unsigned char*>(tree.names.constData()), vorn_cjk_font_block);
 }
@@ -130,4 +134,43 @@ int addResourceFont(const QString& path)
     if (id >= 0)
         ids.insert(resource.data(), id);
     return id;
+}
+
+namespace {
+
+// The first family fontconfig lists for the first face of the installed file the CJK font was
+// embedded from (its cache answers without reading the file); empty when it lists none.
+QString installedCjkFamily()
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(VORN_CJK_FONT_FILE));
+    FcPatternAddInteger(pattern, FC_INDEX, 0);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    QString family;
+    FcChar8* name = nullptr;
+    if (fonts && fonts->nfont > 0 && FcPatternGetString(fonts->fonts[0], FC_FAMILY, 0, &name) == FcResultMatch)
+        family = QString::fromUtf8(reinterpret_cast<const char*>(name));
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return family;
+}
+
+bool isEmbeddedCjkFont(const QString& path)
+{
+    return path.startsWith(QLatin1String(":/")) && cjkFontNames().contains(path.mid(2));
+}
+
+} // namespace
+
+QString resourceFontFamily(const QString& path)
+{
+    if (isEmbeddedCjkFont(path)) {
+        static const QString installed = installedCjkFamily();
+        if (!installed.isEmpty())
+            return installed;
+    }
+    return QFontDatabase::applicationFontFamilies(addResourceFont(path)).value(0);
 }

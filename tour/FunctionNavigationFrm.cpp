@@ -1,7 +1,6 @@
 #include "tour/FunctionNavigationFrm.h"
 
 #include <QDebug>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -130,11 +129,10 @@ FunctionNavigationFrm::FunctionNavigationFrm(QWidget* parent)
     setObjectName(QStringLiteral("FunctionNavigationFrm"));
     setWindowTitle(FunctionNavigationFrm::tr("功能导览"));
 
-    const int fontId = addResourceFont(QStringLiteral(":/PingFangSC.ttf"));
-    const QStringList families = QFontDatabase::applicationFontFamilies(fontId);
+    const QString family = resourceFontFamily(QStringLiteral(":/PingFangSC.ttf"));
     // Without a family the window keeps the application's font.
-    if (!families.isEmpty())
-        setFont(QFont(families.first()));
+    if (!family.isEmpty())
+        setFont(QFont(family));
     hide();
 
     connect(d->logoMovie, &QMovie::frameChanged, this, [this](int frame) {

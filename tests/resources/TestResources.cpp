@@ -1,12 +1,14 @@
 // Every compiled-in resource loads and is fit for its role: pictures at their sizes, the two
 // tray states apart at tray sizes, the fonts, the alarm and the style sheet with its rules.
 
+#include "resources/CjkFontResource.h"
 #include "resources/VornResources.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QIcon>
 #include <QImage>
@@ -190,6 +192,8 @@ private slots:
     void font_data();
     void font();
     void fontStoredOnce();
+    void fontFamilyToDrawWith_data();
+    void fontFamilyToDrawWith();
     void alarmIsAudiblePcm();
     void alarmLoadsAsSoundEffect();
     void styleSheetAppliesWithoutWarnings();
@@ -347,6 +351,30 @@ void TestResources::fontStoredOnce()
     QVERIFY(application.size() > 1000000);
     QCOMPARE(tour.size(), application.size());
     QCOMPARE(tour.data(), application.data()); // one copy of the font, two names
+}
+
+void TestResources::fontFamilyToDrawWith_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("isFont");
+    QTest::newRow("application font") << ":/FZLTHJW.TTF" << true;
+    QTest::newRow("tour font") << ":/PingFangSC.ttf" << true;
+    QTest::newRow("a style sheet") << ":/CSS/AppStyle.css" << false;
+    QTest::newRow("no such file") << ":/none.ttf" << false;
+}
+
+void TestResources::fontFamilyToDrawWith()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, isFont);
+    const QString family = resourceFontFamily(path);
+    if (!isFont) {
+        QVERIFY2(family.isEmpty(), qPrintable(family));
+        return;
+    }
+    // The family the font registers, whichever copy is drawn, and one that text gets.
+    QCOMPARE(family, QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(path)).value(0));
+    QCOMPARE(QFontInfo(QFont(family, 16)).family(), family);
 }
 
 void TestResources::alarmIsAudiblePcm()

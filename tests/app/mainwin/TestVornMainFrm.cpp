@@ -18,6 +18,7 @@
 #include <qpa/qwindowsysteminterface.h>
 
 #include <csignal>
+#include <memory>
 
 #include "actions/TimerManaged.h"
 #include "app/Registry.h"
@@ -105,6 +106,7 @@ private slots:
     void penOffLine_data();
     void penOffLine();
     void alarmPlaysOnceAndAgainAfterItEnded();
+    void firstAlarmSoundsOnceLoaded();
     void mouseSpeedSlider_data();
     void mouseSpeedSlider();
     void keyMappingConfirmed();
@@ -140,16 +142,18 @@ void TestVornMainFrm::initTestCase()
 {
     QVERIFY(mainFrm());
     QVERIFY(pairingKeyList());
+    // Nothing of the alarm is loaded before it is first needed.
+    QVERIFY(!record()->antiLossSound);
     // The sound server of this test's own: the alarm must load.
-    QTRY_COMPARE_WITH_TIMEOUT(record()->antiLossSound->status(), QSoundEffect::Ready, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(record()->alarm()->status(), QSoundEffect::Ready, 20000);
 }
 
 void TestVornMainFrm::init()
 {
     VornMainFrmPrivate* r = record();
     mainFrm()->hide();
-    r->antiLossSound->stop();
-    QTRY_VERIFY(!r->antiLossSound->isPlaying());
+    r->alarm()->stop();
+    QTRY_VERIFY(!r->alarm()->isPlaying());
     r->matchingFrm->setCurrentPage(MatchingFrm::SelectPage);
     r->mainStack->setCurrentIndex(0);
     r->homeInterfaceFrm->setCurrentPage(0);
@@ -202,7 +206,7 @@ void TestVornMainFrm::builtAsTheWindowItIs()
     QCOMPARE(r->mainStack->count(), 2);
     QCOMPARE(r->mainStack->widget(0), static_cast<QWidget*>(r->matchingFrm));
     QCOMPARE(r->mainStack->widget(1), static_cast<QWidget*>(r->homeInterfaceFrm));
-    QCOMPARE(r->antiLossSound->parent(), nullptr);
+    QCOMPARE(r->alarm()->parent(), nullptr);
 
     VornMainTitleFrm* title = r->titleFrm;
     QCOMPARE(title->objectName(), QStringLiteral("VornMainTitleFrm"));
@@ -233,8 +237,8 @@ void TestVornMainFrm::builtAsTheWindowItIs()
 void TestVornMainFrm::onReadyPreparedSoundStyleAndTray()
 {
     VornMainFrmPrivate* r = record();
-    QCOMPARE(r->antiLossSound->source(), QUrl(QStringLiteral("qrc:/防丢语音.wav")));
-    QCOMPARE(r->antiLossSound->volume(), 1.0);
+    QCOMPARE(r->alarm()->source(), QUrl(QStringLiteral("qrc:/防丢语音.wav")));
+    QCOMPARE(r->alarm()->volume(), 1.0);
     const QString style = readTextFile(QStringLiteral(":/CSS/AppStyle.css"));
     QVERIFY(style.contains(QLatin1String("#VornMainTitleFrm")));
     QCOMPARE(mainFrm()->styleSheet(), style);
@@ -304,7 +308,7 @@ void TestVornMainFrm::penOnLine()
     // acknowledged it, the key mapping.
     QVERIFY(VirtualPen::waitForFrames(2));
     QCOMPARE(VirtualPen::frames(), (QStringList { "BA A4 B8 00 00 08 00", "BA A4 B9 01 01 01 01" }));
-    QVERIFY(!r->antiLossSound->isPlaying());
+    QVERIFY(!r->alarm()->isPlaying());
 }
 
 void TestVornMainFrm::penOffLine_data()
@@ -333,7 +337,7 @@ void TestVornMainFrm::penOffLine()
     mainFrm()->slotPenPower(true, 3);
     r->matchingFrm->setCurrentPage(pairingPageBefore);
     ReadConfig::instance()->antiLost() = antiLost;
-    QSignalSpy playing(r->antiLossSound, &QSoundEffect::playingChanged);
+    QSignalSpy playing(r->alarm(), &QSoundEffect::playingChanged);
 
     mainFrm()->slotPenPower(false, model);
 
@@ -344,13 +348,13 @@ void TestVornMainFrm::penOffLine()
     QCOMPARE(titleLabel()->text(), QStringLiteral("接收器配对"));
     QCOMPARE(iconImage(mainFrm()->windowIcon()), resourceIcon(":/Images/Trayoff.png"));
     QCOMPARE(iconImage(r->trayIcon->icon()), resourceIcon(":/Images/Trayoff.png"));
-    QCOMPARE(r->antiLossSound->isPlaying(), alarm);
+    QCOMPARE(r->alarm()->isPlaying(), alarm);
     QCOMPARE(playing.size(), alarm ? 1 : 0);
 }
 
 void TestVornMainFrm::alarmPlaysOnceAndAgainAfterItEnded()
 {
-    QSoundEffect* sound = record()->antiLossSound;
+    QSoundEffect* sound = record()->alarm();
     QSignalSpy playing(sound, &QSoundEffect::playingChanged);
     mainFrm()->slotPenPower(false, 4);
     QVERIFY(sound->isPlaying());
@@ -369,6 +373,23 @@ void TestVornMainFrm::alarmPlaysOnceAndAgainAfterItEnded()
     mainFrm()->slotPenPower(false, 3);
     QVERIFY(sound->isPlaying());
     QCOMPARE(playing.size(), 3);
+}
+
+void TestVornMainFrm::firstAlarmSoundsOnceLoaded()
+{
+    // The first alarm is asked to play while it still loads: it plays once loaded, to its
+    // end (the sound server's stream drains, which ends the playing).
+    VornMainFrmPrivate fresh;
+    const std::unique_ptr<QSoundEffect> sound(fresh.alarm());
+    QCOMPARE(fresh.alarm(), sound.get());
+    QVERIFY(!fresh.alarmPlaying());
+    QSignalSpy playing(sound.get(), &QSoundEffect::playingChanged);
+    sound->play();
+    QVERIFY(fresh.alarmPlaying());
+    QTRY_COMPARE_WITH_TIMEOUT(sound->status(), QSoundEffect::Ready, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sound->isPlaying(), 20000);
+    QCOMPARE(playing.size(), 2);
+    QCOMPARE(sound->status(), QSoundEffect::Ready);
 }
 
 void TestVornMainFrm::mouseSpeedSlider_data()
