@@ -37,7 +37,7 @@ constexpr int kOffLineEvery = 5; // minutes; the first time is the warm-up's las
 
 // The alarm of the last time off line has ended: both counts are taken at that point,
 // its sound's buffers gone, whenever the pen last left.
-bool alarmOver() { return !mainFrm()->record()->antiLossSound->isPlaying(); }
+bool alarmOver() { return !mainFrm()->record()->alarmPlaying(); }
 
 bool effectShown() { return isDigitallaserShown() || isSpotLightShown() || isMagnifyingGlassShown(); }
 
