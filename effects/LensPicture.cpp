@@ -445,7 +445,7 @@ QImage LensPictureCache::picture(const QImage& desktop, const QPoint& global, in
     }
     if (!shape || shape->size != size)
         shape = lensShape(size);
-    QImage crop = current->crop(square.topLeft());
+    QImage crop = current->crop(square.topLeft(), std::move(spareCrop));
     // Computed afresh, only the pixels the circle shows, those the previous lens shares
     // taken from it.
     if (crop.isNull()) {

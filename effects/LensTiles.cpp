@@ -12,6 +12,7 @@
 #include <cstddef>
 
 #include <algorithm>
+#include <utility>
 
 #include "effects/ScreenCapture.h"
 #include "platform/BicubicScaler.h"
@@ -149,7 +150,7 @@ bool LensTiles::matches(const QImage& desktop, int lensSize, double lensZoom) co
 // The steps under the store's one lock (find, request, the ring, eviction) share the grid
 // and the lock; they stay together until the lens's owner splits them.
 // NOLINTNEXTLINE(readability-function-cognitive-complexity)
-QImage LensTiles::crop(const QPoint& corner)
+QImage LensTiles::crop(const QPoint& corner, QImage&& reuse)
 {
     if (!store)
         return QImage();
@@ -277,7 +278,9 @@ QImage LensTiles::crop(const QPoint& corner)
             run.contiguous = false;
         ++run.count;
     }
-    QImage out(size, size, QImage::Format_RGB32);
+    QImage out = reuse.size() == QSize(size, size) && reuse.format() == QImage::Format_RGB32 && reuse.isDetached()
+        ? std::move(reuse)
+        : QImage(size, size, QImage::Format_RGB32);
     if (out.isNull())
         return out;
     for (int j = 0; j < size; ++j) {

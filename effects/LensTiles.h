@@ -44,7 +44,9 @@ public:
     // of the desktop picture (the piece inside it): the pixels scaleImagePart() gives for
     // it. Up to kMadeAtOnce tiles it lacks are made on the calling thread; with more, a
     // null image, and asking starts them on the workers, as it does the tiles around it.
-    QImage crop(const QPoint& corner);
+    // `reuse`, when of the lens's size, RGB32 and not shared, is written over (only when
+    // the crop is made) instead of a new image.
+    QImage crop(const QPoint& corner, QImage&& reuse = QImage());
     // Blocks until every tile asked for so far is made (for tests and benchmarks).
     void waitForTiles();
     qint64 bytes() const;
