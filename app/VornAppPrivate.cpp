@@ -53,6 +53,9 @@ void VornAppPrivate::initialize(VornApp* application)
     isReady = true;
     app = application;
 
+    // Before the first window: windows made earlier would lay their texts out once more in
+    // it, in the toolkit's default font first.
+    applyApplicationFont();
     mainFrm = new VornMainFrm;
 
     functionNavigationFrm = new FunctionNavigationFrm;
@@ -64,8 +67,6 @@ void VornAppPrivate::initialize(VornApp* application)
     magnifyingGlassExtendFrm = new MagnifyingGlassExtendFrm;
     drawCalloutLineFrm = new DrawCalloutLineFrm;
     blankScreenFrm = new BlankScreenFrm;
-
-    applyApplicationFont();
 
     const QScreen* primary = QGuiApplication::primaryScreen();
     const QSize screen = primary ? primary->geometry().size() : QSize();
