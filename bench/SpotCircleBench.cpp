@@ -190,6 +190,12 @@ public:
         }
     }
 
+    struct Rect
+    {
+        int x, y, w, h;
+        Clock::time_point at;
+    };
+
     // The mapped top-level window of vornapp covering the whole screen: the overlay.
     Window overlay()
     {
@@ -213,14 +219,16 @@ public:
         return found;
     }
 
-    bool waitOverlay(bool shown, Window* window)
+    // Damage rectangles arriving meanwhile go to `into`, timed as they arrive: timed only
+    // once the overlay was found, a first paint would count the polling's 20 ms steps.
+    bool waitOverlay(bool shown, Window* window, std::vector<Rect>* into = nullptr)
     {
         const auto end = Clock::now() + std::chrono::seconds(10);
         while (Clock::now() < end) {
             *window = overlay();
             if ((*window != 0) == shown)
                 return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            collect(Clock::now() + std::chrono::milliseconds(20), into);
         }
         return fail(shown ? "the effect did not appear" : "the effect did not go away");
     }
@@ -236,12 +244,6 @@ public:
         XDamageDestroy(m_display, m_damage);
         XSync(m_display, False);
     }
-
-    struct Rect
-    {
-        int x, y, w, h;
-        Clock::time_point at;
-    };
 
     // Damage rectangles that arrive until the deadline.
     void collect(Clock::time_point until, std::vector<Rect>* into)
@@ -352,11 +354,15 @@ int main(int argc, char** argv)
     const Window hidden = overlay; // the same window is shown again
     if (!pen("press click") || !x.waitOverlay(false, &overlay))
         return 1;
+    // As a presenter would, switched on again once the put-away is over (the application's
+    // freeing, the compositing manager's repaint of the uncovered screen): what the first
+    // frame measures is the switch-on alone.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     // The first frame: from the pen's report to the first drawing on the overlay.
     x.watch(hidden);
     std::vector<Server::Rect> first;
     const auto pressed = Clock::now();
-    if (!pen("send BA A4 F1 00 00 01 00") || !x.waitOverlay(true, &overlay))
+    if (!pen("send BA A4 F1 00 00 01 00") || !x.waitOverlay(true, &overlay, &first))
         return 1;
     x.collect(Clock::now() + std::chrono::milliseconds(1000), &first); // the first paints
     const double firstFrameMs =
