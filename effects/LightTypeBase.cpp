@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -138,6 +139,20 @@ void LightTypeBase::hideEvent(QHideEvent* event)
 
 bool LightTypeBase::maySwitchOff() const { return !base->hidePending && isVisible(); }
 
+void LightTypeBase::prepareFirstPaint()
+{
+    // Elsewhere (Wayland) the backing store has no pixels before its first paint.
+    QBackingStore* store = backingStore();
+    if (!store || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    // The toolkit keeps a backing store of the window's size as it is at the first paint.
+    if (store->size() != size())
+        store->resize(size());
+    QPaintDevice* device = store->paintDevice();
+    if (device && device->devType() == QInternal::Image)
+        base->firstPaintPages = std::make_unique<PixelsMapped>(*static_cast<QImage*>(device));
+}
+
 void LightTypeBase::showOverlay(const QPixmap& desktop)
 {
     if (!base->opaque && !CompositorWatch::instance()->isRunning())
@@ -150,7 +165,9 @@ void LightTypeBase::showOverlay(const QPixmap& desktop)
     winId();
     OverlayPlacement::instance().prepareShow(windowHandle(), QGuiApplication::screenAt(geometry().center()));
     setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) | Qt::WindowFullScreen);
+    prepareFirstPaint();
     setVisible(true);
+    base->firstPaintPages.reset(); // waits for the pages
 }
 
 void LightTypeBase::finishSwitch()

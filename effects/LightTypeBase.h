@@ -101,4 +101,11 @@ protected:
     static QColor catchingWhite() { return QColor(255, 255, 255, 1); }
 
     LightTypeBasePrivate* const base;
+
+private:
+    // Makes the backing store the first paint after showing draws into, at the overlay's
+    // size, and has its pages mapped on other threads (into firstPaintPages) while the
+    // window system maps the window: freed while hidden, it comes back fresh, 33 MB at
+    // 3840 x 2160, and its page faults in the first paint would hold up the first frame.
+    void prepareFirstPaint();
 };

@@ -3,6 +3,10 @@
 #include <QPixmap>
 #include <QPoint>
 
+#include <memory>
+
+#include "platform/X11ScreenGrab.h"
+
 // The effect state every overlay shares. LightTypeBase creates it and deletes it; the
 // effect classes read and change it through their base.
 struct LightTypeBasePrivate
@@ -27,4 +31,7 @@ struct LightTypeBasePrivate
     // The overlay shows only pixels it paints opaque (the blank screen, an annotation layer
     // cut down to its strokes): it needs no backdrop.
     bool opaque = false;
+    // The backing store's pages being mapped for the first paint while the overlay is
+    // being shown; none otherwise.
+    std::unique_ptr<PixelsMapped> firstPaintPages;
 };

@@ -98,17 +98,21 @@ QImage sharedMemoryCapture(const QList<MonitorRecord>& monitors)
         || captureRatio() != 1.0)
         return QImage();
     const QPoint origin = desktopRect(monitors).topLeft() - QPoint(captureMargin, captureMargin);
-    QImage canvas(desktopExtent(monitors) + QSize(2 * captureMargin, 2 * captureMargin), QImage::Format_RGB32);
-    if (canvas.isNull())
-        return canvas;
-    // The picture's pages are mapped on other threads while the server writes the screens.
-    PixelsMapped mapped(canvas);
+    // The segments first: attaching one waits for the picture's pages being mapped.
     std::vector<std::unique_ptr<X11RootGrab>> grabs;
     for (const MonitorRecord& m : monitors) {
         grabs.push_back(std::make_unique<X11RootGrab>(QRect(m.left, m.top, m.width, m.height)));
         if (!grabs.back()->isValid())
             return QImage();
     }
+    QImage canvas(desktopExtent(monitors) + QSize(2 * captureMargin, 2 * captureMargin), QImage::Format_RGB32);
+    if (canvas.isNull())
+        return canvas;
+    // The picture's pages are mapped on other threads while the server writes the screens.
+    PixelsMapped mapped(canvas);
+    for (const std::unique_ptr<X11RootGrab>& grab : grabs)
+        if (!grab->take())
+            return QImage();
     mapped.waitForPixels();
     QRegion white(canvas.rect());
     for (size_t i = 0; i < grabs.size(); ++i) {

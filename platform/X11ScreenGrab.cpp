@@ -39,23 +39,21 @@ Display* grabDisplay()
     return display;
 }
 
-// Whole pages inside [data, data + bytes), faulted in together.
-void populate(void* data, size_t bytes, int advice)
+// madvise() over the whole pages inside [data, data + bytes); a kernel without the
+// advice goes on as before (one fault per page).
+[[maybe_unused]] void adviseWhole(void* data, size_t bytes, int advice)
 {
-#if defined(MADV_POPULATE_READ) && defined(MADV_POPULATE_WRITE)
     const auto page = size_t(sysconf(_SC_PAGESIZE));
     const size_t skip = (page - uintptr_t(data) % page) % page;
     if (bytes <= skip)
         return;
     const size_t whole = (bytes - skip) / page * page;
     if (whole > 0)
-        madvise(static_cast<char*>(data) + skip, whole, advice); // older kernels: faults as before
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(bytes);
-    Q_UNUSED(advice);
-#endif
+        madvise(static_cast<char*>(data) + skip, whole, advice);
 }
+
+// Before any work queued on the scaler's threads: the caller waits.
+constexpr int kCopyPriority = 100;
 
 // An attach refused (a server on another machine cannot see the segment) must not end
 // the program as Xlib's default handler would.
@@ -73,6 +71,7 @@ struct X11RootGrabData
     Display* display = nullptr;
     XImage* image = nullptr;
     XShmSegmentInfo segment {};
+    bool attached = false; // by the server, from construction until take()
 };
 
 X11RootGrab::X11RootGrab(const QRect& rect)
@@ -82,7 +81,6 @@ X11RootGrab::X11RootGrab(const QRect& rect)
     if (!display || area.isEmpty())
         return;
     const int screen = DefaultScreen(display);
-    const Window root = RootWindow(display, screen);
     if (!QRect(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)).contains(area))
         return;
     Visual* visual = DefaultVisual(display, screen);
@@ -96,7 +94,6 @@ X11RootGrab::X11RootGrab(const QRect& rect)
     XShmSegmentInfo& segment = grab->segment;
     grab->image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &segment, unsigned(area.width()),
                                   unsigned(area.height()));
-    bool grabbed = false;
     if (grab->image && grab->image->bits_per_pixel == 32) {
         const size_t bytes = size_t(grab->image->bytes_per_line) * size_t(grab->image->height);
         segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
@@ -112,28 +109,53 @@ X11RootGrab::X11RootGrab(const QRect& rect)
             XSync(display, False);
             attachFailed = false;
             XErrorHandler previous = XSetErrorHandler(noteAttachError);
-            const bool attached = XShmAttach(display, &segment);
+            grab->attached = XShmAttach(display, &segment);
             XSync(display, False);
-            if (attached && !attachFailed) {
-                grabbed = XShmGetImage(display, root, grab->image, area.x(), area.y(), AllPlanes);
-                XShmDetach(display, &segment);
-                XSync(display, False);
-            }
             XSetErrorHandler(previous);
-            grabbed = grabbed && !attachFailed;
-#ifdef MADV_POPULATE_READ
-            if (grabbed)
-                populate(grab->image->data, bytes, MADV_POPULATE_READ);
-#endif
+            grab->attached = grab->attached && !attachFailed;
         }
     }
-    if (grabbed)
+    if (grab->attached)
         data = grab;
     else
         release(grab);
 }
 
-X11RootGrab::~X11RootGrab() { release(data); }
+bool X11RootGrab::take()
+{
+    if (!data || !data->attached)
+        return false;
+    Display* display = data->display;
+    attachFailed = false;
+    XErrorHandler previous = XSetErrorHandler(noteAttachError);
+    bool taken =
+        XShmGetImage(display, RootWindow(display, DefaultScreen(display)), data->image, area.x(), area.y(), AllPlanes);
+    XShmDetach(display, &data->segment);
+    data->attached = false;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    taken = taken && !attachFailed;
+    if (!taken) {
+        release(data);
+        data = nullptr;
+    }
+    return taken;
+}
+
+X11RootGrab::~X11RootGrab()
+{
+    if (!data)
+        return;
+    if (data->attached) {
+        XShmDetach(data->display, &data->segment);
+        XFlush(data->display);
+        data->attached = false;
+    }
+    // Unmapping the segment gives its pages back (33 MB at 3840 x 2160, some milliseconds):
+    // done on another thread, the caller does not wait for it.
+    X11RootGrabData* grab = data;
+    bicubicThreads().start([grab] { release(grab); });
+}
 
 void X11RootGrab::release(X11RootGrabData* grab)
 {
@@ -150,16 +172,46 @@ void X11RootGrab::release(X11RootGrabData* grab)
 
 bool X11RootGrab::copyTo(QImage& into, const QPoint& at) const
 {
-    if (!data || into.format() != QImage::Format_RGB32 || !into.rect().contains(QRect(at, area.size())))
+    if (!data || data->attached || into.format() != QImage::Format_RGB32
+        || !into.rect().contains(QRect(at, area.size())))
         return false;
     const XImage* image = data->image;
-    for (int y = 0; y < area.height(); ++y) {
-        auto* to = reinterpret_cast<quint32*>(into.scanLine(at.y() + y)) + at.x();
-        const auto* from = reinterpret_cast<const quint32*>(image->data + qsizetype(y) * image->bytes_per_line);
-        // The server leaves the padding byte as it likes; Qt's RGB32 has 0xff there.
-        for (int x = 0; x < area.width(); ++x)
-            to[x] = from[x] | 0xff000000u;
+    const int width = area.width();
+    const int height = area.height();
+    const qsizetype fromStride = image->bytes_per_line;
+    const char* fromBits = image->data;
+    uchar* toBits = into.bits() + qsizetype(at.y()) * into.bytesPerLine() + qsizetype(at.x()) * 4;
+    const qsizetype toStride = into.bytesPerLine();
+    const auto copyRows = [=](int first, int last) {
+    // The segment's pages, read once, mapped in one go rather than one fault each.
+#ifdef MADV_POPULATE_READ
+        adviseWhole(const_cast<char*>(fromBits) + first * fromStride, size_t((last - first) * fromStride),
+                    MADV_POPULATE_READ);
+#endif
+        for (int y = first; y < last; ++y) {
+            auto* to = reinterpret_cast<quint32*>(toBits + y * toStride);
+            const auto* from = reinterpret_cast<const quint32*>(fromBits + y * fromStride);
+            // The server leaves the padding byte as it likes; Qt's RGB32 has 0xff there.
+            for (int x = 0; x < width; ++x)
+                to[x] = from[x] | 0xff000000u;
+        }
+    };
+    // A megabyte or more a part, on the scaler's threads and this one.
+    const qsizetype bytes = fromStride * height;
+    const int parts = int(std::clamp<qsizetype>(bytes >> 20, 1, bicubicThreads().maxThreadCount() + 1));
+    QSemaphore done;
+    for (int i = 1; i < parts; ++i) {
+        const int first = int(qsizetype(height) * i / parts);
+        const int last = int(qsizetype(height) * (i + 1) / parts);
+        bicubicThreads().start(
+            [&done, copyRows, first, last] {
+                copyRows(first, last);
+                done.release();
+            },
+            kCopyPriority);
     }
+    copyRows(0, int(height / parts));
+    done.acquire(parts - 1);
     return true;
 }
 
@@ -177,14 +229,14 @@ PixelsMapped::PixelsMapped(QImage& image)
     work = new Work;
     uchar* bits = image.bits();
     const qsizetype bytes = image.sizeInBytes();
-    // A few megabytes a part: the kernel's page allocation runs on several cores.
-    work->parts = int(std::clamp<qsizetype>(bytes >> 22, 1, std::max(1, bicubicThreads().maxThreadCount())));
+    // A megabyte or more a part: the kernel's page allocation runs on several cores.
+    work->parts = int(std::clamp<qsizetype>(bytes >> 20, 1, std::max(1, bicubicThreads().maxThreadCount())));
     for (int i = 0; i < work->parts; ++i) {
         uchar* first = bits + bytes * i / work->parts;
         const size_t length = size_t(bytes * (i + 1) / work->parts - bytes * i / work->parts);
         Work* shared = work;
         bicubicThreads().start([first, length, shared] {
-            populate(first, length, MADV_POPULATE_WRITE);
+            adviseWhole(first, length, MADV_POPULATE_WRITE);
             shared->done.release();
         });
     }
