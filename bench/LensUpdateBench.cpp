@@ -6,7 +6,8 @@
 //   lens_whole/A/zoom:Z  the plain way, for comparison: copy the piece, enlarge all of it,
 //                        copy the middle out (what the lens showed before, pixel for pixel)
 //   lens_tiled/A/zoom:Z  the magnifier's way while it is shown: cut from the tiles, once
-//                        they are made (a lens whose zoom allows none is computed afresh)
+//                        they are made (a lens whose zoom allows none, the largest, is
+//                        computed afresh but for the pixels it shares with the one before)
 //   lens_first/A/zoom:Z  the first lens after switch-on: no tiles yet (computed afresh
 //                        while the tiles are asked for)
 // The pointer walks across the picture so that no two updates cut the same piece; for
