@@ -188,12 +188,12 @@ QRgb byteMul(QRgb x, uint a)
 // paintLens() for a crop of the shape's size, in fewer steps: the square's own pixels
 // copied, the circle's edge mixed over transparent by its cover as the toolkit mixes it,
 // then the outline drawn by the toolkit; the same pixels.
-QImage paintShapedLens(const QImage& crop, const LensShape& shape, bool cursor, QImage&& canvas)
+// The square's own pixels of `crop` into `lens` (nothing to do when they are one picture),
+// the circle's edge mixed over transparent by its cover as the toolkit mixes it, the rest
+// transparent.
+void mixShape(const QImage& crop, const LensShape& shape, QImage& lens)
 {
     const int a = shape.size;
-    QImage lens = lensCanvas(a, std::move(canvas));
-    if (lens.isNull())
-        return lens;
     for (int y = 0; y < a; ++y) {
         auto* to = reinterpret_cast<QRgb*>(lens.scanLine(y));
         const auto* from = reinterpret_cast<const QRgb*>(crop.constScanLine(y));
@@ -209,11 +209,20 @@ QImage paintShapedLens(const QImage& crop, const LensShape& shape, bool cursor, 
         std::fill(to, to + usedFrom, 0u);
         for (int x = usedFrom; x < inFrom; ++x)
             mix(x);
-        std::copy(from + inFrom, from + inTo, to + inFrom);
+        if (from != to)
+            std::copy(from + inFrom, from + inTo, to + inFrom);
         for (int x = inTo; x < usedTo; ++x)
             mix(x);
         std::fill(to + usedTo, to + a, 0u);
     }
+}
+
+QImage paintShapedLens(const QImage& crop, const LensShape& shape, bool cursor, QImage&& canvas)
+{
+    QImage lens = lensCanvas(shape.size, std::move(canvas));
+    if (lens.isNull())
+        return lens;
+    mixShape(crop, shape, lens);
     paintCircle(&lens, Qt::NoBrush, cursor);
     return lens;
 }
@@ -244,8 +253,11 @@ struct LensReuse
     QVector<int> placesX;
     QVector<int> placesY;
     qint64 desktopKey = 0;
-    QPoint corner;    // the previous square's, in the desktop picture
-    QImage crop;      // its enlargement: the shape's used pixels hold
+    QPoint corner; // the previous square's, in the desktop picture
+    QImage lens;   // the previous lens: its square's own pixels are the enlargement's
+    // What the previous lens's pointer picture covers, as it was before.
+    QImage underCursor;
+    QPoint cursorAt;
     BicubicRows need; // written over by every lens: its from and to are the shape's
 };
 
@@ -326,7 +338,7 @@ void copyKept(const LensReuse& reuse, const QVector<ColumnShift>& shifts, const 
     for (int y = 0; y < crop.height(); ++y) {
         if (need.keptFrom[y] >= need.keptTo[y])
             continue;
-        const auto* source = reinterpret_cast<const QRgb*>(reuse.crop.constScanLine(rows[y]));
+        const auto* source = reinterpret_cast<const QRgb*>(reuse.lens.constScanLine(rows[y]));
         auto* line = reinterpret_cast<QRgb*>(crop.scanLine(y));
         for (const ColumnShift& run : shifts) {
             const int from = std::max(need.keptFrom[y], run.from);
@@ -339,8 +351,9 @@ void copyKept(const LensReuse& reuse, const QVector<ColumnShift>& shifts, const 
 
 // Sets the kept stretches of `need` (empty for rows the previous lens does not share)
 // and the columns to redo in them; `columns` and `rows` match this lens's to the
-// previous one's.
-void keepShared(BicubicRows& need, const BicubicRows& used, const QVector<int>& columns, const QVector<int>& rows)
+// previous one's, whose square's own pixels (the shape's) are kept.
+void keepShared(BicubicRows& need, const BicubicRows& used, const LensShape& shape, const QVector<int>& columns,
+                const QVector<int>& rows)
 {
     const int a = columns.size();
     const QVector<int> first = firstMatchFrom(columns);
@@ -354,17 +367,41 @@ void keepShared(BicubicRows& need, const BicubicRows& used, const QVector<int>& 
         const int k = rows[y];
         if (k < 0)
             continue;
-        need.keptFrom[y] = std::max(used.from[y], first[used.from[k]]);
-        need.keptTo[y] = std::max(need.keptFrom[y], std::min(used.to[y], first[used.to[k]]));
+        // The previous lens holds the enlargement only in its square's own pixels.
+        const int validFrom = std::min(shape.inFrom[k], shape.inTo[k]);
+        need.keptFrom[y] = std::max(used.from[y], first[validFrom]);
+        need.keptTo[y] = std::max(need.keptFrom[y], std::min(used.to[y], first[shape.inTo[k]]));
     }
 }
 
-// The enlarged middle of the square, the pixels the shape uses: those the previous lens
-// shares copied from it, the rest computed. `spare`, when free, is written over.
-QImage shiftedCrop(LensReuse& reuse, const QImage& desktop, const QRect& square, double zoom, const BicubicRows& used,
-                   QImage&& spare)
+// Puts back what the previous lens's pointer picture covered where this lens keeps it.
+void restoreUnderCursor(const LensReuse& reuse, const QVector<int>& columns, const QVector<int>& rows, QImage& lens)
+{
+    if (reuse.underCursor.isNull())
+        return;
+    const QRect patch(reuse.cursorAt, reuse.underCursor.size());
+    const BicubicRows& need = reuse.need;
+    for (int y = 0; y < lens.height(); ++y) {
+        const int k = rows[y];
+        if (need.keptFrom[y] >= need.keptTo[y] || k < patch.top() || k > patch.bottom())
+            continue;
+        const auto* saved = reinterpret_cast<const QRgb*>(reuse.underCursor.constScanLine(k - patch.top()));
+        auto* line = reinterpret_cast<QRgb*>(lens.scanLine(y));
+        for (int x = need.keptFrom[y]; x < need.keptTo[y]; ++x)
+            if (columns[x] >= patch.left() && columns[x] <= patch.right())
+                line[x] = saved[columns[x] - patch.left()];
+    }
+}
+
+// The shaped lens of the square, its enlargement written into the lens itself: the pixels
+// the previous lens shares copied from it, the rest computed, then the edge mixed in place.
+QImage shiftedLens(LensReuse& reuse, const QImage& desktop, const QRect& square, double zoom, const LensShape& shape,
+                   bool cursor, QImage&& canvas)
 {
     const int a = square.width();
+    QImage lens = lensCanvas(a, std::move(canvas));
+    if (lens.isNull())
+        return lens;
     if (reuse.size != a || reuse.zoom != zoom) {
         const QSize zoomed = scaledSize(square.size(), zoom);
         reuse.size = a;
@@ -372,33 +409,36 @@ QImage shiftedCrop(LensReuse& reuse, const QImage& desktop, const QRect& square,
         reuse.placesX = samplePlaces(a, zoomed.width());
         reuse.placesY = samplePlaces(a, zoomed.height());
         reuse.shiftable = !reuse.placesX.isEmpty() && !reuse.placesY.isEmpty();
-        reuse.crop = QImage();
+        reuse.lens = QImage();
     }
     BicubicRows& need = reuse.need;
-    need.from = used.from;
-    need.to = used.to;
+    need.from = shape.used.from;
+    need.to = shape.used.to;
     need.keptFrom.clear();
     need.keptTo.clear();
-    const bool shifting = reuse.shiftable && reuse.crop.size() == QSize(a, a) && reuse.desktopKey == desktop.cacheKey();
-    // Copied into first, then the scaler computes the rest: the picture must be one the
-    // scaler writes into rather than replaces.
-    QImage crop = spare.size() == QSize(a, a) && spare.format() == QImage::Format_RGB32 && spare.isDetached()
-        ? std::move(spare)
-        : QImage(a, a, QImage::Format_RGB32);
-    if (crop.isNull())
-        return crop;
-    if (shifting) {
+    if (reuse.shiftable && reuse.lens.size() == QSize(a, a) && reuse.desktopKey == desktop.cacheKey()) {
         const QPoint moved = square.topLeft() - reuse.corner;
         const QVector<int> columns = matchingSamples(reuse.placesX, moved.x());
         const QVector<int> rows = matchingSamples(reuse.placesY, moved.y());
-        keepShared(need, used, columns, rows);
-        copyKept(reuse, columnShifts(columns), rows, crop);
+        keepShared(need, shape.used, shape, columns, rows);
+        copyKept(reuse, columnShifts(columns), rows, lens);
+        restoreUnderCursor(reuse, columns, rows, lens);
     }
-    crop = directCrop(desktop, square, zoom, std::move(crop), &need);
+    // The scaler writes opaque pixels straight into the lens's own.
+    QImage opaque(lens.bits(), a, a, lens.bytesPerLine(), QImage::Format_RGB32);
+    const QImage crop = directCrop(desktop, square, zoom, std::move(opaque), &need);
+    reuse.lens = QImage();
+    if (crop.isNull() || crop.constBits() != lens.constBits())
+        return paintLens(crop, a, cursor, std::move(lens));
+    mixShape(lens, shape, lens);
+    const QRect pointer = QRect(QPoint(a / 2, a / 2), cursorPictureSize()) & lens.rect();
+    reuse.underCursor = cursor && !pointer.isEmpty() ? lens.copy(pointer) : QImage();
+    reuse.cursorAt = pointer.topLeft();
+    paintCircle(&lens, Qt::NoBrush, cursor);
     reuse.desktopKey = desktop.cacheKey();
     reuse.corner = square.topLeft();
-    reuse.crop = crop;
-    return crop;
+    reuse.lens = lens;
+    return lens;
 }
 
 } // namespace
@@ -446,26 +486,29 @@ QImage LensPictureCache::picture(const QImage& desktop, const QPoint& global, in
     if (!shape || shape->size != size)
         shape = lensShape(size);
     QImage crop = current->crop(square.topLeft(), std::move(spareCrop));
-    // Computed afresh, only the pixels the circle shows, those the previous lens shares
-    // taken from it.
-    if (crop.isNull()) {
-        if (!reuse)
-            reuse = std::make_unique<LensReuse>();
-        crop = shape ? shiftedCrop(*reuse, desktop, square, zoom, shape->used, std::move(spareCrop))
-                     : directCrop(desktop, square, zoom, std::move(spareCrop));
-    } else if (reuse) {
-        reuse->crop = QImage(); // the next lens computed afresh has nothing to shift
-    }
     // The view keeps the lens shown until the next replaces it: two canvases take turns,
     // each free again by the time it comes round.
     QImage& canvas = canvases[turn];
     turn = 1 - turn;
-    QImage lens = shape && crop.size() == QSize(size, size) && crop.format() == QImage::Format_RGB32
-        ? paintShapedLens(crop, *shape, cursor, std::move(canvas))
-        : paintLens(crop, size, cursor, std::move(canvas));
+    QImage lens;
+    if (crop.isNull() && shape) {
+        // Computed afresh, only the pixels the circle shows, those the previous lens shares
+        // taken from it.
+        if (!reuse)
+            reuse = std::make_unique<LensReuse>();
+        lens = shiftedLens(*reuse, desktop, square, zoom, *shape, cursor, std::move(canvas));
+    } else {
+        if (crop.isNull())
+            crop = directCrop(desktop, square, zoom, std::move(spareCrop));
+        if (reuse)
+            reuse->lens = QImage(); // the next lens computed afresh has nothing to shift
+        lens = shape && crop.size() == QSize(size, size) && crop.format() == QImage::Format_RGB32
+            ? paintShapedLens(crop, *shape, cursor, std::move(canvas))
+            : paintLens(crop, size, cursor, std::move(canvas));
+        // The crop before this one is free again: the next lens writes over it.
+        spareCrop = std::exchange(lastCrop, crop);
+    }
     canvas = lens;
-    // The crop before this one is free again: the next lens writes over it.
-    spareCrop = std::exchange(lastCrop, crop);
     return lens;
 }
 

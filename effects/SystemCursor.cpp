@@ -32,13 +32,25 @@ void restoreSystemCursor()
     QGuiApplication::restoreOverrideCursor();
 }
 
-bool drawCursorPicture(QPainter& painter, const QPoint& topLeft)
+namespace {
+
+const QImage& cursorPicture()
 {
     // Loaded once; a missing resource gives a null picture, which is simply not drawn.
     // An image rather than a pixmap: a static may outlive the application object.
     static const QImage picture(QString::fromLatin1(kCursorPicture));
+    return picture;
+}
+
+} // namespace
+
+bool drawCursorPicture(QPainter& painter, const QPoint& topLeft)
+{
+    const QImage& picture = cursorPicture();
     if (picture.isNull())
         return false;
     painter.drawImage(topLeft, picture);
     return true;
 }
+
+QSize cursorPictureSize() { return cursorPicture().size(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSize>
+
 class QPainter;
 class QPoint;
 
@@ -16,3 +18,5 @@ void restoreSystemCursor();
 // Draws the arrow picture with its top-left corner at the point. Without the picture in
 // the resources nothing is drawn and false is returned.
 bool drawCursorPicture(QPainter& painter, const QPoint& topLeft);
+// The size of what drawCursorPicture() paints (its pixels); empty when it paints nothing.
+QSize cursorPictureSize();
