@@ -11,10 +11,10 @@
 #include <QMenu>
 #include <QProcess>
 #include <QScreen>
-#include <QSoundEffect>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -31,6 +31,7 @@
 #include "pairing/MatchingFrm.h"
 #include "pairing/StyledBackground.h"
 #include "platform/DesktopNotices.h"
+#include "platform/SoundEffectLoader.h"
 #include "platform/TerminationSignals.h"
 #include "resources/VornResources.h"
 #include "settings/ReadConfig.h"
@@ -85,18 +86,20 @@ void VornMainFrmPrivate::showDesktopNotices()
     owner->setFixedSize(kWindowWidth, kWindowHeight + extra);
 }
 
-QSoundEffect* VornMainFrmPrivate::alarm()
+QObject* VornMainFrmPrivate::alarm()
 {
     if (!antiLossSound) {
-        antiLossSound = new QSoundEffect;
-        // A file URL of a ":/" path does not load: the sound needs the qrc scheme.
-        antiLossSound->setSource(QUrl(QStringLiteral("qrc:/防丢语音.wav")));
-        antiLossSound->setVolume(1.0);
+        antiLossSound = newSoundEffect();
+        if (antiLossSound) {
+            // A file URL of a ":/" path does not load: the sound needs the qrc scheme.
+            antiLossSound->setProperty("source", QUrl(QStringLiteral("qrc:/防丢语音.wav")));
+            antiLossSound->setProperty("volume", 1.0);
+        }
     }
     return antiLossSound;
 }
 
-bool VornMainFrmPrivate::alarmPlaying() const { return antiLossSound && antiLossSound->isPlaying(); }
+bool VornMainFrmPrivate::alarmPlaying() const { return antiLossSound && antiLossSound->property("playing").toBool(); }
 
 VornMainFrm::VornMainFrm(QWidget* parent)
     : QWidget(parent)
@@ -236,8 +239,10 @@ void VornMainFrm::slotPenPower(bool on, int model)
     d->mainStack->setCurrentIndex(kPairingPage);
     // A pen that left the receiver reports its model; a lost link (receiver unplugged)
     // reports 0 and is no reason to raise the alarm.
-    if (!d->alarmPlaying() && config->antiLost() && model != 0)
-        d->alarm()->play();
+    if (!d->alarmPlaying() && config->antiLost() && model != 0) {
+        if (QObject* alarm = d->alarm())
+            QMetaObject::invokeMethod(alarm, "play");
+    }
 }
 
 void VornMainFrm::slotBatteryLevel(int level) { d->homeInterfaceFrm->setBatteryLevel(level); }

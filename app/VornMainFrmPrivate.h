@@ -7,7 +7,6 @@ class MatchingFrm;
 class QAction;
 class QLabel;
 class QMenu;
-class QSoundEffect;
 class QStackedWidget;
 class QSystemTrayIcon;
 class TerminationSignals;
@@ -29,18 +28,18 @@ struct VornMainFrmPrivate
     QStackedWidget* mainStack = nullptr;
     // Under the pages: what cannot work on this desktop and its fix; hidden while nothing.
     QLabel* noticeLabel = nullptr;
-    // Made by alarm() when first needed: the sound server's connection and the sound's
-    // decoding cost some 2 MB that an idle program does not need. No parent: deleted
-    // with the record.
-    QSoundEffect* antiLossSound = nullptr;
+    // A QSoundEffect (platform/SoundEffectLoader), made by alarm() when first needed: the
+    // multimedia libraries, the sound server's connection and the sound's decoding cost
+    // some 4 MB that an idle program does not need. No parent: deleted with the record.
+    QObject* antiLossSound = nullptr;
     bool exiting = false; // the exit procedure has begun
     VornMainFrm* owner = nullptr;
     // Session end, kill and Ctrl+C, delivered in the event loop.
     TerminationSignals* terminationSignals = nullptr;
 
     // The anti-loss alarm, loaded on the first call. A play() while it still loads sounds
-    // as soon as it has loaded.
-    QSoundEffect* alarm();
+    // as soon as it has loaded. Null where sounds cannot be played.
+    QObject* alarm();
     bool alarmPlaying() const;
     // The KeyMapping command for the pen, from the key settings.
     void sendKeyMapping();

@@ -21,7 +21,7 @@ set(app_id org.vornapp.VornApp)
 # Nothing of our own is linked as a shared library: the hook, update and pen libraries are
 # loaded by absolute path, so installed binaries need no RPATH at all.
 set(vorn_installed_programs vornapp VornDownLoadUpDate vornpen)
-set(vorn_installed_libraries KeyBoardHook HookDevice VornNet vornpen_hid)
+set(vorn_installed_libraries KeyBoardHook HookDevice VornNet VornSound vornpen_hid)
 set_target_properties(${vorn_installed_programs} ${vorn_installed_libraries} PROPERTIES
   INSTALL_RPATH "" INSTALL_RPATH_USE_LINK_PATH OFF)
 

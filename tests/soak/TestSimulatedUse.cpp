@@ -7,7 +7,6 @@
 // leaks at exit.
 //   TestSimulatedUse [-minutes N]    (default 30, some ten seconds; 600 for ten hours)
 #include <QApplication>
-#include <QSoundEffect>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtTest>

@@ -6,11 +6,15 @@
 
 #include "app/Startup.h"
 #include "app/VornApp.h"
+#include "platform/SoundEffectLoader.h"
+#include "tests/testlib/TestPaths.h"
 #include "tests/testlib/VirtualPen.h"
 
 int runWithApplication(int argc, char** argv, QObject* (*makeTest)(), void (*before)())
 {
     prepareToolkit();
+    // The sounds' library is beside the build's programs, not beside the tests.
+    setSoundLibraryDirectory(binDir());
     if (before)
         before();
     VirtualPen::plugReceiverOrDie();

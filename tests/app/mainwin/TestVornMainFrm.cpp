@@ -43,6 +43,9 @@ namespace {
 
 VornMainFrmPrivate* record() { return mainFrm()->record(); }
 
+// The window's alarm, loaded if it was not yet (platform/SoundEffectLoader makes a QSoundEffect).
+QSoundEffect* alarmSound() { return qobject_cast<QSoundEffect*>(record()->alarm()); }
+
 QLabel* titleLabel() { return record()->titleFrm->findChild<QLabel*>(QStringLiteral("TitleTextLabel")); }
 
 QTextEdit* pairingKeyList() { return record()->matchingFrm->findChild<QTextEdit*>(QStringLiteral("MatchingTextEdit")); }
@@ -145,15 +148,15 @@ void TestVornMainFrm::initTestCase()
     // Nothing of the alarm is loaded before it is first needed.
     QVERIFY(!record()->antiLossSound);
     // The sound server of this test's own: the alarm must load.
-    QTRY_COMPARE_WITH_TIMEOUT(record()->alarm()->status(), QSoundEffect::Ready, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(alarmSound()->status(), QSoundEffect::Ready, 20000);
 }
 
 void TestVornMainFrm::init()
 {
     VornMainFrmPrivate* r = record();
     mainFrm()->hide();
-    r->alarm()->stop();
-    QTRY_VERIFY(!r->alarm()->isPlaying());
+    alarmSound()->stop();
+    QTRY_VERIFY(!alarmSound()->isPlaying());
     r->matchingFrm->setCurrentPage(MatchingFrm::SelectPage);
     r->mainStack->setCurrentIndex(0);
     r->homeInterfaceFrm->setCurrentPage(0);
@@ -206,7 +209,7 @@ void TestVornMainFrm::builtAsTheWindowItIs()
     QCOMPARE(r->mainStack->count(), 2);
     QCOMPARE(r->mainStack->widget(0), static_cast<QWidget*>(r->matchingFrm));
     QCOMPARE(r->mainStack->widget(1), static_cast<QWidget*>(r->homeInterfaceFrm));
-    QCOMPARE(r->alarm()->parent(), nullptr);
+    QCOMPARE(alarmSound()->parent(), nullptr);
 
     VornMainTitleFrm* title = r->titleFrm;
     QCOMPARE(title->objectName(), QStringLiteral("VornMainTitleFrm"));
@@ -237,8 +240,8 @@ void TestVornMainFrm::builtAsTheWindowItIs()
 void TestVornMainFrm::onReadyPreparedSoundStyleAndTray()
 {
     VornMainFrmPrivate* r = record();
-    QCOMPARE(r->alarm()->source(), QUrl(QStringLiteral("qrc:/防丢语音.wav")));
-    QCOMPARE(r->alarm()->volume(), 1.0);
+    QCOMPARE(alarmSound()->source(), QUrl(QStringLiteral("qrc:/防丢语音.wav")));
+    QCOMPARE(alarmSound()->volume(), 1.0);
     const QString style = readTextFile(QStringLiteral(":/CSS/AppStyle.css"));
     QVERIFY(style.contains(QLatin1String("#VornMainTitleFrm")));
     QCOMPARE(mainFrm()->styleSheet(), style);
@@ -308,7 +311,7 @@ void TestVornMainFrm::penOnLine()
     // acknowledged it, the key mapping.
     QVERIFY(VirtualPen::waitForFrames(2));
     QCOMPARE(VirtualPen::frames(), (QStringList { "BA A4 B8 00 00 08 00", "BA A4 B9 01 01 01 01" }));
-    QVERIFY(!r->alarm()->isPlaying());
+    QVERIFY(!alarmSound()->isPlaying());
 }
 
 void TestVornMainFrm::penOffLine_data()
@@ -337,7 +340,7 @@ void TestVornMainFrm::penOffLine()
     mainFrm()->slotPenPower(true, 3);
     r->matchingFrm->setCurrentPage(pairingPageBefore);
     ReadConfig::instance()->antiLost() = antiLost;
-    QSignalSpy playing(r->alarm(), &QSoundEffect::playingChanged);
+    QSignalSpy playing(alarmSound(), &QSoundEffect::playingChanged);
 
     mainFrm()->slotPenPower(false, model);
 
@@ -348,13 +351,13 @@ void TestVornMainFrm::penOffLine()
     QCOMPARE(titleLabel()->text(), QStringLiteral("接收器配对"));
     QCOMPARE(iconImage(mainFrm()->windowIcon()), resourceIcon(":/Images/Trayoff.png"));
     QCOMPARE(iconImage(r->trayIcon->icon()), resourceIcon(":/Images/Trayoff.png"));
-    QCOMPARE(r->alarm()->isPlaying(), alarm);
+    QCOMPARE(alarmSound()->isPlaying(), alarm);
     QCOMPARE(playing.size(), alarm ? 1 : 0);
 }
 
 void TestVornMainFrm::alarmPlaysOnceAndAgainAfterItEnded()
 {
-    QSoundEffect* sound = record()->alarm();
+    QSoundEffect* sound = alarmSound();
     QSignalSpy playing(sound, &QSoundEffect::playingChanged);
     mainFrm()->slotPenPower(false, 4);
     QVERIFY(sound->isPlaying());
@@ -380,7 +383,8 @@ void TestVornMainFrm::firstAlarmSoundsOnceLoaded()
     // The first alarm is asked to play while it still loads: it plays once loaded, to its
     // end (the sound server's stream drains, which ends the playing).
     VornMainFrmPrivate fresh;
-    const std::unique_ptr<QSoundEffect> sound(fresh.alarm());
+    const std::unique_ptr<QSoundEffect> sound(qobject_cast<QSoundEffect*>(fresh.alarm()));
+    QVERIFY(sound);
     QCOMPARE(fresh.alarm(), sound.get());
     QVERIFY(!fresh.alarmPlaying());
     QSignalSpy playing(sound.get(), &QSoundEffect::playingChanged);
