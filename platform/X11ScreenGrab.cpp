@@ -106,9 +106,10 @@ X11RootGrab::X11RootGrab(const QRect& rect)
         }
         if (segment.shmaddr) {
             segment.readOnly = False;
+            // An error left over from the last grab's detach, not waited for, is dropped here.
+            XErrorHandler previous = XSetErrorHandler(noteAttachError);
             XSync(display, False);
             attachFailed = false;
-            XErrorHandler previous = XSetErrorHandler(noteAttachError);
             grab->attached = XShmAttach(display, &segment);
             XSync(display, False);
             XSetErrorHandler(previous);
@@ -128,13 +129,16 @@ bool X11RootGrab::take()
     Display* display = data->display;
     attachFailed = false;
     XErrorHandler previous = XSetErrorHandler(noteAttachError);
+    // Its reply comes once the pixels are written, and any error of the grab before it.
     bool taken =
         XShmGetImage(display, RootWindow(display, DefaultScreen(display)), data->image, area.x(), area.y(), AllPlanes);
-    XShmDetach(display, &data->segment);
-    data->attached = false;
-    XSync(display, False);
-    XSetErrorHandler(previous);
     taken = taken && !attachFailed;
+    // Not waited for: the server unmaps the segment (2 to 3 ms at 3840 x 2160) while the
+    // pixels are copied out of it.
+    XShmDetach(display, &data->segment);
+    XFlush(display);
+    data->attached = false;
+    XSetErrorHandler(previous);
     if (!taken) {
         release(data);
         data = nullptr;
