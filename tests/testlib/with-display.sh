@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs one test with a fresh home and, unless --no-display, on an X display of its own.
+# Runs one test with a fresh home, a session bus of its own and, unless --no-display, on an
+# X display of its own.
 #   with-display.sh --home DIR [--no-display] [--tray] [--sound] [--compositor] [--wm NAME] [--screen WxHxD] -- COMMAND...
 #   --tray: a system-tray host; --sound: a PulseAudio server with a null sink; --compositor: xcompmgr;
 #   --wm: a window manager (openbox, fluxbox or xfwm4), up before the compositor and the test
@@ -80,6 +81,21 @@ if [ "$display" = 1 ] && [ "$compositor" = 1 ]; then
 fi
 
 export HOME="$home" XDG_RUNTIME_DIR="$home/run"
+# A session bus, as every desktop has. Without one, a program's first use of it (the
+# toolkit's accessibility check, at its first widget) forks to autolaunch one; under
+# AddressSanitizer that fork's child can hang for ever before its exec, on an allocator
+# lock another thread held, and with it the program. Nothing is activated on this bus:
+# a test that needs a service starts it.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  printf '%s\n' '<busconfig><type>session</type>' "<listen>unix:path=$home/run/bus</listen>" \
+    '<auth>EXTERNAL</auth><policy context="default"><allow send_destination="*" eavesdrop="true"/>' \
+    '<allow eavesdrop="true"/><allow own="*"/></policy></busconfig>' >"$home/run/session-bus.conf"
+  dbus-daemon --config-file="$home/run/session-bus.conf" --nofork --nopidfile >"$home/session-bus.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do [ -S "$home/run/bus" ] && break; sleep 0.1; done
+  [ -S "$home/run/bus" ] || { echo "with-display.sh: the session bus did not start" >&2; cat "$home/session-bus.log" >&2; exit 1; }
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$home/run/bus"
+fi
 if [ "$sound" = 1 ]; then
   pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
     --load="module-null-sink sink_name=vorn_null" --load="module-native-protocol-unix" \
