@@ -19,6 +19,7 @@
 
 #include <csignal>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,11 +41,23 @@ QByteArray contentOf(const QString& path)
 }
 
 // The updater dies with the test however the test ends (a crash, the runner's kill at a
-// time-out): one whose download failed waits for its user for ever.
+// time-out): one whose download failed waits for its user for ever. In a group of its own,
+// so that a time-out ends what it forked too: a fork's child before its exec has its
+// command line and no parent-death signal.
 struct UpdaterProcess : QProcess
 {
+    void killGroup()
+    {
+        if (processId() > 0)
+            ::kill(-static_cast<pid_t>(processId()), SIGKILL);
+    }
+
 protected:
-    void setupChildProcess() override { ::prctl(PR_SET_PDEATHSIG, SIGKILL); }
+    void setupChildProcess() override
+    {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    }
 };
 
 // A home of its own for one run of the program, with a desktop whose "open" only notes
@@ -81,7 +94,7 @@ struct ProgramHome
         updater.start(QDir(qEnvironmentVariable("VORN_BIN_DIR")).filePath(QStringLiteral("VornDownLoadUpDate")),
                       arguments);
         if (!updater.waitForFinished(60000)) {
-            updater.kill();
+            updater.killGroup();
             updater.waitForFinished();
             return -1;
         }
