@@ -130,8 +130,10 @@ VornMainFrm::VornMainFrm(QWidget* parent)
     d->noticeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse); // the fixes are commands to copy
     layout->addWidget(d->noticeLabel);
 
+    d->penOnIcon = QIcon(QString::fromLatin1(kTrayOnIcon));
+    d->penOffIcon = QIcon(QString::fromLatin1(kTrayOffIcon));
     d->trayIcon = new QSystemTrayIcon(this);
-    d->trayIcon->setIcon(QIcon(QString::fromLatin1(kTrayOffIcon)));
+    d->trayIcon->setIcon(d->penOffIcon);
     d->hideAction = new QAction(VornMainFrm::tr("隐藏(&S)"), this);
     d->restoreAction = new QAction(VornMainFrm::tr("还原(&R)"), this);
     d->quitAction = new QAction(VornMainFrm::tr("退出(&Q)"), this);
@@ -149,7 +151,7 @@ VornMainFrm::VornMainFrm(QWidget* parent)
     setObjectName(QStringLiteral("VornMainFrm"));
     setWindowTitle(VornMainFrm::tr("沃恩数码翻页笔"));
     d->showDesktopNotices();
-    setWindowIcon(QIcon(QString::fromLatin1(kTrayOffIcon)));
+    setWindowIcon(d->penOffIcon);
 
     // Connected by member rather than by signature text: the same connections, checked
     // when compiled.
@@ -215,7 +217,7 @@ void VornMainFrm::slotPenPower(bool on, int model)
     config->setPenModel(model);
     config->setPenConnected(on);
 
-    const QIcon icon(QString::fromLatin1(on ? kTrayOnIcon : kTrayOffIcon));
+    const QIcon& icon = on ? d->penOnIcon : d->penOffIcon;
     setWindowIcon(icon);
     if (d->trayIcon)
         d->trayIcon->setIcon(icon);

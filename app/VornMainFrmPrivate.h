@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPointer>
 
 class HomeInterfaceFrm;
@@ -20,6 +21,10 @@ struct VornMainFrmPrivate
     HomeInterfaceFrm* homeInterfaceFrm = nullptr; // stack page 1
     // Deleted by the exit procedure while pen events may still arrive: a guarded pointer.
     QPointer<QSystemTrayIcon> trayIcon;
+    // Made once: every QIcon made anew gets its own entries in the pixmap cache when shown,
+    // which the pen coming and going then piles up (some 65 KB each).
+    QIcon penOnIcon;
+    QIcon penOffIcon;
     QMenu* trayMenu = nullptr;
     QAction* restoreAction = nullptr;
     QAction* quitAction = nullptr;

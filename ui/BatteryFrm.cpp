@@ -17,6 +17,11 @@ void BatteryFrm::setLevel(int level)
 {
     const int shown = std::clamp(level, 0, kHighestLevel);
     // "background-image: url(:)" clears a background picture a wider rule might set.
-    setStyleSheet(QStringLiteral("QLabel{    background-image: url(:);    padding-right:18px;image: url(\"%1\");}")
-                      .arg(QLatin1String(kLevelPictures[shown])));
+    const QString sheet =
+        QStringLiteral("QLabel{    background-image: url(:);    padding-right:18px;image: url(\"%1\");}")
+            .arg(QLatin1String(kLevelPictures[shown]));
+    // The same level again (every report of a pen at rest) keeps its sheet: each sheet set
+    // is parsed anew and caches its picture anew.
+    if (sheet != styleSheet())
+        setStyleSheet(sheet);
 }
