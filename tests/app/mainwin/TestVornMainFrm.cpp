@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -108,6 +109,7 @@ private slots:
     void penOnLine();
     void penOffLine_data();
     void penOffLine();
+    void penComingAndGoingKeepsTheSameIcons();
     void alarmPlaysOnceAndAgainAfterItEnded();
     void firstAlarmSoundsOnceLoaded();
     void mouseSpeedSlider_data();
@@ -353,6 +355,29 @@ void TestVornMainFrm::penOffLine()
     QCOMPARE(iconImage(r->trayIcon->icon()), resourceIcon(":/Images/Trayoff.png"));
     QCOMPARE(alarmSound()->isPlaying(), alarm);
     QCOMPARE(playing.size(), alarm ? 1 : 0);
+}
+
+// An icon made anew for every change would be cached anew wherever it is shown: the
+// pixmap cache would grow with each time the pen comes and goes.
+void TestVornMainFrm::penComingAndGoingKeepsTheSameIcons()
+{
+    VornMainFrmPrivate* r = record();
+    ReadConfig::instance()->antiLost() = false;
+    QHash<bool, qint64> windowIcons;
+    QHash<bool, qint64> trayIcons;
+    for (int round = 0; round < 3; ++round) {
+        for (bool on : { true, false }) {
+            mainFrm()->slotPenPower(on, 0);
+            if (round == 0) {
+                windowIcons.insert(on, mainFrm()->windowIcon().cacheKey());
+                trayIcons.insert(on, r->trayIcon->icon().cacheKey());
+                continue;
+            }
+            QCOMPARE(mainFrm()->windowIcon().cacheKey(), windowIcons.value(on));
+            QCOMPARE(r->trayIcon->icon().cacheKey(), trayIcons.value(on));
+        }
+    }
+    QVERIFY(windowIcons.value(true) != windowIcons.value(false));
 }
 
 void TestVornMainFrm::alarmPlaysOnceAndAgainAfterItEnded()
