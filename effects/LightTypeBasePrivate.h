@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/X11ScreenGrab.h"
+#include "platform/PagesMapped.h"
 
 // The effect state every overlay shares. LightTypeBase creates it and deletes it; the
 // effect classes read and change it through their base.

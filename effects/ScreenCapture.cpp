@@ -16,6 +16,7 @@
 
 #include "platform/BicubicScaler.h"
 #include "platform/MemoryRelease.h"
+#include "platform/PagesMapped.h"
 #include "platform/X11ScreenGrab.h"
 
 QList<MonitorRecord> enumerateMonitors()

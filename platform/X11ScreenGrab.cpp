@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "platform/BicubicScaler.h"
+#include "platform/PagesMapped.h"
 
 namespace {
 
@@ -37,19 +38,6 @@ Display* grabDisplay()
         return opened;
     }();
     return display;
-}
-
-// madvise() over the whole pages inside [data, data + bytes); a kernel without the
-// advice goes on as before (one fault per page).
-[[maybe_unused]] void adviseWhole(void* data, size_t bytes, int advice)
-{
-    const auto page = size_t(sysconf(_SC_PAGESIZE));
-    const size_t skip = (page - uintptr_t(data) % page) % page;
-    if (bytes <= skip)
-        return;
-    const size_t whole = (bytes - skip) / page * page;
-    if (whole > 0)
-        madvise(static_cast<char*>(data) + skip, whole, advice);
 }
 
 // Before any work queued on the scaler's threads: the caller waits.
@@ -189,8 +177,8 @@ bool X11RootGrab::copyTo(QImage& into, const QPoint& at) const
     const auto copyRows = [=](int first, int last) {
     // The segment's pages, read once, mapped in one go rather than one fault each.
 #ifdef MADV_POPULATE_READ
-        adviseWhole(const_cast<char*>(fromBits) + first * fromStride, size_t((last - first) * fromStride),
-                    MADV_POPULATE_READ);
+        adviseWholePages(const_cast<char*>(fromBits) + first * fromStride, size_t((last - first) * fromStride),
+                         MADV_POPULATE_READ);
 #endif
         for (int y = first; y < last; ++y) {
             auto* to = reinterpret_cast<quint32*>(toBits + y * toStride);
@@ -217,48 +205,4 @@ bool X11RootGrab::copyTo(QImage& into, const QPoint& at) const
     copyRows(0, int(height / parts));
     done.acquire(parts - 1);
     return true;
-}
-
-struct PixelsMapped::Work
-{
-    QSemaphore done;
-    int parts = 0;
-};
-
-PixelsMapped::PixelsMapped(QImage& image)
-{
-#ifdef MADV_POPULATE_WRITE
-    if (image.isNull())
-        return;
-    work = new Work;
-    uchar* bits = image.bits();
-    const qsizetype bytes = image.sizeInBytes();
-    // A megabyte or more a part: the kernel's page allocation runs on several cores.
-    work->parts = int(std::clamp<qsizetype>(bytes >> 20, 1, std::max(1, bicubicThreads().maxThreadCount())));
-    for (int i = 0; i < work->parts; ++i) {
-        uchar* first = bits + bytes * i / work->parts;
-        const size_t length = size_t(bytes * (i + 1) / work->parts - bytes * i / work->parts);
-        Work* shared = work;
-        bicubicThreads().start([first, length, shared] {
-            adviseWhole(first, length, MADV_POPULATE_WRITE);
-            shared->done.release();
-        });
-    }
-#else
-    Q_UNUSED(image);
-#endif
-}
-
-PixelsMapped::~PixelsMapped()
-{
-    waitForPixels();
-    delete work;
-}
-
-void PixelsMapped::waitForPixels()
-{
-    if (work && work->parts > 0) {
-        work->done.acquire(work->parts);
-        work->parts = 0;
-    }
 }

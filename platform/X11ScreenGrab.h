@@ -37,20 +37,3 @@ private:
     QRect area;
     X11RootGrabData* data = nullptr;
 };
-
-// Has the kernel map every page of `image`'s pixels, in one go and on several threads,
-// instead of one fault per page as they are first written (a fresh 20 MB picture takes
-// some 5 000, several milliseconds). Returns at once; waitForPixels() waits until done.
-class PixelsMapped
-{
-public:
-    explicit PixelsMapped(QImage& image);
-    ~PixelsMapped(); // waits
-    PixelsMapped(const PixelsMapped&) = delete;
-    PixelsMapped& operator=(const PixelsMapped&) = delete;
-    void waitForPixels();
-
-private:
-    struct Work;
-    Work* work = nullptr;
-};
